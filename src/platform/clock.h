@@ -1,0 +1,34 @@
+// Date, time and pauses. Every wait of the program goes through a Clock, so
+// tests run on a virtual clock on which a pause takes no real time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace zp {
+
+// A local date and time as the DOS clock gives it.
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  // 0 = Sunday .. 6 = Saturday, derived from the date.
+  int weekday() const;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime now() = 0;
+  // Milliseconds of a steady clock, for measuring waits.
+  virtual std::int64_t steady_ms() = 0;
+  // Sleep this many microseconds (no keyboard look).
+  virtual void sleep_us(std::int64_t us) = 0;
+  // Set the local date and time; false when the system refuses it (no right,
+  // impossible value).
+  virtual bool set(const DateTime& when) = 0;
+};
+
+// True when the date exists in the Gregorian calendar.
+bool valid_date(int year, int month, int day);
+
+}  // namespace zp

@@ -1,0 +1,26 @@
+// Where the cell buffer is shown. The terminal renderer draws it with
+// ncursesw; tests use an in-memory display that only remembers what it got.
+#pragma once
+
+#include "platform/cells.h"
+
+namespace zp {
+
+struct CursorState {
+  int row = 0;
+  int col = 0;
+  bool visible = true;
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Bring the physical screen up to date with the cells and the cursor.
+  virtual void present(const Cells& cells, const CursorState& cursor) = 0;
+  // The adapter class of C_GETVIDEO: 3 for a terminal with at least 8
+  // colours, 0 for a monochrome one.
+  virtual int adapter_class() const = 0;
+};
+
+}  // namespace zp

@@ -1,0 +1,26 @@
+// The text editor (MEMOEDIT) over a region of the screen. It never reflows:
+// long lines scroll sideways, and text that was not changed comes back byte
+// for byte (CR LF or LF line ends, tabs and every CP437 byte kept).
+// Ctrl+W ends keeping the changes; Esc ends giving back the text as it was
+// read. Arrows, PgUp, PgDn, Home, End, Ctrl+Home/End equivalents, Enter
+// (splits the line), Backspace, Del, Ins and typing edit the text. Hot keys
+// are served.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace zp {
+
+struct EditResult {
+  std::string text;    // the edited text, or the original after Esc
+  bool saved = false;  // ended with Ctrl+W
+};
+
+// `editable` false shows the text read-only (the cursor keys still move and
+// the result is always the original text).
+EditResult edit_text(Runtime& rt, const std::string& text, int top, int left, int bottom,
+                     int right, bool editable = true);
+
+}  // namespace zp

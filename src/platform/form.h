@@ -1,0 +1,85 @@
+// Input forms (@ ... GET and READ). A field edits anything that can be read
+// and written: a variable, or a record field through the data engine. The
+// text shown is the value through its picture; the value is written back only
+// when the field was changed.
+//
+// Pictures: a function part ("@!" upper-cases every character, "@S<n>"
+// scrolls in n columns) followed by a template: "!" any character turned to
+// upper case, "#" digit, blank or sign, "9" digit (and sign for numbers), "X"
+// any character, "A" letter, "N" letter or digit; every other template
+// character is fixed: shown, skipped by the cursor, and stored. Without a
+// template the field is as wide as its value (dates 10 with century on).
+// A date field refuses an impossible date with "Invalid Date" on row 0 at the
+// right and keeps the cursor in the field; a field whose acceptance condition
+// is false keeps the cursor too.
+//
+// Keys: Enter moves to the next field and ends the form after the last;
+// Up and Down move between fields; PgUp, PgDn and Ctrl+W end the form keeping
+// the input; Esc ends it (discarding the field being edited) only while the
+// escape setting is on. Typing past the end of a field moves on, except in
+// confirm mode, where a full field is left only by Enter or a movement key.
+// Left, Right, Home, End, Backspace, Del and Ins (insert mode) edit within
+// the field. Hot keys are served, with the field's name as the variable.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "platform/value.h"
+
+namespace zp {
+
+struct Field {
+  int row = 0;
+  int col = 0;
+  std::string name;                         // for the hot keys' third value
+  std::function<Value()> get;               // reads the current value
+  std::function<void(const Value&)> put;    // writes the edited value back
+  std::string picture;                      // may be empty
+  std::function<bool(const Value&)> valid;  // acceptance condition; empty: always
+  bool masked = false;                      // show a mask character for every position (passwords)
+};
+
+// Convenience: a field over a Value that lives somewhere else.
+Field field_on(int row, int col, std::string name, Value& target, std::string picture = {},
+               std::function<bool(const Value&)> valid = {});
+
+struct ReadResult {
+  int exit_key = 0;      // the key that ended the form (Enter, PgUp, PgDn, Ctrl+W, Esc)
+  bool updated = false;  // some field was changed (UPDATED())
+  bool escaped = false;  // ended by Esc: the field being edited was not written
+};
+
+// The list of pending fields (the run time's GetList). A Form makes itself
+// the run time's pending list while it lives, so that every clear of the
+// screen discards its fields.
+class Form {
+ public:
+  explicit Form(Runtime& rt);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // @ row, col GET: adds the field and shows its value in the unselected colour.
+  void add(Field f);
+  // READ: edits the pending fields, then forgets them. A form with no pending
+  // field returns at once with exit key 0.
+  ReadResult read(const std::string& proc = {});
+  // CLEAR GETS.
+  void discard();
+  std::size_t pending() const;
+
+ private:
+  struct Impl;
+  Runtime& rt_;
+  std::unique_ptr<Impl> impl_;
+  std::function<void()> previous_discarder_;
+};
+
+// Formats a value through a picture the way a field shows it (@ SAY ... PICTURE).
+std::string transform(const Value& v, const std::string& picture, bool century = true);
+
+}  // namespace zp

@@ -1,0 +1,88 @@
+#include "platform/runtime.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zp {
+
+Runtime::Runtime(Console& c, KeySource& k, Clock& cl, Speaker& sp)
+    : con(c), keys(k), clock(cl), speaker(sp), rng_(std::random_device{}()) {
+  con.set_clear_hook([this] { discard_fields(); });
+}
+
+void Runtime::bind_key(int key, HotKeyHandler handler) { hot_keys_[key] = std::move(handler); }
+void Runtime::unbind_key(int key) { hot_keys_.erase(key); }
+bool Runtime::is_bound(int key) const { return hot_keys_.count(key) != 0; }
+
+bool Runtime::serve_hot_key(int key, const std::string& proc, int line, const std::string& var) {
+  auto it = hot_keys_.find(key);
+  if (it == hot_keys_.end() || running_keys_.count(key)) return false;
+  HotKeyHandler handler = it->second;  // the handler may rebind its own key
+  running_keys_.insert(key);
+  handler(proc, line, var);
+  running_keys_.erase(key);
+  return true;
+}
+
+int Runtime::inkey(double seconds) {
+  con.refresh();
+  int timeout = seconds < 0 ? -1 : static_cast<int>(std::lround(seconds * 1000));
+  int k = keys.read_key(timeout);
+  if (k != 0) last_key_ = k;
+  return k;
+}
+
+int Runtime::wait_key(const std::string& proc, const std::string& var, int timeout_ms) {
+  const std::int64_t deadline = timeout_ms > 0 ? clock.steady_ms() + timeout_ms : 0;
+  for (;;) {
+    con.refresh();
+    int remaining = -1;
+    if (timeout_ms > 0) {
+      remaining = static_cast<int>(deadline - clock.steady_ms());
+      if (remaining <= 0) return 0;
+    }
+    const int k = keys.read_key(remaining);
+    if (k == 0) {
+      if (timeout_ms > 0) continue;
+      if (timeout_ms == 0) return 0;
+      continue;
+    }
+    if (serve_hot_key(k, proc, 0, var)) continue;
+    last_key_ = k;
+    return k;
+  }
+}
+
+void Runtime::pause_ms(std::int64_t ms) {
+  con.refresh();
+  if (ms > 0) clock.sleep_us(ms * 1000);
+}
+
+void Runtime::pause_ticks(double ticks) { pause_ms(std::llround(ticks * 1000.0 / 18.2)); }
+
+void Runtime::idle_steps(std::int64_t steps) {
+  con.refresh();
+  if (steps > 0) clock.sleep_us(steps * 10);
+}
+
+void Runtime::tone(int hz, double ticks) {
+  const auto ms = std::llround(ticks * 1000.0 / 18.2);
+  if (hz >= 20) speaker.beep(hz, static_cast<int>(ms));
+  pause_ms(ms);
+}
+
+double Runtime::rand() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+
+Date Runtime::today() {
+  const DateTime t = clock.now();
+  return Date::from_ymd(t.year, t.month, t.day);
+}
+
+std::string Runtime::time_text() {
+  const DateTime t = clock.now();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+}  // namespace zp

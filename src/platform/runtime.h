@@ -1,0 +1,103 @@
+// The run time that the program's procedures stand on: the screen, the
+// keyboard with its hot-key bindings, the clock, the speaker and the global
+// run-time settings. Every pause and key wait of the program goes through
+// here, so the screen is brought up to date before the program waits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dates.h"
+#include "platform/key_source.h"
+#include "platform/speaker.h"
+
+namespace zp {
+
+// The global run-time settings (SET CONFIRM, SET ESCAPE, ...), read by forms,
+// menus and tables. Defaults are the run time's own; start-up changes them.
+struct RunSettings {
+  bool confirm = false;     // a full field is left only with Enter or a movement key
+  bool escape = true;       // Esc ends a form
+  int message_row = 0;      // row of menu messages; 0 = none
+  bool message_centre = false;
+  bool deleted = false;     // deleted records hidden
+  int typeahead = 15;       // keyboard buffer size
+  bool exclusive = true;    // tables opened exclusive by default
+  bool century = false;     // four-digit years
+  bool wrap = false;        // menu highlight wraps
+  bool break_key = true;    // the break key ends the program (the terminal is raw: no key does)
+};
+
+// Called with the name of the waiting routine, its line and the variable being edited.
+using HotKeyHandler = std::function<void(const std::string& proc, int line, const std::string& var)>;
+
+class Runtime {
+ public:
+  Runtime(Console& con, KeySource& keys, Clock& clock, Speaker& speaker);
+
+  Console& con;
+  KeySource& keys;
+  Clock& clock;
+  Speaker& speaker;
+  RunSettings set;
+
+  // Hot keys (SET KEY): served inside menus, forms, lists, the editor and
+  // "press any key" waits; never in bare polls.
+  void bind_key(int key, HotKeyHandler handler);
+  void unbind_key(int key);
+  bool is_bound(int key) const;
+  // Runs the handler bound to the key, if any (a key is not served again
+  // while its own handler runs); true when a handler ran.
+  bool serve_hot_key(int key, const std::string& proc = {}, int line = 0,
+                     const std::string& var = {});
+
+  // A key without hot keys: INKEY(0) polls, INKEY(seconds) waits up to that
+  // long, a negative value waits for ever. 0 when none came.
+  int inkey(double seconds);
+  // Waits for a key, serving hot keys meanwhile (the run time's key wait
+  // inside menus, forms and "press any key"). A positive time-out in
+  // milliseconds gives 0 when it runs out.
+  int wait_key(const std::string& proc = {}, const std::string& var = {}, int timeout_ms = -1);
+  int last_key() const { return last_key_; }
+  void clear_keyboard() { keys.clear(); }
+
+  // Pauses. The screen is shown first, so animations are visible.
+  void pause_ms(std::int64_t ms);
+  void pause_ticks(double ticks);              // clock ticks of 1/18.2 s
+  void pause_units(int units) { pause_ms(units); }  // window animation units: 1 ms each
+  void idle_steps(std::int64_t steps);         // idle steps of the effects: 10 us each
+  // A tone of hz for the ticks; below 20 Hz only the wait.
+  void tone(int hz, double ticks);
+  // A random fraction from 0 up to, not including, 1.
+  double rand();
+  void seed(std::uint32_t s) { rng_.seed(s); }
+
+  // Date and time as the program shows them.
+  DateTime now() { return clock.now(); }
+  Date today();
+  std::string date_text(Date d) const { return zp::date_text(d, set.century); }
+  std::string today_text() { return date_text(today()); }
+  std::string time_text();  // "HH:MM:SS"
+
+  // Pending input fields are discarded by every clear of the screen; the
+  // form facility registers how.
+  void set_field_discarder(std::function<void()> f) { discard_fields_ = std::move(f); }
+  void discard_fields() {
+    if (discard_fields_) discard_fields_();
+  }
+
+ private:
+  std::map<int, HotKeyHandler> hot_keys_;
+  std::set<int> running_keys_;
+  std::function<void()> discard_fields_;
+  std::mt19937 rng_;
+  int last_key_ = 0;
+};
+
+}  // namespace zp

@@ -1,0 +1,34 @@
+// The serial-port toolkit: COM ports by number (1 = COM1), opened, set up,
+// written to, flushed and closed. The program never reads from the port.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace zp {
+
+// The modem-status input lines of a port.
+struct ModemLines {
+  bool cts = false, dsr = false, ri = false, dcd = false;
+  friend bool operator==(const ModemLines&, const ModemLines&) = default;
+};
+
+class SerialPorts {
+ public:
+  virtual ~SerialPorts() = default;
+  // COM_OPEN: true when the port is open.
+  virtual bool open(int port, int rx_buffer, int tx_buffer) = 0;
+  // COM_INIT: true when the line is set (bit rate, parity 'N'/'E'/'O', data, stop bits).
+  virtual bool init(int port, int baud, char parity, int data_bits, int stop_bits) = 0;
+  // COM_SEND: characters left unsent; the whole length when the port is not open.
+  virtual int send(int port, std::string_view bytes) = 0;
+  // COM_FLUSH: empty the receive buffer.
+  virtual void flush(int port) = 0;
+  // COM_CLOSE: harmless on a closed port.
+  virtual void close(int port) = 0;
+  // The modem-status lines of the port's device, opening it briefly when it
+  // is not open; nothing when there is no such device or it has no modem lines.
+  virtual std::optional<ModemLines> modem_lines(int port) = 0;
+};
+
+}  // namespace zp

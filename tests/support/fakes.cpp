@@ -1,0 +1,88 @@
+#include "support/fakes.h"
+
+#include <chrono>
+
+namespace zp::test {
+
+namespace {
+std::int64_t local_us(const DateTime& t) {
+  using namespace std::chrono;
+  const year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)},
+                           day{static_cast<unsigned>(t.day)}};
+  const auto days = sys_days{ymd}.time_since_epoch().count();
+  return ((static_cast<std::int64_t>(days) * 86400 + t.hour * 3600 + t.minute * 60 + t.second) *
+              1000000 +
+          t.hundredths * 10000);
+}
+}  // namespace
+
+VirtualClock::VirtualClock(DateTime start) : base_epoch_us_(local_us(start)) {}
+
+DateTime VirtualClock::now() {
+  using namespace std::chrono;
+  const std::int64_t us = base_epoch_us_ + us_;
+  std::int64_t secs = us / 1000000;
+  const int hundredths = static_cast<int>((us % 1000000) / 10000);
+  const auto days = static_cast<int>(secs / 86400);
+  secs %= 86400;
+  const year_month_day ymd{sys_days{std::chrono::days{days}}};
+  DateTime t;
+  t.year = static_cast<int>(ymd.year());
+  t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  t.hundredths = hundredths;
+  return t;
+}
+
+bool VirtualClock::set(const DateTime& when) {
+  if (!allow_set || !valid_date(when.year, when.month, when.day) || when.hour < 0 ||
+      when.hour > 23 || when.minute < 0 || when.minute > 59 || when.second < 0 ||
+      when.second > 59 || when.hundredths < 0 || when.hundredths > 99)
+    return false;
+  base_epoch_us_ = local_us(when) - us_;
+  sets.push_back(when);
+  return true;
+}
+
+int ScriptedKeys::read_key(int timeout_ms) {
+  if (!queue_.empty()) {
+    if (ready_at_us_ < 0) ready_at_us_ = clock_.elapsed_us() + queue_.front().delay_ms * 1000;
+    const std::int64_t now = clock_.elapsed_us();
+    if (now >= ready_at_us_) {
+      const int k = queue_.front().key;
+      queue_.pop_front();
+      ready_at_us_ = -1;
+      return k;
+    }
+    const std::int64_t wait = ready_at_us_ - now;
+    if (timeout_ms < 0 || static_cast<std::int64_t>(timeout_ms) * 1000 >= wait) {
+      clock_.advance_us(wait);
+      return read_key(0);
+    }
+    clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
+    ++empty_polls;
+    return 0;
+  }
+  if (timeout_ms < 0) throw KeysExhausted("the screen waits for a key but the script has run out");
+  clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
+  ++empty_polls;
+  if (empty_polls > 2000000) throw KeysExhausted("the screen polls for ever without a key");
+  return 0;
+}
+
+void ScriptedKeys::clear() {
+  // The script stands for keys the operator types later, so clearing the
+  // keyboard buffer drops none of them.
+  ++clears;
+}
+
+std::string FakeRuntime::dump() const {
+  std::string s;
+  for (int r = 0; r < kRows; ++r) s += row(r) + "\n";
+  return s;
+}
+
+}  // namespace zp::test

@@ -1,0 +1,135 @@
+// Fakes of the platform services for in-process tests: a virtual clock on
+// which pauses take no real time, a scripted keyboard, a display that only
+// remembers, and a speaker that records its tones. None of them sleeps.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/key_source.h"
+#include "platform/runtime.h"
+#include "platform/speaker.h"
+
+namespace zp::test {
+
+// Starts at 2026-12-22 10:00:00 unless told otherwise; advances only when
+// the program pauses, polls, or the test moves it.
+class VirtualClock : public Clock {
+ public:
+  explicit VirtualClock(DateTime start = {2026, 12, 22, 10, 0, 0, 0});
+  DateTime now() override;
+  std::int64_t steady_ms() override { return us_ / 1000; }
+  void sleep_us(std::int64_t us) override { advance_us(us); }
+  bool set(const DateTime& when) override;
+
+  void advance_us(std::int64_t us) { us_ += us; }
+  void advance_ms(std::int64_t ms) { us_ += ms * 1000; }
+  std::int64_t elapsed_us() const { return us_; }
+  // When false, set() refuses like a system without the right to set the clock.
+  bool allow_set = true;
+  std::vector<DateTime> sets;  // every accepted set, in order
+
+ private:
+  std::int64_t base_epoch_us_;  // local time of the start, as microseconds
+  std::int64_t us_ = 0;         // virtual time passed
+};
+
+// A queue of keys. A poll with no key advances the clock by 10 ms; a key can
+// be scripted to arrive only after some virtual time. A blocking wait when
+// the script has run out fails the test (throws), so a screen that waits
+// for a key the test did not give cannot hang.
+class ScriptedKeys : public KeySource {
+ public:
+  explicit ScriptedKeys(VirtualClock& clock) : clock_(clock) {}
+  int read_key(int timeout_ms) override;
+  void clear() override;
+
+  void push(int key) { queue_.push_back({key, 0}); }
+  void push(std::initializer_list<int> keys) {
+    for (int k : keys) push(k);
+  }
+  void push_text(const std::string& text) {
+    for (unsigned char c : text) push(c);
+  }
+  // The key becomes readable once this much virtual time has passed after
+  // the key before it was read (or after now, for the first).
+  void push_after_ms(std::int64_t ms, int key) { queue_.push_back({key, ms}); }
+  bool empty() const { return queue_.empty(); }
+  std::size_t pending() const { return queue_.size(); }
+  // Number of reads that found no key, and of keyboard clears.
+  int empty_polls = 0;
+  int clears = 0;
+
+ private:
+  struct Scripted {
+    int key;
+    std::int64_t delay_ms;
+  };
+  VirtualClock& clock_;
+  std::deque<Scripted> queue_;
+  std::int64_t ready_at_us_ = -1;  // when the head becomes readable
+};
+
+struct KeysExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class MemoryDisplay : public Display {
+ public:
+  void present(const Cells& cells, const CursorState& cursor) override {
+    last = cells;
+    last_cursor = cursor;
+    ++presents;
+  }
+  int adapter_class() const override { return colour ? 3 : 0; }
+  bool colour = true;
+  Cells last;
+  CursorState last_cursor;
+  int presents = 0;
+};
+
+struct Tone {
+  int hz;
+  int ms;
+  std::int64_t at_us;
+};
+
+class RecordingSpeaker : public Speaker {
+ public:
+  explicit RecordingSpeaker(VirtualClock& clock) : clock_(clock) {}
+  void beep(int hz, int ms) override { tones.push_back({hz, ms, clock_.elapsed_us()}); }
+  std::vector<Tone> tones;
+
+ private:
+  VirtualClock& clock_;
+};
+
+// One run time on fakes: a screen test's whole world.
+struct FakeRuntime {
+  FakeRuntime() : console(display), keys(clock), speaker(clock), rt(console, keys, clock, speaker) {
+    rt.seed(1);
+  }
+  MemoryDisplay display;
+  Console console;
+  VirtualClock clock;
+  ScriptedKeys keys;
+  RecordingSpeaker speaker;
+  Runtime rt;
+
+  // Row r of the cell buffer as text (CP437 bytes).
+  std::string row(int r) const { return console.cells().row_text(r); }
+  // The text of row r from column c, `n` characters.
+  std::string text(int r, int c, int n) const { return row(r).substr(c, n); }
+  std::uint8_t attr(int r, int c) const { return console.cells().at(r, c).attr; }
+  std::uint8_t ch(int r, int c) const { return console.cells().at(r, c).ch; }
+  // The whole screen as 25 lines, for failure messages.
+  std::string dump() const;
+};
+
+}  // namespace zp::test
