@@ -1,0 +1,323 @@
+// POSIX side of the file functions declared in files.h.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace zp {
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_without_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+std::string os_error(const std::string& what, const std::string& path, int err) {
+  return what + " " + path + ": " + std::strerror(err);
+}
+
+// The directory part of a path ("" for the current directory, "/" for the
+// root) and its last component.
+struct SplitPath {
+  std::string dir;
+  std::string leaf;
+};
+
+SplitPath split_path(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string join_path(const std::string& dir, const std::string& leaf) {
+  if (dir.empty()) return leaf;
+  if (dir.back() == '/') return dir + leaf;
+  return dir + "/" + leaf;
+}
+
+bool lstat_ok(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() {
+    const int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void sync_directory(const std::string& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes a new version of `target` (an already resolved path): `fill` writes
+// the contents into a fresh temporary file beside it, which is synced,
+// given `mode` (when set) and renamed over the target. On any failure the
+// temporary file is removed and the target is left as it was.
+FileResult replace_file(const std::string& target, const mode_t* mode,
+                        const std::function<FileResult(int fd)>& fill) {
+  static std::atomic<unsigned> counter{0};
+  const SplitPath parts = split_path(target);
+  if (parts.leaf.empty()) return FileResult::failure("No file name in " + target);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = join_path(parts.dir, "." + parts.leaf.substr(0, 200) + ".tmp" +
+                                    std::to_string(::getpid()) + "_" +
+                                    std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return FileResult::failure(os_error("Cannot write", target, errno));
+  }
+  if (fd < 0) return FileResult::failure(os_error("Cannot write", target, EEXIST));
+  Fd guard(fd);
+  auto fail = [&](FileResult r) {
+    ::close(guard.release());
+    ::unlink(temp.c_str());
+    return r;
+  };
+  if (FileResult r = fill(fd); !r) return fail(std::move(r));
+  if (mode && ::fchmod(fd, *mode & 07777) != 0)
+    return fail(FileResult::failure(os_error("Cannot write", target, errno)));
+  if (::fsync(fd) != 0) return fail(FileResult::failure(os_error("Cannot write", target, errno)));
+  if (::close(guard.release()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return FileResult::failure(os_error("Cannot write", target, err));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return FileResult::failure(os_error("Cannot write", target, err));
+  }
+  sync_directory(parts.dir);
+  return FileResult::success();
+}
+
+bool glob_match(std::string_view pat, std::string_view s) {
+  // Iterative match with one back-track point for the last "*".
+  std::size_t p = 0, i = 0, star = std::string_view::npos, mark = 0;
+  while (i < s.size()) {
+    if (p < pat.size() && pat[p] == '*') {
+      star = p++;
+      mark = i;
+    } else if (p < pat.size() && (pat[p] == '?' || ascii_lower(pat[p]) == ascii_lower(s[i]))) {
+      ++p;
+      ++i;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      i = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pat.size() && pat[p] == '*') ++p;
+  return p == pat.size();
+}
+
+std::pair<std::string_view, std::string_view> name_and_extension(std::string_view s) {
+  const auto dot = s.rfind('.');
+  if (dot == std::string_view::npos) return {s, {}};
+  return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+}  // namespace
+
+std::string resolve(const std::string& dir, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return resolve_path(name);
+  return resolve_path(join_path(dir, name));
+}
+
+std::string resolve_path(const std::string& path) {
+  const SplitPath parts = split_path(path);
+  if (parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..") return path;
+  struct stat st;
+  if (lstat_ok(path, st)) return path;
+  DIR* d = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
+  if (!d) return path;
+  std::string found;
+  int matches = 0;
+  while (const dirent* e = ::readdir(d)) {
+    if (same_without_case(e->d_name, parts.leaf)) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(d);
+  return matches == 1 ? join_path(parts.dir, found) : path;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(resolve_path(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool directory_exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(resolve_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileResult copy_file(const std::string& from, const std::string& to) {
+  const std::string source = resolve_path(from);
+  const std::string target = resolve_path(to);
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.fd < 0) return FileResult::failure(os_error("Cannot open", source, errno));
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) return FileResult::failure(os_error("Cannot open", source, errno));
+  if (!S_ISREG(st.st_mode)) return FileResult::failure(source + " is not a plain file");
+  const mode_t mode = st.st_mode;
+  return replace_file(target, &mode, [&](int out) {
+    char buf[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(in.fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return FileResult::failure(os_error("Cannot read", source, errno));
+      }
+      if (n == 0) return FileResult::success();
+      if (!write_all(out, std::string_view(buf, static_cast<std::size_t>(n))))
+        return FileResult::failure(os_error("Cannot write", target, errno));
+    }
+  });
+}
+
+FileResult rename_file(const std::string& from, const std::string& to) {
+  const std::string source = resolve_path(from);
+  struct stat st;
+  if (!lstat_ok(source, st)) return FileResult::failure(os_error("Cannot rename", source, errno));
+  std::string target = resolve_path(to);
+  // A rename that only changes the case of the name finds the source itself.
+  if (target == source) target = to;
+  if (target != source && lstat_ok(target, st))
+    return FileResult::failure("Cannot rename " + source + ": " + target + " already exists");
+  if (::rename(source.c_str(), target.c_str()) != 0)
+    return FileResult::failure(os_error("Cannot rename", source, errno));
+  return FileResult::success();
+}
+
+FileResult delete_file(const std::string& path) {
+  const std::string target = resolve_path(path);
+  struct stat st;
+  if (!lstat_ok(target, st)) return FileResult::failure(os_error("Cannot delete", target, errno));
+  if (S_ISDIR(st.st_mode)) return FileResult::failure(target + " is a directory");
+  if (::unlink(target.c_str()) != 0)
+    return FileResult::failure(os_error("Cannot delete", target, errno));
+  return FileResult::success();
+}
+
+FileResult make_directory(const std::string& path) {
+  if (path.empty()) return FileResult::failure("No directory name given");
+  const std::string target = resolve_path(path);
+  if (::mkdir(target.c_str(), 0777) != 0)
+    return FileResult::failure(os_error("Cannot create directory", target, errno));
+  return FileResult::success();
+}
+
+bool dos_match(std::string_view pattern, std::string_view name) {
+  if (pattern.find('.') == std::string_view::npos) return glob_match(pattern, name);
+  const auto [pat_name, pat_ext] = name_and_extension(pattern);
+  const auto [base, ext] = name_and_extension(name);
+  return glob_match(pat_name, base) && glob_match(pat_ext, ext);
+}
+
+std::vector<std::string> list_files(const std::string& dir, std::string_view pattern) {
+  std::vector<std::string> names;
+  const std::string where = resolve_path(dir.empty() ? "." : dir);
+  DIR* d = ::opendir(where.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.empty() || name.front() == '.' || !dos_match(pattern, name)) continue;
+    struct stat st;
+    if (::stat(join_path(where, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const auto less = [](char x, char y) { return ascii_lower(x) < ascii_lower(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+    return a < b;
+  });
+  return names;
+}
+
+FileResult read_file(const std::string& path, std::string& out, std::size_t limit) {
+  out.clear();
+  const std::string source = resolve_path(path);
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.fd < 0) return FileResult::failure(os_error("Cannot open", source, errno));
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) return FileResult::failure(os_error("Cannot open", source, errno));
+  if (S_ISDIR(st.st_mode)) return FileResult::failure(source + " is a directory");
+  if (!S_ISREG(st.st_mode)) return FileResult::failure(source + " is not a plain file");
+  const auto too_large = [&] {
+    out.clear();
+    return FileResult::failure(source + " is larger than " + std::to_string(limit) + " bytes");
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) return too_large();
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      out.clear();
+      return FileResult::failure(os_error("Cannot read", source, err));
+    }
+    if (n == 0) return FileResult::success();
+    // The file may grow while it is read; the limit holds all the same.
+    if (out.size() + static_cast<std::size_t>(n) > limit) return too_large();
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+FileResult write_file(const std::string& path, std::string_view data) {
+  const std::string target = resolve_path(path);
+  struct stat st {};
+  const bool existing = ::stat(target.c_str(), &st) == 0;
+  if (existing && S_ISDIR(st.st_mode)) return FileResult::failure(target + " is a directory");
+  const mode_t mode = st.st_mode;
+  return replace_file(target, existing ? &mode : nullptr, [&](int out) {
+    if (!write_all(out, data)) return FileResult::failure(os_error("Cannot write", target, errno));
+    return FileResult::success();
+  });
+}
+
+}  // namespace zp

@@ -1,0 +1,218 @@
+// The file functions on real files in a scoped temporary directory.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace zp {
+namespace {
+
+using test::TempDir;
+
+// Every entry of the directory, hidden ones included, sorted.
+std::vector<std::string> entries(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Files may grow only to `bytes` while this lives, so writes fail with EFBIG
+// like on a full disk, also for root. The signal that would end the process
+// is ignored for the time.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
+};
+
+std::string all_bytes(std::size_t size) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return s;
+}
+
+TEST(Resolve, FindsNamesWithoutRegardToCaseAndAnExactSpellingWins) {
+  TempDir dir;
+  dir.write("ZULMODEM.DAT", "m");
+  dir.write("hm.dat", "lower");
+  dir.write("HM.DAT", "upper");
+  std::filesystem::create_directory(dir / "SUB");
+  dir.write("SUB/FILE.TXT", "f");
+  struct Case {
+    std::string asked, found;
+  } cases[] = {
+      {"zulmodem.dat", "ZULMODEM.DAT"},
+      {"ZulModem.Dat", "ZULMODEM.DAT"},
+      {"ZULMODEM.DAT", "ZULMODEM.DAT"},
+      {"hm.dat", "hm.dat"},
+      {"HM.DAT", "HM.DAT"},
+      {"Hm.Dat", "Hm.Dat"},  // two candidates and no exact one: as given
+      {"NEW.TXT", "NEW.TXT"},
+      {"SUB/file.txt", "SUB/FILE.TXT"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolve(dir.path(), c.asked), dir / c.found) << c.asked;
+  EXPECT_EQ(resolve_path(dir / "zulmodem.dat"), dir / "ZULMODEM.DAT");
+}
+
+TEST(Resolve, EveryFileFunctionGoesThroughIt) {
+  TempDir dir;
+  dir.write("ZULMODEM.DAT", "old");
+  EXPECT_TRUE(file_exists(dir / "zulmodem.dat"));
+  std::string text;
+  ASSERT_TRUE(read_file(dir / "zulmodem.dat", text));
+  EXPECT_EQ(text, "old");
+  ASSERT_TRUE(write_file(dir / "Zulmodem.dat", "new"));
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ZULMODEM.DAT"});
+  EXPECT_EQ(dir.read("ZULMODEM.DAT"), "new");
+  ASSERT_TRUE(copy_file(dir / "zulmodem.dat", dir / "copy.dat"));
+  ASSERT_TRUE(delete_file(dir / "zulMODEM.dat"));
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"copy.dat"});
+}
+
+TEST(DosMatch, MatchesNameAndExtensionWithoutRegardToCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.TXT", "DEVE21.TXT", true},   {"*.TXT", "memory.txt", true},
+      {"*.TXT", "MEMORY.TX", false},   {"*.TXT", "TXT", false},
+      {"*.DLM", "export.dlm", true},   {"*.*", "ZULPAGER", true},
+      {"*.*", "a.b.c", true},          {"ZUL*.*", "ZULPAGER.NGA", true},
+      {"ZUL*.*", "zul00002.000", true}, {"ZUL*.*", "PAGER.ZUL", false},
+      {"A?.DLM", "AB.DLM", true},      {"A?.DLM", "ABC.DLM", false},
+      {"*", "anything.at.all", true},  {"LABELS*.DBF", "LABELS1.DBF", true},
+      {"*.NGA", "ZULPAGER.NGAX", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(ListFiles, SortedWithoutRegardToCaseAndOnlyPlainVisibleFiles) {
+  TempDir dir;
+  for (const char* name : {"b.txt", "A.TXT", "c.TXT", "Z.DLM", ".hidden.txt", "notes"}) dir.write(name, "x");
+  std::filesystem::create_directory(dir / "DIR.TXT");
+  EXPECT_EQ(list_files(dir.path(), "*.txt"), (std::vector<std::string>{"A.TXT", "b.txt", "c.TXT"}));
+  EXPECT_EQ(list_files(dir.path(), "*.*"),
+            (std::vector<std::string>{"A.TXT", "b.txt", "c.TXT", "notes", "Z.DLM"}));
+  EXPECT_TRUE(list_files(dir / "missing", "*.*").empty());
+}
+
+TEST(ReadFile, GivesAnErrorNamingTheFileAndLeavesNothingBehind) {
+  TempDir dir;
+  dir.write("BIG.TXT", std::string(100, 'x'));
+  std::filesystem::create_directory(dir / "FOLDER");
+  std::string out = "stale";
+  for (const auto& [path, limit] : std::vector<std::pair<std::string, std::size_t>>{
+           {dir / "MISSING.TXT", kDefaultReadLimit}, {dir / "FOLDER", kDefaultReadLimit},
+           {dir / "BIG.TXT", 99}}) {
+    const FileResult r = read_file(path, out, limit);
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    EXPECT_TRUE(out.empty()) << path;
+  }
+  ASSERT_TRUE(read_file(dir / "BIG.TXT", out, 100));
+  EXPECT_EQ(out.size(), 100u);
+}
+
+TEST(WriteFile, WritesExactBytesAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string bytes = all_bytes(300000);
+  ASSERT_TRUE(write_file(dir / "DATA.BIN", bytes));
+  EXPECT_EQ(dir.read("DATA.BIN"), bytes);
+  ASSERT_TRUE(write_file(dir / "DATA.BIN", "short\r\n\x1A"));
+  EXPECT_EQ(dir.read("DATA.BIN"), "short\r\n\x1A");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"DATA.BIN"});
+}
+
+TEST(WriteFile, AFailedWriteLeavesTheOldFileUntouched) {
+  TempDir dir;
+  dir.write("ZULMODEM.DAT", "old settings");
+  {
+    FileSizeLimit limit(4);
+    const FileResult r = write_file(dir / "ZULMODEM.DAT", std::string(1000, 'n'));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("ZULMODEM.DAT"), std::string::npos) << r.message;
+    EXPECT_FALSE(copy_file(dir / "ZULMODEM.DAT", dir / "ZULMODEM.DAT").ok);
+  }
+  EXPECT_EQ(dir.read("ZULMODEM.DAT"), "old settings");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ZULMODEM.DAT"});
+}
+
+TEST(WriteFile, FailsCleanlyWhenTheDirectoryCannotHoldFiles) {
+  TempDir dir;
+  dir.write("PLAIN", "x");
+  std::filesystem::create_directory(dir / "FOLDER");
+  EXPECT_FALSE(write_file(dir / "PLAIN/NEW.DAT", "data").ok);
+  EXPECT_FALSE(write_file(dir / "FOLDER", "data").ok);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "FOLDER"));
+  EXPECT_EQ(dir.read("PLAIN"), "x");
+}
+
+TEST(CopyFile, RoundTripKeepsBytesAndModeAndReplacesTheTarget) {
+  TempDir dir;
+  const std::string bytes = all_bytes(200000);
+  dir.write("ZULPAGER.NGA", bytes);
+  ::chmod((dir / "ZULPAGER.NGA").c_str(), 0750);
+  dir.write("PAG2BKUP.FIL", "older backup");
+  ASSERT_TRUE(copy_file(dir / "ZULPAGER.NGA", dir / "PAG2BKUP.FIL"));
+  ASSERT_TRUE(copy_file(dir / "PAG2BKUP.FIL", dir / "BACK.NGA"));
+  EXPECT_EQ(dir.read("BACK.NGA"), bytes);
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "BACK.NGA").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"BACK.NGA", "PAG2BKUP.FIL", "ZULPAGER.NGA"}));
+
+  const FileResult missing = copy_file(dir / "NONE.NGA", dir / "BACK.NGA");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.message.empty());
+  EXPECT_EQ(dir.read("BACK.NGA"), bytes);
+}
+
+TEST(RenameFile, MovesButNeverOverwrites) {
+  TempDir dir;
+  dir.write("PAGEHELP.ASC", "new help");
+  dir.write("HM.DAT", "old help");
+  EXPECT_FALSE(rename_file(dir / "PAGEHELP.ASC", dir / "hm.dat").ok);
+  EXPECT_EQ(dir.read("HM.DAT"), "old help");
+  EXPECT_EQ(dir.read("PAGEHELP.ASC"), "new help");
+  ASSERT_TRUE(delete_file(dir / "HM.DAT"));
+  ASSERT_TRUE(rename_file(dir / "pagehelp.asc", dir / "HM.DAT"));
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"HM.DAT"});
+  ASSERT_TRUE(rename_file(dir / "HM.DAT", dir / "hm.dat"));  // only the case changes
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"hm.dat"});
+  EXPECT_FALSE(rename_file(dir / "GONE.DAT", dir / "X.DAT").ok);
+}
+
+TEST(DeleteFile, RefusesMissingFilesAndDirectories) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "FOLDER");
+  EXPECT_FALSE(delete_file(dir / "MISSING.DAT").ok);
+  EXPECT_FALSE(delete_file(dir / "FOLDER").ok);
+  EXPECT_TRUE(directory_exists(dir / "folder"));
+  EXPECT_FALSE(file_exists(dir / "FOLDER"));
+}
+
+}  // namespace
+}  // namespace zp

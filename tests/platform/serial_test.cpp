@@ -1,0 +1,171 @@
+// The termios serial ports on a pseudo-terminal: the test holds the master
+// side and DEVICES.CFG names the slave side as COM1, so every byte the port
+// sends can be read back exactly and the line settings checked.
+#include "platform/serial_posix.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace zp {
+namespace {
+
+using namespace std::literals;
+
+class PtyPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    slave_path_ = ::ptsname(master_);
+    dir_.write("DEVICES.CFG", "COM1=" + slave_path_ + "\nCOM2=" + (dir_ / "no-such-device") + "\n");
+  }
+  void TearDown() override {
+    if (master_ >= 0) ::close(master_);
+  }
+
+  PosixSerialPorts ports(int send_timeout_ms = 2000) {
+    return PosixSerialPorts(DeviceMap::load(dir_.path()), send_timeout_ms);
+  }
+
+  // The bytes that reached the master side: `expected` of them, or fewer
+  // when no more arrive within a bound. Bytes beyond `expected` that are
+  // already there are read too, so an excess shows.
+  std::string received(std::size_t expected) {
+    std::string got;
+    char buf[4096];
+    pollfd p{master_, POLLIN, 0};
+    for (;;) {
+      const int wait_ms = got.size() < expected ? 2000 : 0;
+      if (::poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) break;
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  std::string received(std::string_view expected) { return received(expected.size()); }
+
+  // The line settings as the slave side sees them.
+  termios slave_settings() {
+    termios t{};
+    const int fd = ::open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::tcgetattr(fd, &t), 0);
+    ::close(fd);
+    return t;
+  }
+
+  test::TempDir dir_;
+  int master_ = -1;
+  std::string slave_path_;
+};
+
+TEST_F(PtyPort, SendsExactBytesOnA1200Baud8N1RawLine) {
+  auto com = ports();
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 1200, 'N', 8, 1));
+  const termios t = slave_settings();
+  EXPECT_EQ(::cfgetospeed(&t), B1200);
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_FALSE(t.c_cflag & PARENB);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_cflag & CRTSCTS);
+  EXPECT_FALSE(t.c_cflag & HUPCL);
+  EXPECT_TRUE(t.c_cflag & CLOCAL);
+
+  // Command bytes plus every byte a cooked line would change or swallow.
+  const std::string line = "+++~~~ATE1V1X4&Q1&C1 S7=20 S8=3\r\r"s + "\n\x00\x7F\xFF\x11\x13\x03"s +
+                           "ATDT555,,,123#\r\r";
+  EXPECT_EQ(com.send(1, line), 0);
+  EXPECT_EQ(received(line), line);
+}
+
+TEST_F(PtyPort, SetsOtherLineParametersAndRefusesWhatTheDeviceDoesNotTake) {
+  auto com = ports();
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 9600, 'N', 8, 2));
+  termios t = slave_settings();
+  EXPECT_EQ(::cfgetospeed(&t), B9600);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  ASSERT_TRUE(com.init(1, 2400, 'n', 8, 1));
+  t = slave_settings();
+  EXPECT_EQ(::cfgetospeed(&t), B2400);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+
+  // A pseudo-terminal keeps 8 bits without parity whatever it is asked, so
+  // a request for parity or 7 bits is reported as not set.
+  EXPECT_FALSE(com.init(1, 1200, 'E', 7, 1));
+  EXPECT_FALSE(com.init(1, 1200, 'O', 8, 1));
+  EXPECT_FALSE(com.init(1, 1234, 'N', 8, 1));
+  EXPECT_FALSE(com.init(1, 1200, 'X', 8, 1));
+  EXPECT_FALSE(com.init(1, 1200, 'N', 9, 1));
+  EXPECT_FALSE(com.init(1, 1200, 'N', 8, 3));
+  EXPECT_TRUE(com.init(1, 1200, 'N', 8, 1));
+}
+
+TEST_F(PtyPort, ClosesWithoutDroppingDtrAndReopens) {
+  auto com = ports();
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 1200, 'N', 8, 1));
+  EXPECT_EQ(com.send(1, "AT\r\r"), 0);
+  com.flush(1);
+  com.close(1);
+  com.close(1);  // harmless
+  EXPECT_FALSE(slave_settings().c_cflag & HUPCL);
+  EXPECT_EQ(com.send(1, "lost"), 4);
+  EXPECT_FALSE(com.init(1, 1200, 'N', 8, 1));
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 1200, 'N', 8, 1));
+  EXPECT_EQ(com.send(1, "~~~+++~~~ATH0\r\r"), 0);
+  const std::string both = "AT\r\r~~~+++~~~ATH0\r\r";
+  EXPECT_EQ(received(both), both);
+}
+
+TEST_F(PtyPort, UnopenablePortsFailAndCountEveryCharacterUnsent) {
+  auto com = ports();
+  for (int port : {2, 0, 10, -1, 1000}) {
+    EXPECT_FALSE(com.open(port, 100, 100)) << port;
+    EXPECT_FALSE(com.init(port, 1200, 'N', 8, 1)) << port;
+    EXPECT_EQ(com.send(port, "ATDT1#\r"), 7) << port;
+    com.flush(port);
+    com.close(port);
+    EXPECT_EQ(com.modem_lines(port), std::nullopt) << port;
+  }
+  dir_.write("PLAIN", "not a device");
+  PosixSerialPorts plain(DeviceMap::parse("COM3=" + (dir_ / "PLAIN")));
+  EXPECT_FALSE(plain.open(3, 100, 100));
+}
+
+TEST_F(PtyPort, APseudoTerminalHasNoModemLines) {
+  auto com = ports();
+  EXPECT_EQ(com.modem_lines(1), std::nullopt);  // opened briefly
+  ASSERT_TRUE(com.open(1, 100, 100));
+  EXPECT_EQ(com.modem_lines(1), std::nullopt);  // while open
+  EXPECT_EQ(com.send(1, "X"), 0);  // still open afterwards
+  EXPECT_EQ(received(1), "X");
+}
+
+TEST_F(PtyPort, UnsentCharactersAreThoseTheDriverDidNotTake) {
+  auto com = ports(0);  // no waiting: take what the driver holds now
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 1200, 'N', 8, 1));
+  std::string big(1 << 21, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('A' + i % 26);
+  const int unsent = com.send(1, big);
+  ASSERT_GT(unsent, 0);
+  ASSERT_LT(static_cast<std::size_t>(unsent), big.size());
+  const std::string got = received(big.size() - static_cast<std::size_t>(unsent));
+  EXPECT_EQ(got.size() + static_cast<std::size_t>(unsent), big.size());
+  EXPECT_TRUE(got == big.substr(0, got.size()));
+}
+
+}  // namespace
+}  // namespace zp
