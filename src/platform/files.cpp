@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -93,7 +94,16 @@ void sync_directory(const std::string& dir) {
 FileResult replace_file(const std::string& target, const mode_t* mode,
                         const std::function<FileResult(int fd)>& fill) {
   static std::atomic<unsigned> counter{0};
-  const SplitPath parts = split_path(target);
+  // A link stays a link: the file it points to gets the new contents.
+  std::string real = target;
+  struct stat st;
+  if (lstat_ok(target, st) && S_ISLNK(st.st_mode)) {
+    if (char* p = ::realpath(target.c_str(), nullptr)) {
+      real = p;
+      std::free(p);
+    }
+  }
+  const SplitPath parts = split_path(real);
   if (parts.leaf.empty()) return FileResult::failure("No file name in " + target);
   std::string temp;
   int fd = -1;
@@ -120,7 +130,7 @@ FileResult replace_file(const std::string& target, const mode_t* mode,
     ::unlink(temp.c_str());
     return FileResult::failure(os_error("Cannot write", target, err));
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::rename(temp.c_str(), real.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return FileResult::failure(os_error("Cannot write", target, err));
@@ -164,12 +174,15 @@ std::string resolve(const std::string& dir, const std::string& name) {
 }
 
 std::string resolve_path(const std::string& path) {
+  struct stat st;
+  if (path.empty() || lstat_ok(path, st)) return path;
   const SplitPath parts = split_path(path);
   if (parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..") return path;
-  struct stat st;
-  if (lstat_ok(path, st)) return path;
-  DIR* d = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
-  if (!d) return path;
+  // The directories on the way are typed without regard to case as well.
+  const std::string dir =
+      (parts.dir.empty() || parts.dir == "/") ? parts.dir : resolve_path(parts.dir);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return join_path(dir, parts.leaf);
   std::string found;
   int matches = 0;
   while (const dirent* e = ::readdir(d)) {
@@ -179,7 +192,7 @@ std::string resolve_path(const std::string& path) {
     }
   }
   ::closedir(d);
-  return matches == 1 ? join_path(parts.dir, found) : path;
+  return join_path(dir, matches == 1 ? found : parts.leaf);
 }
 
 bool file_exists(const std::string& path) {

@@ -28,10 +28,10 @@ struct FileResult {
 // The path of `name` inside `dir`: an entry spelled exactly so wins, else
 // the only entry of the directory that matches without regard to case, else
 // the name as given (for creating). An empty `dir` is the current directory
-// and gives the name alone. Directory parts inside `name` are kept as typed;
-// only the last component is looked up.
+// and gives the name alone. Directory parts are looked up the same way, so
+// "zulpager/data.dlm" finds "ZULPAGER/DATA.DLM".
 std::string resolve(const std::string& dir, const std::string& name);
-// The same for a whole path: its last component is looked up in its directory.
+// The same for a whole path.
 std::string resolve_path(const std::string& path);
 
 // True when the path names a file that is not a directory.
@@ -65,7 +65,8 @@ inline constexpr std::size_t kDefaultReadLimit = 64u * 1024 * 1024;
 FileResult read_file(const std::string& path, std::string& out,
                      std::size_t limit = kDefaultReadLimit);
 // Replaces the file's contents with `data` through a synced temporary file in
-// the same directory; on any failure the old file stays untouched.
+// the same directory; on any failure the old file stays untouched. A symbolic
+// link is kept and the file it points to is replaced.
 FileResult write_file(const std::string& path, std::string_view data);
 
 }  // namespace zp

@@ -70,6 +70,9 @@ TEST(Resolve, FindsNamesWithoutRegardToCaseAndAnExactSpellingWins) {
       {"Hm.Dat", "Hm.Dat"},  // two candidates and no exact one: as given
       {"NEW.TXT", "NEW.TXT"},
       {"SUB/file.txt", "SUB/FILE.TXT"},
+      {"sub/file.txt", "SUB/FILE.TXT"},
+      {"sub/NEW.TXT", "SUB/NEW.TXT"},
+      {"none/file.txt", "none/file.txt"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(resolve(dir.path(), c.asked), dir / c.found) << c.asked;
@@ -144,6 +147,15 @@ TEST(WriteFile, WritesExactBytesAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(write_file(dir / "DATA.BIN", "short\r\n\x1A"));
   EXPECT_EQ(dir.read("DATA.BIN"), "short\r\n\x1A");
   EXPECT_EQ(entries(dir), std::vector<std::string>{"DATA.BIN"});
+}
+
+TEST(WriteFile, ReplacesTheFileBehindALink) {
+  TempDir dir;
+  dir.write("REAL.DAT", "old");
+  std::filesystem::create_symlink("REAL.DAT", dir / "LINK.DAT");
+  ASSERT_TRUE(write_file(dir / "link.dat", "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.DAT"));
+  EXPECT_EQ(dir.read("REAL.DAT"), "new");
 }
 
 TEST(WriteFile, AFailedWriteLeavesTheOldFileUntouched) {
