@@ -1,0 +1,69 @@
+#include "modem/modem_settings.h"
+
+#include <cstdio>
+
+namespace zp {
+
+namespace {
+
+// The values that do not depend on the time of the rebuild.
+void set_constant_values(ModemSettings& s) {
+  s.MOPORT = 3;
+  s.MODHANG = "~~~+++~~~ATH0";
+  s.MOAUTOSPED = 1000;
+  s.MODINIT = "+++~~~ATE1V1X4&Q1&C1 S7=20 S8=3";
+  s.MOVOLUME = "+++~~~ATM1L2";
+  s.MOS11 = "+++~~~ATS11:=80";
+  s.MOWAIT = "+++~~~ATS7:=5";
+  s.MOCALLWAIT = "70";
+  s.MORINGDIAL = "1234567" + std::string(7, ' ');
+  for (int i = 0; i < kTagGroups; ++i) {
+    s.MOTAGNAM[i] = std::string(25, ' ');
+    s.MOTAG[i] = std::string(20, ' ');
+    s.MOTAGS[i] = 0;
+  }
+}
+
+}  // namespace
+
+ModemSettings::ModemSettings() {
+  set_constant_values(*this);
+  MOTAGT.fill(std::string(5, ' '));
+}
+
+void set_rebuild_values(ModemSettings& s, const DateTime& when) {
+  set_constant_values(s);
+  char hhmm[16];
+  std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", when.hour, when.minute);
+  const Date day = Date::from_ymd(when.year, when.month, when.day);
+  s.MOTAGD.fill(day);
+  s.MOTAGT.fill(hhmm);
+}
+
+std::string tag_variable_name(int group, const char* suffix) {
+  return "MOTAG" + std::to_string(group) + suffix;
+}
+
+void bind_modem_settings(VarStore& store, ModemSettings& s) {
+  store.bind_number("MOPORT", s.MOPORT);
+  store.bind_text("MODHANG", s.MODHANG);
+  store.bind_number("MOAUTOSPED", s.MOAUTOSPED);
+  store.bind_text("MODINIT", s.MODINIT);
+  store.bind_text("MOVOLUME", s.MOVOLUME);
+  store.bind_text("MOS11", s.MOS11);
+  store.bind_text("MOWAIT", s.MOWAIT);
+  store.bind_text("MOCALLWAIT", s.MOCALLWAIT);
+  store.bind_text("MORINGDIAL", s.MORINGDIAL);
+  for (int n = 1; n <= kTagGroups; ++n) {
+    const int i = n - 1;
+    store.bind_text(tag_variable_name(n, "NAM"), s.MOTAGNAM[i]);
+    store.bind_text(tag_variable_name(n, ""), s.MOTAG[i]);
+    store.bind_date(tag_variable_name(n, "D"), s.MOTAGD[i]);
+    store.bind_text(tag_variable_name(n, "T"), s.MOTAGT[i]);
+    store.bind_number(tag_variable_name(n, "S"), s.MOTAGS[i]);
+  }
+  store.bind_number("MONOCHROME", s.MONOCHROME);
+  store.bind_optional_number("MODSETS", s.MODSETS);
+}
+
+}  // namespace zp
