@@ -1,0 +1,38 @@
+// The modem command layer: the only code that talks to the modem. It opens
+// and sets up the serial port named by MOPORT (1200 bit/s 8N1), sends one
+// command line at a time with a carriage return of its own after the
+// caller's, hangs up, and tells whether a device answers on the port. The
+// modem's answers are never read: the receive buffer is flushed after every
+// command, and a command counts as sent when every character reached the port.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/context.h"
+
+namespace zp {
+
+// A value as it may stand inside a modem command line: bytes below 32 and
+// byte 127 removed, so that record fields, settings and command-line words
+// can never end a command or start another one.
+std::string modem_text(std::string_view value);
+
+// Sends one setting command; with open flag 1 the port is opened and set up
+// first, otherwise it is used as it is. False when the port could not be
+// opened or set up or not every character was sent.
+bool NPAGESET(Context& ctx, const std::string& command, int open_flag);
+// Closes and reopens the port, sets it up and sends the command; the port
+// stays open. False as for NPAGESET.
+bool NPAGEDIAL(Context& ctx, const std::string& command);
+// Sends the hang-up command (MODHANG without trailing blanks); always true.
+bool HANGUP(Context& ctx);
+// True when a device answers on MOPORT; otherwise clears the screen, says
+// so on rows 2 and 3 and waits for a key.
+bool CHKMODEM(Context& ctx);
+
+// The port number of MOPORT (0 when it is not a whole number from 1 to 9,
+// which no device answers to).
+int modem_port(const Context& ctx);
+
+}  // namespace zp

@@ -1,0 +1,44 @@
+// The context that every routine of the station receives: the program-wide
+// state record, the run-time variable store bound to it, and the platform
+// services (run time, serial ports, device map, saved windows, modem-status
+// watch). There is no other mutable global state, so a test can run a whole
+// station in-process, and two stations side by side.
+#pragma once
+
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "platform/varstore.h"
+#include "state/state.h"
+#include "sys/modem_status.h"
+#include "ui/saved_windows.h"
+
+namespace zp {
+
+struct Context {
+  Context(Runtime& run_time, SerialPorts& ports, DeviceMap device_map, std::string program_dir)
+      : rt(run_time), serial(ports), devices(std::move(device_map)), dir(std::move(program_dir)) {
+    bind_state();
+  }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Runtime& rt;
+  SerialPorts& serial;
+  DeviceMap devices;
+  std::string dir;  // the program directory: every data file is looked up here
+
+  State st;
+  VarStore vars;
+  WindowStore windows;
+  ModemStatusWatch modem_watch;
+
+ private:
+  // Binds the state members that are reached by name (settings file,
+  // names built at run time) into the variable store.
+  void bind_state();
+};
+
+}  // namespace zp

@@ -1,0 +1,88 @@
+// A serial-port fake that records every byte sent with the virtual time it
+// was sent at, and every open, set-up, flush and close.
+#pragma once
+
+#include <map>
+#include <set>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/serial.h"
+#include "support/fakes.h"
+
+namespace zp::test {
+
+class FakeSerial : public SerialPorts {
+ public:
+  explicit FakeSerial(VirtualClock& clock) : clock_(clock) {}
+
+  struct Event {
+    std::string what;  // "open", "init", "send", "flush", "close"
+    int port;
+    std::string data;  // bytes of a send
+    std::int64_t at_ms;
+  };
+
+  bool open(int port, int, int) override {
+    log("open", port);
+    if (!present(port)) return false;
+    open_[port] = true;
+    return true;
+  }
+  bool init(int port, int baud, char parity, int data_bits, int stop_bits) override {
+    log("init", port);
+    line = {baud, parity, data_bits, stop_bits};
+    return open_[port] && !fail_init;
+  }
+  int send(int port, std::string_view bytes) override {
+    log("send", port, std::string(bytes));
+    if (!open_[port]) return static_cast<int>(bytes.size());
+    sent[port] += bytes;
+    return unsent_per_send;
+  }
+  void flush(int port) override { log("flush", port); }
+  void close(int port) override {
+    log("close", port);
+    open_[port] = false;
+  }
+  std::optional<ModemLines> modem_lines(int port) override {
+    auto it = lines.find(port);
+    if (it == lines.end()) return std::nullopt;
+    return it->second;
+  }
+
+  bool present(int port) const { return ports_present.count(port) != 0; }
+  bool is_open(int port) const {
+    auto it = open_.find(port);
+    return it != open_.end() && it->second;
+  }
+  // Sends in order, as (text, time in ms).
+  std::vector<Event> sends() const {
+    std::vector<Event> r;
+    for (const auto& e : events)
+      if (e.what == "send") r.push_back(e);
+    return r;
+  }
+
+  std::set<int> ports_present{1, 2, 3, 4};   // ports whose device opens
+  std::map<int, ModemLines> lines;          // ports with modem lines
+  std::map<int, std::string> sent;          // bytes that reached each port
+  std::vector<Event> events;
+  bool fail_init = false;
+  int unsent_per_send = 0;
+  struct Line {
+    int baud = 0;
+    char parity = 0;
+    int data_bits = 0, stop_bits = 0;
+  } line;
+
+ private:
+  void log(const char* what, int port, std::string data = {}) {
+    events.push_back({what, port, std::move(data), clock_.elapsed_us() / 1000});
+  }
+  VirtualClock& clock_;
+  std::map<int, bool> open_;
+};
+
+}  // namespace zp::test
