@@ -24,6 +24,15 @@ void set_constant_values(ModemSettings& s) {
   }
 }
 
+// Every character setting is typed through a form or written by this
+// program, so none holds a control character; one read from a file would
+// reach a modem command line (or the screen and printer) and is refused.
+bool no_control_characters(const Value& v) {
+  for (unsigned char c : v.str())
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 }  // namespace
 
 ModemSettings::ModemSettings() {
@@ -45,21 +54,24 @@ std::string tag_variable_name(int group, const char* suffix) {
 }
 
 void bind_modem_settings(VarStore& store, ModemSettings& s) {
+  const auto text = [&store](const std::string& name, std::string& member) {
+    store.bind_text(name, member, no_control_characters);
+  };
   store.bind_number("MOPORT", s.MOPORT);
-  store.bind_text("MODHANG", s.MODHANG);
+  text("MODHANG", s.MODHANG);
   store.bind_number("MOAUTOSPED", s.MOAUTOSPED);
-  store.bind_text("MODINIT", s.MODINIT);
-  store.bind_text("MOVOLUME", s.MOVOLUME);
-  store.bind_text("MOS11", s.MOS11);
-  store.bind_text("MOWAIT", s.MOWAIT);
-  store.bind_text("MOCALLWAIT", s.MOCALLWAIT);
-  store.bind_text("MORINGDIAL", s.MORINGDIAL);
+  text("MODINIT", s.MODINIT);
+  text("MOVOLUME", s.MOVOLUME);
+  text("MOS11", s.MOS11);
+  text("MOWAIT", s.MOWAIT);
+  text("MOCALLWAIT", s.MOCALLWAIT);
+  text("MORINGDIAL", s.MORINGDIAL);
   for (int n = 1; n <= kTagGroups; ++n) {
     const int i = n - 1;
-    store.bind_text(tag_variable_name(n, "NAM"), s.MOTAGNAM[i]);
-    store.bind_text(tag_variable_name(n, ""), s.MOTAG[i]);
+    text(tag_variable_name(n, "NAM"), s.MOTAGNAM[i]);
+    text(tag_variable_name(n, ""), s.MOTAG[i]);
     store.bind_date(tag_variable_name(n, "D"), s.MOTAGD[i]);
-    store.bind_text(tag_variable_name(n, "T"), s.MOTAGT[i]);
+    text(tag_variable_name(n, "T"), s.MOTAGT[i]);
     store.bind_number(tag_variable_name(n, "S"), s.MOTAGS[i]);
   }
   store.bind_number("MONOCHROME", s.MONOCHROME);

@@ -6,6 +6,8 @@
 // The members keep exactly what was stored or typed: command strings are
 // sent as they stand, MORINGDIAL keeps its 14 characters, and a MOPORT
 // outside 1-9 stays as it is (opening that port later fails; nothing else).
+// A character setting never holds a control character: one in the settings
+// file would reach a modem command line, so the store refuses it there.
 #pragma once
 
 #include <array>

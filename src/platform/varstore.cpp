@@ -84,9 +84,10 @@ void VarStore::bind_number(std::string_view name, double& member) {
               [&member](const Value& v) { member = v.num(); }, {}, {}});
 }
 
-void VarStore::bind_text(std::string_view name, std::string& member) {
+void VarStore::bind_text(std::string_view name, std::string& member,
+                         std::function<bool(const Value&)> valid) {
   bind(name, {Value::Type::Character, [&member] { return Value::text(member); },
-              [&member](const Value& v) { member = v.str(); }, {}, {}});
+              [&member](const Value& v) { member = v.str(); }, {}, {}, std::move(valid)});
 }
 
 void VarStore::bind_date(std::string_view name, Date& member) {
@@ -120,8 +121,10 @@ bool VarStore::is_bound(std::string_view name) const {
 }
 
 bool VarStore::accepts(const Entry& e, const Value& v) {
-  if (!e.bound || e.binding.type == Value::Type::Undefined) return true;
-  return letter_of(e.binding.type) == v.type_letter();
+  if (!e.bound) return true;
+  if (e.binding.type != Value::Type::Undefined && letter_of(e.binding.type) != v.type_letter())
+    return false;
+  return !e.binding.valid || e.binding.valid(v);
 }
 
 bool VarStore::entry_exists(const Entry& e) const {
@@ -231,12 +234,13 @@ DbStatus VarStore::restore(const std::string& dir, std::string_view file,
   // Check every value against its member first, so that a refused one changes nothing.
   for (const MemVar& v : vars) {
     auto it = entries_.find(v.name);
-    if (it != entries_.end() && !accepts(it->second, v.value))
-      return DbStatus::fail(
-          DbCode::Damaged,
-          std::string(file) + " is damaged: " + v.name + " is " +
-              type_word(v.value.type_letter()) + ", not " +
-              type_word(letter_of(it->second.binding.type)));
+    if (it == entries_.end() || accepts(it->second, v.value)) continue;
+    const char want = letter_of(it->second.binding.type);
+    const std::string why = want != 'U' && want != v.value.type_letter()
+                                ? " is " + std::string(type_word(v.value.type_letter())) +
+                                      ", not " + type_word(want)
+                                : " holds a value it cannot take";
+    return DbStatus::fail(DbCode::Damaged, std::string(file) + " is damaged: " + v.name + why);
   }
   for (const MemVar& v : vars) assign(v.name, v.value);
   return {};

@@ -8,11 +8,13 @@
 //
 // A variable is either a plain entry, whose Value the store owns, or bound:
 // its storage is a typed member elsewhere (the program-wide state record),
-// reached through a getter and a setter. Bound variables take part in reads,
+// reached through a getter and a setter, optionally with a check of the
+// values the member takes (a modem command takes no control characters). Bound variables take part in reads,
 // assignments, save and restore exactly like plain ones, so a .MEM file
 // reaches typed members and plain entries alike. A bound member has one type;
-// assigning or restoring a value of another type into it is refused, and a
-// restore that would do so reports the file as damaged and changes nothing.
+// assigning or restoring a value of another type (or one its check refuses)
+// into it is refused, and a restore that would do so reports the file as
+// damaged and changes nothing.
 //
 // Releasing: a plain entry is removed. A bound variable is part of the state
 // record and is not removed; its release hook (if any) puts the member in its
@@ -52,6 +54,8 @@ class VarStore {
     std::function<void(const Value&)> set;      // only ever called with a value of `type`
     std::function<bool()> exists;               // empty: the variable always exists
     std::function<void()> release;              // empty: the member keeps its value
+    // Which values of the type the member takes; empty: all of them.
+    std::function<bool(const Value&)> valid;
   };
 
   // The stored form of a name: blanks around it dropped, upper case, at most 10 characters.
@@ -61,7 +65,8 @@ class VarStore {
   // member must outlive the store (or the binding).
   void bind(std::string_view name, Binding binding);
   void bind_number(std::string_view name, double& member);
-  void bind_text(std::string_view name, std::string& member);
+  void bind_text(std::string_view name, std::string& member,
+                 std::function<bool(const Value&)> valid = {});
   void bind_date(std::string_view name, Date& member);
   void bind_logical(std::string_view name, bool& member);
   // A member that holds any run-time type (a variable "logical false until first filled").
@@ -80,7 +85,7 @@ class VarStore {
   // The value; an unknown variable reads as undefined (logical false).
   Value get(std::string_view name) const;
   // Assigns, creating a plain entry when the name is unknown. False (and
-  // nothing changed) when a bound member cannot hold the value's type.
+  // nothing changed) when a bound member cannot hold the value.
   bool assign(std::string_view name, const Value& value);
   void release(std::string_view name);
   void release_all();

@@ -184,13 +184,17 @@ TEST(ModemSettings, ADamagedFileIsKeptAsBadAndRebuilt) {
                          wrong_port));
   std::string wrong_date;
   ASSERT_TRUE(encode_mem({{"MOTAG3D", Value::number(2461397)}}, wrong_date));
+  std::string control;
+  ASSERT_TRUE(encode_mem({{"MODINIT", Value::text("ATZ\rATDT5551234")}}, control));
   struct Case {
     const char* what;
     std::string bytes;
+    const char* reason;
   } cases[] = {
-      {"character MOPORT", wrong_port},
-      {"numeric group date", wrong_date},
-      {"garbled bytes", std::string("\x4D\x4F\xFF\x01 garbled settings", 21)},
+      {"character MOPORT", wrong_port, "MOPORT is character, not numeric"},
+      {"carriage return inside MODINIT", control, "MODINIT holds a value it cannot take"},
+      {"numeric group date", wrong_date, "MOTAG3D is numeric, not date"},
+      {"garbled bytes", std::string("\x4D\x4F\xFF\x01 garbled settings", 21), "cut short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +203,8 @@ TEST(ModemSettings, ADamagedFileIsKeptAsBadAndRebuilt) {
     st.dir.write("zulmodem.bad", "an older damaged copy");
     const SettingsStart r = st.start();
     EXPECT_EQ(r.problem.code, DbCode::Damaged);
+    EXPECT_NE(r.problem.message.find(c.reason), std::string::npos) << r.problem.message;
+    EXPECT_TRUE(st.display.ever_showed(c.reason)) << "the reason is shown too";
     EXPECT_TRUE(r.rebuilt);
     EXPECT_TRUE(r.saved) << r.saved.message;
     EXPECT_TRUE(st.display.ever_showed(
@@ -209,10 +215,28 @@ TEST(ModemSettings, ADamagedFileIsKeptAsBadAndRebuilt) {
     EXPECT_FALSE(std::filesystem::exists(st.dir / "ZULMODEM.BAD"));
     EXPECT_EQ(st.settings.MOPORT, 3);
     EXPECT_EQ(st.settings.MOVOLUME, "+++~~~ATM1L2") << "nothing of the damaged file was taken";
+    EXPECT_EQ(st.settings.MODINIT, "+++~~~ATE1V1X4&Q1&C1 S7=20 S8=3");
     const auto file = st.file();
     ASSERT_NE(find_var(file, "MOPORT"), nullptr);
     EXPECT_EQ(find_var(file, "MOPORT")->value, Value::number(3));
   }
+}
+
+TEST(ModemSettings, ADamagedFileThatCannotBeMovedAsideIsLeftUntouched) {
+  Station st;
+  const std::string garbled = "garbled settings";
+  st.dir.write("ZULMODEM.DAT", garbled);
+  std::filesystem::create_directories(st.dir / "ZULMODEM.BAD/in-the-way");
+  const SettingsStart r = st.start();
+  EXPECT_EQ(r.problem.code, DbCode::Damaged);
+  EXPECT_TRUE(r.rebuilt);
+  EXPECT_FALSE(r.saved) << "nothing is written over the damaged file";
+  EXPECT_EQ(st.dir.read("ZULMODEM.DAT"), garbled);
+  EXPECT_TRUE(st.display.ever_showed(
+      " ZULMODEM.DAT is damaged and could not be renamed ZULMODEM.BAD."));
+  EXPECT_EQ(st.row(1).substr(1, std::string(kRebuilt).size()), kRebuilt);
+  EXPECT_NE(st.row(2).find("not saved"), std::string::npos) << st.row(2);
+  EXPECT_EQ(st.settings.MOPORT, 3) << "the station still starts with working settings";
 }
 
 TEST(ModemSettings, TheInitMarkerHoldsTheMoportVariablesAlone) {

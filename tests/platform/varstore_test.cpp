@@ -95,9 +95,22 @@ TEST(VarStore, BoundVariablesReachTheirTypedMembers) {
   EXPECT_FALSE(vars.create("MOPORT"));
   EXPECT_EQ(port, 7);
 
+  // A member's own check refuses values of the right type too.
+  std::string command = "ATZ";
+  vars.bind_text("MODINIT", command,
+                 [](const Value& v) { return v.str().find('\r') == std::string::npos; });
+  EXPECT_FALSE(vars.assign("MODINIT", Value::text("ATZ\rATDT")));
+  EXPECT_EQ(command, "ATZ");
+  EXPECT_TRUE(vars.assign("MODINIT", Value::text("ATM1")));
+  EXPECT_EQ(command, "ATM1");
+  vars.release("MODINIT");
+  EXPECT_EQ(command, "ATM1");
+  vars.bind_text("MODINIT", command);  // rebinding replaces the check
+
   // An optional member exists only while it holds a value.
   EXPECT_FALSE(vars.exists("MODSETS"));
-  EXPECT_EQ(vars.names("MO*"), (std::vector<std::string>{"MOPORT", "MOTAG3NAM", "MOTAG3D"}));
+  EXPECT_EQ(vars.names("MO*"),
+            (std::vector<std::string>{"MOPORT", "MOTAG3NAM", "MOTAG3D", "MODINIT"}));
   EXPECT_TRUE(vars.assign("MODSETS", Value::number(0)));
   EXPECT_TRUE(sets.has_value());
   EXPECT_TRUE(vars.exists("MODSETS"));

@@ -151,6 +151,9 @@ DbStatus decode_mem(std::string_view bytes, std::vector<MemVar>& out) {
         size = 8;
         if (size > left) return damaged(pos, upper(name) + ": its number is cut short");
         value = Value::number(get_double(bytes.substr(value_at, 8)), decimals);
+        // The run time never keeps an infinite number or NaN.
+        if (!std::isfinite(value.num()))
+          return damaged(pos, upper(name) + ": its number is not finite");
         break;
       case mem::kDate: {
         size = 8;

@@ -145,6 +145,7 @@ TEST(MemCodec, DamagedImagesGiveAnErrorAndNoVariables) {
       {"control character in a name", header("M\x01X", 0xCC, 1, 0) + "\x01\x1A"},
       {"empty name", header("", 0xCC, 1, 0) + "\x01\x1A"},
       {"date that is no day", header("D", 0xC4, 8, 0) + hex("00 00 00 00 00 00 F0 FF") + "\x1A"},
+      {"number that is NaN", header("N", 0xCE, 10, 0) + hex("00 00 00 00 00 00 F8 7F") + "\x1A"},
   };
   for (const auto& c : cases) {
     std::vector<MemVar> out = {{"SENTINEL", Value::logical(true)}};
