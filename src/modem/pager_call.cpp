@@ -1,0 +1,76 @@
+#include "modem/pager_call.h"
+
+#include "modem/command_layer.h"
+#include "platform/value.h"
+
+namespace zp {
+
+namespace {
+constexpr std::size_t kDialLimit = 37;
+constexpr const char* kNoNumber = "No pager number to dial";
+
+// The wait while the pager takes the number: two seconds per character of
+// the stored delay field, whatever the choice.
+void delay_wait(Context& ctx, const PagerLine& record) {
+  ctx.rt.pause_ms(2000LL * static_cast<long long>(record.pdelay.size()));
+}
+
+// Sends the dial command, or says on row 23 that there is no number to dial
+// (dialing the return number as a telephone number would ring a stranger);
+// the call then goes on as after a failed send.
+void send_dial(Context& ctx, const PagerLine& record, const std::string& return_number) {
+  if (rtrim(modem_text(record.beep_phone)).empty()) {
+    ctx.rt.con.say(23, 40, kNoNumber);
+    return;
+  }
+  NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, kDialLimit));
+}
+}  // namespace
+
+std::string dial_command(const std::string& number, const std::string& delay,
+                         const std::string& return_number, std::size_t limit) {
+  std::string line = "ATDT" + modem_text(rtrim(number)) + modem_text(delay) +
+                     modem_text(rtrim(return_number));
+  if (line.size() > limit) line.resize(limit);
+  return line + "#\r";
+}
+
+std::string date_time_return_number(Runtime& rt) {
+  const std::string date = rt.date_text(rt.today());  // mm/dd/yyyy
+  const std::string time = rt.time_text();            // HH:MM:SS
+  return date.substr(0, 2) + "*" + date.substr(3, 2) + "*" + time.substr(0, 2) + "*" +
+         time.substr(3, 2);
+}
+
+bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number) {
+  Runtime& rt = ctx.rt;
+  send_dial(ctx, record, return_number);
+  rt.con.say(23, 1, "- Delay Mode -");
+  delay_wait(ctx, record);
+  rt.con.say(23, 1, "- Disconnecting -");
+  ctx.serial.flush(modem_port(ctx));
+  rt.pause_ms(700);
+  HANGUP(ctx);
+  rt.pause_ms(1500);
+  rt.con.clear_region(23, 0, 24, 79);
+  rt.con.set_pos(23, 0);
+  return true;
+}
+
+bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number) {
+  Runtime& rt = ctx.rt;
+  std::string number = return_number;
+  if (number.rfind("DATE & TIME", 0) == 0) number = date_time_return_number(rt);
+  rt.con.clear_region(24, 0, 24, 79);
+  rt.con.set_pos(24, 0);
+  send_dial(ctx, record, number);
+  rt.con.say(23, 1, "Delay Mode" + std::string(21, ' '));
+  delay_wait(ctx, record);
+  rt.con.say(23, 1, "Disconnecting");
+  HANGUP(ctx);
+  rt.pause_ms(1000);
+  rt.con.say(23, 1, std::string(16, ' '));
+  return true;
+}
+
+}  // namespace zp

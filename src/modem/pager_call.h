@@ -1,0 +1,36 @@
+// The pager call sequence: one telephone call to a numeric pager for the
+// current pager record. The modem dials the pager, pauses the record's delay
+// commas, sends the return number as touch tones and "#"; the station waits
+// two seconds for every character of the stored delay field, hangs up and
+// returns. Nothing comes back from the pager, so nothing is reported.
+//
+// DIAL serves the browse screen's Page command and repeated paging;
+// MULT_DIAL the automatic service, which also turns a return number of
+// "DATE & TIME" into month*day*hour*minute.
+#pragma once
+
+#include <string>
+
+#include "state/context.h"
+
+namespace zp {
+
+// What the call routines read from the current pager record.
+struct PagerLine {
+  std::string beep_phone;  // BEEP_PHONE as stored
+  std::string pdelay;      // PDELAY as stored, blanks included
+};
+
+// "ATDT" + number + delay + return number, cut to `limit` characters, then
+// "#" and a carriage return. Every value loses its control characters first.
+std::string dial_command(const std::string& number, const std::string& delay,
+                         const std::string& return_number, std::size_t limit);
+
+// The return number a wake-up call or page sends when it asks for
+// "DATE & TIME": "MM*DD*HH*MM" of the station's clock.
+std::string date_time_return_number(Runtime& rt);
+
+bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
+bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
+
+}  // namespace zp

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "modem/command_layer.h"
+#include "modem/pager_call.h"
+#include "support/fake_serial.h"
+#include "support/fakes.h"
+
+namespace zp {
+namespace {
+
+struct ModemFixture : ::testing::Test {
+  test::FakeRuntime f;
+  test::FakeSerial serial{f.clock};
+  Context ctx{f.rt, serial, DeviceMap(), "/nonexistent"};
+  ModemFixture() { ctx.st.mo.MOPORT = 1; }
+  std::int64_t now_ms() const { return f.clock.elapsed_us() / 1000; }
+};
+
+TEST_F(ModemFixture, SettingCommandWithOpenFlagOpensSetsUpAndSendsTwoCarriageReturns) {
+  EXPECT_TRUE(NPAGESET(ctx, "+++~~~ATM1L2\r", 1));
+  EXPECT_EQ(serial.sent[1], "+++~~~ATM1L2\r\r");
+  EXPECT_EQ(serial.line.baud, 1200);
+  EXPECT_EQ(serial.line.parity, 'N');
+  EXPECT_EQ(serial.line.data_bits, 8);
+  EXPECT_EQ(serial.line.stop_bits, 1);
+  auto sends = serial.sends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].at_ms, 600) << "300 ms, flush, 300 ms before the send";
+  EXPECT_EQ(now_ms(), 1300) << "700 ms after the send";
+}
+
+TEST_F(ModemFixture, ClosedPortCountsEveryCharacterUnsent) {
+  serial.ports_present.clear();
+  EXPECT_FALSE(NPAGESET(ctx, "+++~~~ATE1\r", 1));
+  EXPECT_FALSE(NPAGESET(ctx, "+++~~~ATM1L2\r", 0));
+  EXPECT_FALSE(NPAGESET(ctx, "+++~~~ATS11:=80\r", 0));
+  EXPECT_TRUE(serial.sent[1].empty());
+}
+
+TEST_F(ModemFixture, HangUpReopensThePortAndTakesAboutFourSeconds) {
+  EXPECT_TRUE(HANGUP(ctx));
+  EXPECT_EQ(serial.sent[1], "~~~+++~~~ATH0\r\r");
+  EXPECT_EQ(now_ms(), 4000);
+  auto sends = serial.sends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].at_ms, 2300) << "1 s, then 0.3 s and 1 s inside the reopen";
+}
+
+TEST_F(ModemFixture, ControlCharactersInSettingsNeverReachTheModem) {
+  ctx.st.mo.MODHANG = "ATH0\rATDT911\x7f   ";
+  HANGUP(ctx);
+  EXPECT_EQ(serial.sent[1], "ATH0ATDT911\r\r");
+}
+
+TEST_F(ModemFixture, PortOutsideTheRangeFailsToOpen) {
+  ctx.st.mo.MOPORT = 12;
+  EXPECT_FALSE(NPAGEDIAL(ctx, "ATDT1\r"));
+  EXPECT_EQ(modem_port(ctx), 0);
+}
+
+TEST_F(ModemFixture, CheckModemTellsWhenNoDeviceAnswers) {
+  ctx.st.mo.MOPORT = 3;
+  f.keys.push('x');
+  EXPECT_FALSE(CHKMODEM(ctx));
+  EXPECT_EQ(f.text(2, 0, 46), "The device connected to COM3 FAILS to respond.");
+  EXPECT_EQ(f.text(3, 0, 39), "Verify COM port is correct or not busy.");
+  EXPECT_TRUE(f.keys.empty());
+
+  serial.lines[3] = ModemLines{true, true, false, false};
+  EXPECT_TRUE(CHKMODEM(ctx));
+}
+
+TEST(DialCommand, CutAtTheLimitBeforeTheHash) {
+  struct Case {
+    const char *number, *delay, *ret;
+    std::size_t limit;
+    const char* expected;
+  } cases[] = {
+      {"5551212   ", ",,,      ", "5557777   ", 37, "ATDT5551212,,,      5557777#\r"},
+      {"5551212", ",,,", "5557777", 37, "ATDT5551212,,,5557777#\r"},
+      {"5551234", ",,,,,,,,,", "12345678901234567890", 37, "ATDT5551234,,,,,,,,,12345678901234567#\r"},
+      {"", ",,", "5557777", 37, "ATDT,,5557777#\r"},
+      {"555\r1212", "@", "1\n2", 39, "ATDT5551212@12#\r"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dial_command(c.number, c.delay, c.ret, c.limit), c.expected) << c.number;
+}
+
+TEST_F(ModemFixture, DialWaitsTwoSecondsPerDelayCharacterAndClearsTheStatusRows) {
+  PagerLine rec{"5551212", ",,,      "};
+  EXPECT_TRUE(DIAL(ctx, rec, "DATE & TIME"));
+  auto sends = serial.sends();
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[0].data, "ATDT5551212,,,      DATE & TIME#\r\r") << "DIAL sends the letters";
+  EXPECT_EQ(sends[1].data, "~~~+++~~~ATH0\r\r");
+  // 2.0 s in NPAGEDIAL, 18 s delay, 0.7 s, 4 s hang-up, 1.5 s.
+  EXPECT_EQ(now_ms(), 2000 + 18000 + 700 + 4000 + 1500);
+  EXPECT_EQ(f.text(23, 0, 80), std::string(80, ' '));
+  EXPECT_EQ(f.console.row(), 23);
+}
+
+TEST_F(ModemFixture, MultDialSendsDateAndTimeAndBlanksItsStatus) {
+  PagerLine rec{"5551212", ",,,,,,,,,"};
+  MULT_DIAL(ctx, rec, "DATE & TIME");
+  auto sends = serial.sends();
+  ASSERT_GE(sends.size(), 1u);
+  EXPECT_EQ(sends[0].data, "ATDT5551212,,,,,,,,,12*22*10*00#\r\r");
+  EXPECT_EQ(now_ms(), 2000 + 18000 + 4000 + 1000);
+  EXPECT_EQ(f.text(23, 1, 16), std::string(16, ' '));
+}
+
+TEST_F(ModemFixture, RecordWithoutPagerNumberIsNotDialed) {
+  PagerLine rec{"      ", ",,,,,,,,,"};
+  MULT_DIAL(ctx, rec, "5557777");
+  auto sends = serial.sends();
+  ASSERT_EQ(sends.size(), 1u);
+  EXPECT_EQ(sends[0].data, "~~~+++~~~ATH0\r\r") << "only the hang-up";
+  EXPECT_EQ(f.text(23, 40, 23), "No pager number to dial");
+}
+
+}  // namespace
+}  // namespace zp
