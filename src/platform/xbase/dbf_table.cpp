@@ -1,0 +1,392 @@
+#include "platform/xbase/dbf_table.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/value.h"
+#include "platform/xbase/le_bytes.h"
+
+namespace zp {
+
+void db_today(Clock* clock, int& year, int& month, int& day) {
+  if (clock) {
+    const DateTime t = clock->now();
+    year = t.year;
+    month = t.month;
+    day = t.day;
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  year = tm.tm_year + 1900;
+  month = tm.tm_mon + 1;
+  day = tm.tm_mday;
+}
+
+void db_wait_ms(Clock* clock, int ms) {
+  if (clock)
+    clock->sleep_us(static_cast<std::int64_t>(ms) * 1000);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::int64_t db_steady_ms(Clock* clock) {
+  if (clock) return clock->steady_ms();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+namespace {
+
+DbStatus damaged(const std::string& path, const std::string& why) {
+  return DbStatus::fail(DbCode::Damaged, "table damaged (" + why + "): " + path);
+}
+
+// The whole header of a new table: header, descriptors, terminator, 0.
+std::string header_image(const DbfHeader& h, const std::vector<FieldInfo>& fields) {
+  std::string out;
+  const auto hb = encode_dbf_header(h);
+  out.append(reinterpret_cast<const char*>(hb.data()), hb.size());
+  for (const auto& f : fields) {
+    const auto fb = encode_dbf_field(f);
+    out.append(reinterpret_cast<const char*>(fb.data()), fb.size());
+  }
+  out.push_back(static_cast<char>(kDbfTerminator));
+  out.push_back('\0');
+  return out;
+}
+
+}  // namespace
+
+DbfTable::~DbfTable() { close(); }
+
+DbfHeader DbfTable::header_for(std::uint32_t count) const {
+  DbfHeader h = header_;
+  h.record_count = count;
+  db_today(options_.clock, h.year, h.month, h.day);
+  return h;
+}
+
+DbStatus DbfTable::create(const std::string& path, const std::vector<FieldDef>& defs, Clock* clock,
+                          bool replace) {
+  std::vector<FieldInfo> fields;
+  ZP_TRY(layout_fields(defs, fields));
+  DbfHeader h;
+  h.version = kDbfVersion;
+  db_today(clock, h.year, h.month, h.day);
+  h.header_length = dbf_header_length(fields.size());
+  h.record_length = dbf_record_length(fields);
+  std::string image = header_image(h, fields);
+  image.push_back(static_cast<char>(kDbfEof));
+  // Written beside the target and renamed, so a table is never half there.
+  const std::string tmp = temporary_beside(path);
+  DbFile f;
+  ZP_TRY(f.create(tmp, true));
+  DbStatus s = f.write_at(0, image);
+  if (s.ok()) s = f.sync();
+  f.close();
+  if (s.ok() && !replace && file_exists(path))
+    s = DbStatus::fail(DbCode::BadArgument, "file exists: " + path);
+  if (s.ok()) s = replace_file(tmp, path);
+  if (!s.ok()) remove_file(tmp);
+  return s;
+}
+
+DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options) {
+  close();
+  options_ = options;
+  damage_ = DbStatus::success();
+  const std::string path = resolve_case(path_in);
+  ZP_TRY(file_.open(path, options.read_only));
+  file_.set_gate(options.gate);
+  locks_.attach(file_.fd());
+  auto fail = [&](DbStatus s) {
+    close();
+    return s;
+  };
+  DbStatus s = locks_.lock_open(options.mode == OpenMode::Exclusive);
+  if (!s.ok()) return fail(DbStatus::fail(s.code, "file in use by another station: " + path));
+
+  std::uint64_t size = 0;
+  if (!(s = file_.size(size)).ok()) return fail(s);
+  DbfHeaderBytes hb{};
+  if (size < kDbfHeaderSize) return fail(damaged(path, "header cut short"));
+  if (!(s = file_.read_at(0, hb.data(), hb.size())).ok()) return fail(s);
+  header_ = decode_dbf_header(hb);
+  if (header_.version != kDbfVersion && header_.version != kDbfVersionMemo &&
+      (header_.version & 0x07) != 0x03)
+    return fail(damaged(path, "not a dBASE III table"));
+  if (header_.header_length > size) return fail(damaged(path, "header longer than the file"));
+  header_bytes_.assign(header_.header_length, '\0');
+  if (!(s = file_.read_at(0, header_bytes_.data(), header_bytes_.size())).ok()) return fail(s);
+  s = parse_dbf_fields(std::string_view(header_bytes_).substr(kDbfHeaderSize), header_, fields_);
+  if (!s.ok()) return fail(damaged(path, s.message));
+  header_count_ = header_.record_count;
+  std::uint32_t whole = 0;
+  if (!(s = whole_records(whole)).ok()) {
+    if (!options.allow_damaged) return fail(s);
+    damage_ = s;
+  }
+  return DbStatus::success();
+}
+
+void DbfTable::close() {
+  if (!file_.is_open()) return;
+  if (!read_only() && exclusive() && header_count_ < count_) write_header(count_);
+  locks_.unlock_records();
+  locks_.unlock_file();
+  locks_.unlock_open();
+  locks_.detach();
+  file_.close();
+  fields_.clear();
+  count_ = header_count_ = 0;
+}
+
+int DbfTable::field_index(std::string_view name) const {
+  const std::string want = upper(alltrim(name));
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name == want) return static_cast<int>(i);
+  return -1;
+}
+
+void DbfTable::last_update(int& year, int& month, int& day) const {
+  year = header_.year;
+  month = header_.month;
+  day = header_.day;
+}
+
+DbStatus DbfTable::whole_records(std::uint32_t& n) {
+  std::uint64_t size = 0;
+  ZP_TRY(file_.size(size));
+  const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
+  const std::uint64_t whole = data / header_.record_length;
+  if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
+  // Re-read the header count: another station may have appended.
+  if (!exclusive()) {
+    unsigned char c[4];
+    ZP_TRY(file_.read_at(4, c, 4));
+    header_count_ = le::get32(c);
+  }
+  n = count_ = static_cast<std::uint32_t>(whole);
+  if (header_count_ > whole)
+    return damaged(path(), "header counts " + std::to_string(header_count_) + " records, file holds " +
+                               std::to_string(whole));
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::count(std::uint32_t& n) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (exclusive()) {
+    n = count_;
+    return DbStatus::success();
+  }
+  DbStatus s = whole_records(n);
+  if (s.code == DbCode::Damaged && options_.allow_damaged) {
+    if (damage_.ok()) damage_ = s;
+    return DbStatus::success();
+  }
+  if (s.code == DbCode::Damaged) damage_ = s;
+  return s;
+}
+
+DbStatus DbfTable::read(std::uint32_t r, std::string& image) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (r < 1) return DbStatus::fail(DbCode::NotFound, "no record " + std::to_string(r));
+  if (r > count_) {
+    std::uint32_t n = 0;
+    ZP_TRY(count(n));
+    if (r > n) return DbStatus::fail(DbCode::NotFound, "no record " + std::to_string(r));
+  }
+  image.resize(header_.record_length);
+  return file_.read_at(record_offset(r), image.data(), image.size());
+}
+
+DbStatus DbfTable::check_writable() const {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (!damage_.ok()) return damage_;
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "table opened read-only: " + path());
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::write(std::uint32_t r, std::string_view image) {
+  ZP_TRY(check_writable());
+  if (image.size() != header_.record_length)
+    return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  if (r < 1 || r > count_) return DbStatus::fail(DbCode::NotFound, "no record " + std::to_string(r));
+  if (!exclusive() && !locks_.holds_record(r) && !locks_.holds_file())
+    return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(r) + " is not locked");
+  ZP_TRY(file_.write_at(record_offset(r), image));
+  // An exclusive writer brings a lagging header count up to date.
+  if (exclusive() && header_count_ < count_) ZP_TRY(write_header(count_));
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::write_header(std::uint32_t count) {
+  ZP_TRY(check_writable());
+  const DbfHeader h = header_for(count);
+  const auto hb = encode_dbf_header(h);
+  // Only the date and the count: the rest of the header is not ours to touch.
+  ZP_TRY(file_.write_at(1, hb.data() + 1, 7));
+  header_.year = h.year;
+  header_.month = h.month;
+  header_.day = h.day;
+  header_.record_count = count;
+  header_count_ = count;
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::acquire_append_lock() {
+  const std::int64_t start = db_steady_ms(options_.clock);
+  while (!locks_.try_append()) {
+    if (db_steady_ms(options_.clock) - start >= options_.append_wait_ms)
+      return DbStatus::fail(DbCode::LockFailed, "append lock not available: " + path());
+    db_wait_ms(options_.clock, 50);
+  }
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::refresh_count_for_write(std::uint32_t& n) {
+  if (exclusive()) {
+    n = count_;
+    return DbStatus::success();
+  }
+  return whole_records(n);
+}
+
+DbStatus DbfTable::append(std::string_view image, std::uint32_t& r) {
+  ZP_TRY(check_writable());
+  if (image.size() != header_.record_length)
+    return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  const bool shared = !exclusive();
+  if (shared) ZP_TRY(acquire_append_lock());
+  auto finish = [&](DbStatus s) {
+    if (shared) locks_.unlock_append();
+    return s;
+  };
+  std::uint32_t n = 0;
+  DbStatus s = refresh_count_for_write(n);
+  if (!s.ok()) return finish(s);
+  if (n == 0xFFFFFFFFu) return finish(DbStatus::fail(DbCode::BadArgument, "table full"));
+  if (shared && !locks_.lock_record(n + 1))
+    return finish(DbStatus::fail(DbCode::LockFailed, "new record locked by another station"));
+  std::string buf(image);
+  buf.push_back(static_cast<char>(kDbfEof));
+  s = file_.write_at(record_offset(n + 1), buf);
+  if (s.ok()) {
+    count_ = n + 1;
+    s = write_header(count_);
+  }
+  if (!s.ok()) {
+    if (shared) locks_.unlock_record(n + 1);
+    return finish(s);
+  }
+  r = n + 1;
+  return finish(DbStatus::success());
+}
+
+DbStatus DbfTable::scan(std::uint32_t from,
+                        const std::function<bool(std::uint32_t, std::string_view)>& f) {
+  std::uint32_t n = 0;
+  ZP_TRY(count(n));
+  const std::size_t rl = header_.record_length;
+  const std::size_t per_block = std::max<std::size_t>(1, (256 * 1024) / rl);
+  std::string block;
+  for (std::uint32_t r = std::max<std::uint32_t>(from, 1); r <= n;) {
+    const std::size_t k = std::min<std::size_t>(per_block, n - r + 1);
+    block.resize(k * rl);
+    ZP_TRY(file_.read_at(record_offset(r), block.data(), block.size()));
+    for (std::size_t i = 0; i < k; ++i, ++r)
+      if (!f(r, std::string_view(block).substr(i * rl, rl))) return DbStatus::success();
+  }
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::lock_record(std::uint32_t r) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (exclusive()) return DbStatus::success();
+  if (!locks_.lock_record(r))
+    return DbStatus::fail(DbCode::LockFailed, "record " + std::to_string(r) + " locked by another station");
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::lock_file() {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (exclusive()) return DbStatus::success();
+  if (!locks_.lock_file()) return DbStatus::fail(DbCode::LockFailed, "table locked by another station");
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::zap() {
+  ZP_TRY(check_writable());
+  if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "zap needs exclusive use");
+  const char eof = static_cast<char>(kDbfEof);
+  ZP_TRY(write_header(0));
+  ZP_TRY(file_.write_at(header_.header_length, &eof, 1));
+  ZP_TRY(file_.truncate(header_.header_length + 1ull));
+  count_ = 0;
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::pack() {
+  ZP_TRY(check_writable());
+  if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
+  const std::string target = path();
+  const std::string tmp = temporary_beside(target);
+  DbFile out;
+  ZP_TRY(out.create(tmp, true));
+  out.set_gate(options_.gate);
+  LockManager new_locks;
+  new_locks.attach(out.fd());
+  auto fail = [&](DbStatus s) {
+    new_locks.detach();
+    out.close();
+    remove_file(tmp);
+    return s;
+  };
+  DbStatus s = new_locks.lock_open(true);
+  if (!s.ok()) return fail(s);
+
+  // Live records go out in large blocks, in their order.
+  std::string pending;
+  std::uint64_t pos = header_.header_length;
+  std::uint32_t kept = 0;
+  DbStatus ws;
+  s = scan(1, [&](std::uint32_t, std::string_view rec) {
+    if (rec[0] == kDeletedMark) return true;
+    pending.append(rec);
+    ++kept;
+    if (pending.size() >= 256 * 1024) {
+      ws = out.write_at(pos, pending);
+      pos += pending.size();
+      pending.clear();
+    }
+    return ws.ok();
+  });
+  if (!s.ok()) return fail(s);
+  if (!ws.ok()) return fail(ws);
+  pending.push_back(static_cast<char>(kDbfEof));
+  if (!(s = out.write_at(pos, pending)).ok()) return fail(s);
+
+  std::string head = header_bytes_;
+  const auto hb = encode_dbf_header(header_for(kept));
+  std::memcpy(head.data(), hb.data(), 12);
+  if (!(s = out.write_at(0, head)).ok()) return fail(s);
+  if (!(s = out.sync()).ok()) return fail(s);
+  if (!(s = replace_file(tmp, target)).ok()) return fail(s);
+
+  // Go on with the new file; the old one's locks go with its descriptor.
+  locks_.detach();
+  file_ = std::move(out);
+  file_.set_path(target);
+  locks_ = new_locks;
+  header_ = decode_dbf_header(hb);
+  header_bytes_ = head;
+  count_ = header_count_ = kept;
+  return DbStatus::success();
+}
+
+}  // namespace zp

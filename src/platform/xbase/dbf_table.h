@@ -1,0 +1,131 @@
+// The table driver: one dBASE III table file, its structure, its records by
+// number, and the writes that keep the header right (count and date on every
+// append, pack and zap, the end-of-file byte after the last record). It
+// knows nothing of indexes or of the "deleted" setting: navigation lives in
+// the work area (work_area.h), which drives this class and the indexes.
+//
+// Record count: in shared mode it is re-read from the file size on every
+// request, floor((size - header length) / record length), so appends of other
+// stations are seen; a partial record at the end is not counted and is
+// overwritten by the next append. A header count below the whole records is
+// corrected by the next writer (the next append in shared mode); a header
+// count above them is damage: the open fails, or with allow_damaged the table
+// opens for reading only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/xbase/db_file.h"
+#include "platform/xbase/db_status.h"
+#include "platform/xbase/dbf_layout.h"
+#include "platform/xbase/lock_manager.h"
+
+namespace zp {
+
+enum class OpenMode { Shared, Exclusive };
+
+struct TableOptions {
+  OpenMode mode = OpenMode::Shared;
+  bool read_only = false;
+  bool allow_damaged = false;   // open a damaged table for reading
+  Clock* clock = nullptr;       // dates and lock waits; the system clock when null
+  WriteGate* gate = nullptr;    // fault injection at the file seam (tests)
+  int append_wait_ms = 3000;    // how long an append waits for the append lock
+};
+
+class DbfTable {
+ public:
+  DbfTable() = default;
+  ~DbfTable();
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+
+  // Creates an empty table (header, fields, terminator, 0x1A). Fails when the
+  // file exists unless `replace`.
+  static DbStatus create(const std::string& path, const std::vector<FieldDef>& fields,
+                         Clock* clock = nullptr, bool replace = false);
+
+  DbStatus open(const std::string& path, const TableOptions& options);
+  void close();
+  bool is_open() const { return file_.is_open(); }
+  bool exclusive() const { return options_.mode == OpenMode::Exclusive; }
+  bool read_only() const { return options_.read_only || !damage_.ok(); }
+  // Ok, or the damage found at open (only with allow_damaged).
+  const DbStatus& damage() const { return damage_; }
+  const std::string& path() const { return file_.path(); }
+  const TableOptions& options() const { return options_; }
+
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  // Position of the field named (without regard to case); -1 when none.
+  int field_index(std::string_view name) const;
+  std::uint16_t header_length() const { return header_.header_length; }
+  std::uint16_t record_length() const { return header_.record_length; }
+  unsigned char version() const { return header_.version; }
+  // Date of last update as stored in the header.
+  void last_update(int& year, int& month, int& day) const;
+
+  // Number of whole records (from the file size in shared mode).
+  DbStatus count(std::uint32_t& n);
+  // The count as last seen, without a look at the file.
+  std::uint32_t known_count() const { return count_; }
+
+  // Record image of record r (1-based): delete mark and fields.
+  DbStatus read(std::uint32_t r, std::string& image);
+  // Writes record r; in shared mode the record (or the file) must be locked.
+  DbStatus write(std::uint32_t r, std::string_view image);
+  // Appends by the append protocol; the new record stays locked.
+  DbStatus append(std::string_view image, std::uint32_t& r);
+  // All blanks, delete mark included.
+  std::string blank_image() const { return std::string(header_.record_length, ' '); }
+
+  // Reads records from..count in large blocks and calls f for each; f
+  // returns false to stop. For scans that need no locks.
+  DbStatus scan(std::uint32_t from, const std::function<bool(std::uint32_t, std::string_view)>& f);
+
+  // Locks. Every lock on this table goes through its manager.
+  LockManager& locks() { return locks_; }
+  DbStatus lock_record(std::uint32_t r);
+  DbStatus lock_file();
+
+  // Removes the records marked deleted: writes the live ones into a new file
+  // beside the table, takes the exclusive open lock on it and renames it over
+  // the table. Needs exclusive use.
+  DbStatus pack();
+  // Removes every record. Needs exclusive use.
+  DbStatus zap();
+  // Writes count and date into the header.
+  DbStatus write_header(std::uint32_t count);
+
+ private:
+  DbStatus whole_records(std::uint32_t& n);
+  DbStatus check_writable() const;
+  DbStatus acquire_append_lock();
+  DbStatus refresh_count_for_write(std::uint32_t& n);
+  std::uint64_t record_offset(std::uint32_t r) const {
+    return header_.header_length + static_cast<std::uint64_t>(r - 1) * header_.record_length;
+  }
+  DbfHeader header_for(std::uint32_t count) const;
+
+  DbFile file_;
+  LockManager locks_;
+  TableOptions options_;
+  DbfHeader header_;
+  std::string header_bytes_;  // the whole header as read (kept for pack)
+  std::vector<FieldInfo> fields_;
+  std::uint32_t count_ = 0;
+  std::uint32_t header_count_ = 0;  // the count the header holds on disk
+  DbStatus damage_;
+};
+
+// Today's date from the clock (the system clock when null).
+void db_today(Clock* clock, int& year, int& month, int& day);
+// Waits this many milliseconds on the clock (real time when null).
+void db_wait_ms(Clock* clock, int ms);
+std::int64_t db_steady_ms(Clock* clock);
+
+}  // namespace zp

@@ -1,0 +1,339 @@
+// The sort level of the index driver: builds an NTX file from a table.
+// Keys are read in large blocks, sorted in runs of bounded size (spilled to a
+// temporary file beside the index when there is more than one run), merged,
+// and laid into pages bottom-up, every page full except along the right
+// edge, so memory stays bounded whatever the table's size.
+#include <algorithm>
+#include <cstring>
+#include <queue>
+
+#include "platform/value.h"
+#include "platform/xbase/le_bytes.h"
+#include "platform/xbase/ntx_index.h"
+
+namespace zp {
+
+namespace {
+
+constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
+
+// Sort records: key bytes then the record number big-endian, so that one
+// memcmp orders by key and then record number.
+class KeySorter {
+ public:
+  KeySorter(std::size_t key_size, std::string spill_path)
+      : key_size_(key_size), rec_size_(key_size + 4), spill_path_(std::move(spill_path)) {}
+  ~KeySorter() {
+    if (spill_.is_open()) {
+      spill_.close();
+      remove_file(spill_path_);
+    }
+  }
+
+  DbStatus add(std::string_view key, std::uint32_t recno) {
+    const std::size_t at = buf_.size();
+    buf_.resize(at + rec_size_);
+    std::memcpy(&buf_[at], key.data(), std::min(key.size(), key_size_));
+    unsigned char* r = reinterpret_cast<unsigned char*>(&buf_[at + key_size_]);
+    r[0] = static_cast<unsigned char>(recno >> 24);
+    r[1] = static_cast<unsigned char>(recno >> 16);
+    r[2] = static_cast<unsigned char>(recno >> 8);
+    r[3] = static_cast<unsigned char>(recno);
+    if (buf_.size() >= kRunBytes) return spill();
+    return DbStatus::success();
+  }
+
+  // Calls f for every record in order.
+  DbStatus each(const std::function<DbStatus(std::string_view key, std::uint32_t recno)>& f) {
+    if (runs_.empty()) {
+      sort_buffer();
+      for (std::size_t i = 0; i < order_.size(); ++i) {
+        const char* rec = &buf_[order_[i] * rec_size_];
+        ZP_TRY(f(std::string_view(rec, key_size_), recno_of(rec)));
+      }
+      return DbStatus::success();
+    }
+    if (!buf_.empty()) ZP_TRY(spill());
+    return merge(f);
+  }
+
+ private:
+  std::uint32_t recno_of(const char* rec) const {
+    const auto* r = reinterpret_cast<const unsigned char*>(rec + key_size_);
+    return (static_cast<std::uint32_t>(r[0]) << 24) | (static_cast<std::uint32_t>(r[1]) << 16) |
+           (static_cast<std::uint32_t>(r[2]) << 8) | r[3];
+  }
+
+  void sort_buffer() {
+    const std::size_t n = buf_.size() / rec_size_;
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+    const char* base = buf_.data();
+    const std::size_t rs = rec_size_;
+    std::sort(order_.begin(), order_.end(), [base, rs](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(base + a * rs, base + b * rs, rs) < 0;
+    });
+  }
+
+  DbStatus spill() {
+    if (!spill_.is_open()) ZP_TRY(spill_.create(spill_path_, true));
+    sort_buffer();
+    std::string sorted;
+    sorted.reserve(buf_.size());
+    for (auto i : order_) sorted.append(&buf_[i * rec_size_], rec_size_);
+    ZP_TRY(spill_.write_at(spill_end_, sorted));
+    runs_.push_back({spill_end_, sorted.size() / rec_size_});
+    spill_end_ += sorted.size();
+    buf_.clear();
+    buf_.shrink_to_fit();
+    order_.clear();
+    order_.shrink_to_fit();
+    return DbStatus::success();
+  }
+
+  struct Run {
+    std::uint64_t offset;
+    std::uint64_t count;
+  };
+  struct Reader {
+    std::uint64_t next = 0, end = 0;  // file offsets
+    std::string block;
+    std::size_t pos = 0;
+  };
+
+  DbStatus merge(const std::function<DbStatus(std::string_view, std::uint32_t)>& f) {
+    const std::size_t per_block = std::max<std::size_t>(1, 64 * 1024 / rec_size_);
+    std::vector<Reader> readers(runs_.size());
+    auto refill = [&](Reader& r) -> DbStatus {
+      r.block.clear();
+      r.pos = 0;
+      const std::uint64_t want = std::min<std::uint64_t>(per_block * rec_size_, r.end - r.next);
+      if (want == 0) return DbStatus::success();
+      r.block.resize(want);
+      ZP_TRY(spill_.read_at(r.next, r.block.data(), want));
+      r.next += want;
+      return DbStatus::success();
+    };
+    auto greater = [&](std::size_t a, std::size_t b) {
+      return std::memcmp(&readers[a].block[readers[a].pos], &readers[b].block[readers[b].pos], rec_size_) > 0;
+    };
+    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(greater)> heap(greater);
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      readers[i].next = runs_[i].offset;
+      readers[i].end = runs_[i].offset + runs_[i].count * rec_size_;
+      ZP_TRY(refill(readers[i]));
+      if (!readers[i].block.empty()) heap.push(i);
+    }
+    while (!heap.empty()) {
+      const std::size_t i = heap.top();
+      heap.pop();
+      Reader& r = readers[i];
+      const char* rec = &r.block[r.pos];
+      ZP_TRY(f(std::string_view(rec, key_size_), recno_of(rec)));
+      r.pos += rec_size_;
+      if (r.pos >= r.block.size()) ZP_TRY(refill(r));
+      if (!r.block.empty()) heap.push(i);
+    }
+    return DbStatus::success();
+  }
+
+  std::size_t key_size_, rec_size_;
+  std::string spill_path_;
+  std::string buf_;
+  std::vector<std::uint32_t> order_;
+  DbFile spill_;
+  std::uint64_t spill_end_ = 0;
+  std::vector<Run> runs_;
+};
+
+// Lays items that arrive in key order into pages, bottom-up. Each level has
+// an open page being filled and the page closed last, which stays in
+// memory so that the right edge can be mended at the end.
+class PageLayer {
+ public:
+  PageLayer(DbFile& out, const NtxGeometry& g) : out_(out), g_(g) { levels_.push_back(fresh()); }
+
+  DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, std::string(key)}); }
+
+  // Writes the remaining pages; gives the root.
+  DbStatus finish(std::uint32_t& root) {
+    for (std::size_t k = levels_.size() - 1; k >= 1; --k) {
+      Level& up = levels_[k];
+      Level& down = levels_[k - 1];
+      if (down.open.items.empty()) {
+        // The last key went up: bring the separator back down and take the
+        // closed neighbour's last key as the new separator.
+        NtxPage& l = down.closed;
+        NtxItem& sep = up.open.items.back();
+        down.open.items = {NtxItem{l.right, sep.recno, sep.key}};
+        sep.key = l.items.back().key;
+        sep.recno = l.items.back().recno;
+        l.right = l.items.back().child;
+        l.items.pop_back();
+      }
+      up.open.right = down.open_off;
+    }
+    for (auto& lv : levels_) {
+      if (lv.has_closed) ZP_TRY(write(lv.closed_off, lv.closed));
+      ZP_TRY(write(lv.open_off, lv.open));
+    }
+    root = levels_.back().open_off;
+    return DbStatus::success();
+  }
+
+  std::uint64_t end() const { return next_; }
+
+ private:
+  struct Level {
+    NtxPage open;
+    std::uint32_t open_off = 0;
+    NtxPage closed;
+    std::uint32_t closed_off = 0;
+    bool has_closed = false;
+  };
+
+  Level fresh() {
+    Level l;
+    l.open_off = static_cast<std::uint32_t>(next_);
+    next_ += kNtxPageSize;
+    return l;
+  }
+
+  DbStatus write(std::uint32_t off, const NtxPage& p) {
+    const NtxPageBytes b = encode_ntx_page(p, g_);
+    return out_.write_at(off, b.data(), b.size());
+  }
+
+  DbStatus add_at(std::size_t k, NtxItem item) {
+    if (k == levels_.size()) levels_.push_back(fresh());
+    if (static_cast<int>(levels_[k].open.items.size()) < g_.max_keys) {
+      levels_[k].open.items.push_back(std::move(item));
+      return DbStatus::success();
+    }
+    // The open page is full: it closes, and the item goes up as the
+    // separator between it and the next page of this level.
+    Level& lv = levels_[k];
+    lv.open.right = item.child;
+    if (lv.has_closed) ZP_TRY(write(lv.closed_off, lv.closed));
+    lv.closed = std::move(lv.open);
+    lv.closed_off = lv.open_off;
+    lv.has_closed = true;
+    lv.open = NtxPage{};
+    lv.open_off = static_cast<std::uint32_t>(next_);
+    next_ += kNtxPageSize;
+    if (next_ > 0xFFFFFFFFull) return DbStatus::fail(DbCode::IoError, "index file too large");
+    item.child = lv.closed_off;
+    return add_at(k + 1, std::move(item));
+  }
+
+  DbFile& out_;
+  NtxGeometry g_;
+  std::vector<Level> levels_;
+  std::uint64_t next_ = kNtxPageSize;
+};
+
+// Writes a whole index file of the table's keys into `out`.
+DbStatus write_index(DbFile& out, const std::string& key_expr, DbfTable& table, int field,
+                     std::uint16_t counter) {
+  const FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
+  const NtxGeometry g = NtxGeometry::for_key_size(f.width);
+  KeySorter sorter(static_cast<std::size_t>(f.width), temporary_beside(out.path()));
+  DbStatus add_status;
+  ZP_TRY(table.scan(1, [&](std::uint32_t r, std::string_view rec) {
+    add_status = sorter.add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r);
+    return add_status.ok();
+  }));
+  ZP_TRY(add_status);
+  PageLayer layer(out, g);
+  ZP_TRY(sorter.each([&](std::string_view key, std::uint32_t r) { return layer.add(key, r); }));
+  std::uint32_t root = 0;
+  ZP_TRY(layer.finish(root));
+  NtxHeader h;
+  h.counter = counter;
+  h.root = root;
+  h.item_size = static_cast<std::uint16_t>(g.item_size);
+  h.key_size = static_cast<std::uint16_t>(g.key_size);
+  h.max_keys = static_cast<std::uint16_t>(g.max_keys);
+  h.half = static_cast<std::uint16_t>(g.half);
+  h.key_expr = key_expr;
+  const NtxPageBytes hb = encode_ntx_header(h);
+  ZP_TRY(out.write_at(0, hb.data(), hb.size()));
+  return out.sync();
+}
+
+DbStatus key_field_for(DbfTable& table, const std::string& key_expr, int& field) {
+  if (!table.is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  field = ntx_key_field(table, key_expr);
+  if (field < 0)
+    return DbStatus::fail(DbCode::BadArgument, "key expression is not a character field: " + key_expr);
+  if (table.fields()[static_cast<std::size_t>(field)].width > kNtxMaxKeySize)
+    return DbStatus::fail(DbCode::BadArgument, "key too long: " + key_expr);
+  if (key_expr.size() >= kNtxExprSize) return DbStatus::fail(DbCode::BadArgument, "key expression too long");
+  return DbStatus::success();
+}
+
+}  // namespace
+
+DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, DbfTable& table,
+                         WriteGate* gate) {
+  int field = -1;
+  ZP_TRY(key_field_for(table, key_expr, field));
+  // A shared table holds still under its file lock while the keys are read.
+  const bool file_locked = !table.exclusive() && !table.locks().holds_file();
+  if (file_locked) ZP_TRY(table.lock_file());
+  const std::string target = resolve_case(path);
+  const std::string tmp = temporary_beside(target);
+  DbFile out;
+  DbStatus s = out.create(tmp, true);
+  if (s.ok()) {
+    out.set_gate(gate);
+    s = write_index(out, key_expr, table, field, 0);
+    out.close();
+    if (s.ok()) s = replace_file(tmp, target);
+  }
+  if (!s.ok()) remove_file(tmp);
+  if (file_locked) table.locks().unlock_file();
+  return s;
+}
+
+DbStatus NtxIndex::rebuild(DbfTable& table) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!table.exclusive() || options_.mode != OpenMode::Exclusive)
+    return DbStatus::fail(DbCode::NeedsExclusive, "reindex needs exclusive use");
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  const std::string expr = header_.key_expr;
+  int field = -1;
+  ZP_TRY(key_field_for(table, expr, field));
+  const std::string target = path();
+  const std::string tmp = temporary_beside(target);
+  DbFile out;
+  ZP_TRY(out.create(tmp, true));
+  out.set_gate(options_.gate);
+  LockManager new_locks;
+  new_locks.attach(out.fd());
+  DbStatus s = new_locks.lock_open(true);
+  if (s.ok()) s = write_index(out, expr, table, field, static_cast<std::uint16_t>(header_.counter + 1));
+  if (s.ok()) s = replace_file(tmp, target);
+  if (!s.ok()) {
+    new_locks.detach();
+    out.close();
+    remove_file(tmp);
+    return s;
+  }
+  // Go on with the new file, which already carries the exclusive lock.
+  locks_.detach();
+  file_ = std::move(out);
+  file_.set_path(target);
+  locks_ = new_locks;
+  NtxPageBytes b{};
+  ZP_TRY(file_.size(file_size_));
+  ZP_TRY(file_.read_at(0, b.data(), b.size()));
+  header_ = decode_ntx_header(b);
+  geo_ = NtxGeometry::for_key_size(header_.key_size);
+  cache_.clear();
+  ++generation_;
+  damage_ = DbStatus::success();
+  return DbStatus::success();
+}
+
+}  // namespace zp

@@ -1,0 +1,652 @@
+#include "platform/xbase/ntx_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/value.h"
+#include "platform/xbase/le_bytes.h"
+
+namespace zp {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kCachePages = 4096;
+
+DbStatus damaged(const std::string& why) {
+  return DbStatus::fail(DbCode::Damaged, "index damaged: " + why);
+}
+
+// Compares an item's key with a search key over the search key's length.
+int compare_key(const std::string& item_key, std::string_view key) {
+  const std::size_t n = std::min(item_key.size(), key.size());
+  const int r = std::memcmp(item_key.data(), key.data(), n);
+  if (r != 0) return r;
+  return item_key.size() < key.size() ? -1 : 0;
+}
+
+int compare_entry(const NtxItem& it, std::string_view key, bool with_recno, std::uint32_t recno) {
+  const int r = compare_key(it.key, key);
+  if (r != 0 || !with_recno) return r;
+  return it.recno < recno ? -1 : (it.recno > recno ? 1 : 0);
+}
+
+}  // namespace
+
+int ntx_key_field(const DbfTable& table, const std::string& key_expr) {
+  const int i = table.field_index(alltrim(key_expr));
+  if (i < 0 || table.fields()[static_cast<std::size_t>(i)].type != 'C') return -1;
+  return i;
+}
+
+NtxIndex::~NtxIndex() { close(); }
+
+std::string NtxIndex::padded(std::string_view key) const {
+  return pad_right(key, static_cast<std::size_t>(geo_.key_size));
+}
+
+DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
+  close();
+  options_ = options;
+  damage_ = DbStatus::success();
+  const std::string path = resolve_case(path_in);
+  ZP_TRY(file_.open(path, options.read_only));
+  file_.set_gate(options.gate);
+  locks_.attach(file_.fd());
+  auto fail = [&](DbStatus s) {
+    close();
+    return s;
+  };
+  DbStatus s = locks_.lock_open(options.mode == OpenMode::Exclusive);
+  if (!s.ok()) return fail(DbStatus::fail(s.code, "index in use by another station: " + path));
+  if (!(s = file_.size(file_size_)).ok()) return fail(s);
+  if (file_size_ < 2 * kNtxPageSize) return fail(damaged("file cut short: " + path));
+  if (!(s = lock(false)).ok()) return fail(s);
+  NtxPageBytes b{};
+  s = file_.read_at(0, b.data(), b.size());
+  unlock(false);
+  if (!s.ok()) return fail(s);
+  header_ = decode_ntx_header(b);
+  if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(s);
+  geo_ = NtxGeometry::for_key_size(header_.key_size);
+  cache_.clear();
+  ++generation_;
+  return DbStatus::success();
+}
+
+void NtxIndex::close() {
+  if (!file_.is_open()) return;
+  locks_.unlock_open();
+  locks_.detach();
+  file_.close();
+  cache_.clear();
+  header_ = NtxHeader{};
+  ++generation_;
+}
+
+// ---- index level: locks -------------------------------------------------
+
+DbStatus NtxIndex::lock(bool update) {
+  if (!file_.is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (cache_.size() > kCachePages) cache_.clear();
+  if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
+  const std::int64_t start = db_steady_ms(options_.clock);
+  while (!locks_.try_index(update)) {
+    if (db_steady_ms(options_.clock) - start >= options_.lock_wait_ms)
+      return DbStatus::fail(DbCode::LockFailed, "index locked by another station: " + path());
+    db_wait_ms(options_.clock, 10);
+  }
+  if (header_.key_size == 0) return DbStatus::success();  // still opening
+  // Another station's change shows in the counter: drop what we cached.
+  unsigned char b[12];
+  DbStatus s = file_.read_at(0, b, sizeof b);
+  if (s.ok()) {
+    const std::uint16_t counter = le::get16(b + 2);
+    if (counter != header_.counter) {
+      header_.counter = counter;
+      header_.root = le::get32(b + 4);
+      header_.free_page = le::get32(b + 8);
+      cache_.clear();
+      ++generation_;
+      s = file_.size(file_size_);
+      if (s.ok() && (!ntx_page_offset_ok(header_.root, file_size_) ||
+                     (header_.free_page && !ntx_page_offset_ok(header_.free_page, file_size_))))
+        s = fail_damaged(damaged("root or free page outside the file"));
+    }
+  }
+  if (!s.ok()) locks_.unlock_index();
+  return s;
+}
+
+void NtxIndex::unlock(bool update) {
+  (void)update;
+  if (options_.mode != OpenMode::Exclusive) locks_.unlock_index();
+}
+
+DbStatus NtxIndex::fail_damaged(DbStatus s) {
+  if (s.code == DbCode::Damaged && damage_.ok()) damage_ = s;
+  return s;
+}
+
+// ---- page level ---------------------------------------------------------
+
+DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
+  auto it = cache_.find(off);
+  if (it != cache_.end()) {
+    out = &it->second;
+    return DbStatus::success();
+  }
+  if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("page outside the file"));
+  NtxPageBytes b{};
+  ZP_TRY(file_.read_at(off, b.data(), b.size()));
+  NtxPage p;
+  ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
+  out = &cache_.emplace(off, std::move(p)).first->second;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::write_page(std::uint32_t off, const NtxPage& p) {
+  const NtxPageBytes b = encode_ntx_page(p, geo_);
+  cache_.erase(off);
+  ZP_TRY(file_.write_at(off, b.data(), b.size()));
+  file_size_ = std::max<std::uint64_t>(file_size_, off + kNtxPageSize);
+  cache_[off] = p;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::alloc_page(std::uint32_t& off) {
+  if (header_.free_page != 0) {
+    NtxPageBytes b{};
+    if (!ntx_page_offset_ok(header_.free_page, file_size_)) return fail_damaged(damaged("bad free list"));
+    ZP_TRY(file_.read_at(header_.free_page, b.data(), b.size()));
+    const std::uint32_t next = ntx_free_next(b, geo_);
+    if (next != 0 && !ntx_page_offset_ok(next, file_size_)) return fail_damaged(damaged("bad free list"));
+    off = header_.free_page;
+    header_.free_page = next;
+    return DbStatus::success();
+  }
+  const std::uint64_t end = (file_size_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
+  if (end > 0xFFFFFFFFull - kNtxPageSize) return DbStatus::fail(DbCode::IoError, "index file full");
+  off = static_cast<std::uint32_t>(end);
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::free_page(std::uint32_t off) {
+  const NtxPageBytes b = encode_ntx_free_page(header_.free_page, geo_);
+  cache_.erase(off);
+  ZP_TRY(file_.write_at(off, b.data(), b.size()));
+  header_.free_page = off;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::write_header() {
+  unsigned char b[12];
+  ++header_.counter;
+  le::put16(b, header_.signature);
+  le::put16(b + 2, header_.counter);
+  le::put32(b + 4, header_.root);
+  le::put32(b + 8, header_.free_page);
+  return file_.write_at(0, b, sizeof b);
+}
+
+// ---- tree level: navigation ---------------------------------------------
+
+DbStatus NtxIndex::fill(NtxCursor& c) {
+  const NtxPage* p = nullptr;
+  ZP_TRY(read_page(c.path.back().first, p));
+  const NtxItem& it = p->items[static_cast<std::size_t>(c.path.back().second)];
+  c.valid = true;
+  c.key = it.key;
+  c.recno = it.recno;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::settle_forward(NtxCursor& c) {
+  while (!c.path.empty()) {
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(c.path.back().first, p));
+    if (c.path.back().second < static_cast<int>(p->items.size())) return fill(c);
+    c.path.pop_back();
+  }
+  c.valid = false;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::settle_backward(NtxCursor& c) {
+  while (!c.path.empty()) {
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(c.path.back().first, p));
+    const int i = c.path.back().second;
+    if (i >= 0 && i < static_cast<int>(p->items.size())) return fill(c);
+    c.path.pop_back();
+    if (!c.path.empty()) --c.path.back().second;
+  }
+  c.valid = false;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::descend_edge(NtxCursor& c, std::uint32_t off, bool rightmost) {
+  while (true) {
+    if (c.path.size() >= kMaxDepth) return fail_damaged(damaged("tree too deep (a cycle)"));
+    for (const auto& e : c.path)
+      if (e.first == off) return fail_damaged(damaged("page reached twice (a cycle)"));
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(off, p));
+    const int n = static_cast<int>(p->items.size());
+    const std::uint32_t child = rightmost ? p->right : (n > 0 ? p->items[0].child : p->right);
+    if (child == 0) {
+      c.path.emplace_back(off, rightmost ? n - 1 : 0);
+      return DbStatus::success();
+    }
+    c.path.emplace_back(off, rightmost ? n : 0);
+    off = child;
+  }
+}
+
+DbStatus NtxIndex::descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno) {
+  c.path.clear();
+  std::uint32_t off = header_.root;
+  while (true) {
+    if (c.path.size() >= kMaxDepth) return fail_damaged(damaged("tree too deep (a cycle)"));
+    for (const auto& e : c.path)
+      if (e.first == off) return fail_damaged(damaged("page reached twice (a cycle)"));
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(off, p));
+    // First item at or after the target.
+    std::size_t lo = 0, hi = p->items.size();
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (compare_entry(p->items[mid], key, with_recno, recno) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    c.path.emplace_back(off, static_cast<int>(lo));
+    const std::uint32_t child = lo < p->items.size() ? p->items[lo].child : p->right;
+    if (child == 0) break;
+    off = child;
+  }
+  ZP_TRY(settle_forward(c));
+  c.generation = generation_;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::step(NtxCursor& c, bool forward) {
+  const NtxPage* p = nullptr;
+  ZP_TRY(read_page(c.path.back().first, p));
+  const int i = c.path.back().second;
+  const int n = static_cast<int>(p->items.size());
+  if (forward) {
+    const std::uint32_t child = i + 1 < n ? p->items[static_cast<std::size_t>(i + 1)].child : p->right;
+    c.path.back().second = i + 1;
+    if (child != 0) ZP_TRY(descend_edge(c, child, false));
+    return settle_forward(c);
+  }
+  const std::uint32_t child = p->items[static_cast<std::size_t>(i)].child;
+  if (child != 0) {
+    ZP_TRY(descend_edge(c, child, true));
+  } else {
+    c.path.back().second = i - 1;
+  }
+  return settle_backward(c);
+}
+
+// Finds the cursor's place again after the tree changed: exact when its
+// item is still there; otherwise the path ends at the next item.
+DbStatus NtxIndex::relocate(NtxCursor& c, bool& exact) {
+  exact = true;
+  if (c.generation == generation_ && c.valid && !c.path.empty()) return DbStatus::success();
+  const std::string key = c.key;
+  const std::uint32_t recno = c.recno;
+  ZP_TRY(descend(c, key, true, recno));
+  exact = c.valid && c.key == key && c.recno == recno;
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::first(NtxCursor& c) {
+  ZP_TRY(lock(false));
+  c.path.clear();
+  DbStatus s = descend_edge(c, header_.root, false);
+  if (s.ok()) s = settle_forward(c);
+  c.generation = generation_;
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::last(NtxCursor& c) {
+  ZP_TRY(lock(false));
+  c.path.clear();
+  DbStatus s = descend_edge(c, header_.root, true);
+  if (s.ok()) s = settle_backward(c);
+  c.generation = generation_;
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::next(NtxCursor& c) {
+  ZP_TRY(lock(false));
+  bool exact = false;
+  DbStatus s = relocate(c, exact);
+  if (s.ok() && exact && c.valid) s = step(c, true);
+  c.generation = generation_;
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::prev(NtxCursor& c) {
+  ZP_TRY(lock(false));
+  bool exact = false;
+  DbStatus s = relocate(c, exact);
+  if (s.ok()) {
+    if (c.valid) {
+      s = step(c, false);
+    } else {
+      // Every item is before the place: the last one is the previous.
+      c.path.clear();
+      s = descend_edge(c, header_.root, true);
+      if (s.ok()) s = settle_backward(c);
+    }
+  }
+  c.generation = generation_;
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::seek(NtxCursor& c, std::string_view key) {
+  ZP_TRY(lock(false));
+  DbStatus s = descend(c, key.substr(0, std::min<std::size_t>(key.size(), geo_.key_size)), false, 0);
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::seek_entry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
+  ZP_TRY(lock(false));
+  DbStatus s = descend(c, padded(key), true, recno);
+  unlock(false);
+  return s;
+}
+
+DbStatus NtxIndex::walk(const std::function<void(std::string_view, std::uint32_t)>& f) {
+  ZP_TRY(lock(false));
+  std::set<std::uint32_t> seen;
+  std::string last_key;
+  bool have_last = false;
+  DbStatus result;
+  // Depth-first, in key order, with the depth of every leaf the same.
+  int leaf_depth = -1;
+  std::function<DbStatus(std::uint32_t, int)> visit = [&](std::uint32_t off, int depth) -> DbStatus {
+    if (depth > static_cast<int>(kMaxDepth)) return damaged("tree too deep");
+    if (!seen.insert(off).second) return damaged("page reached twice (a cycle)");
+    const NtxPage* pp = nullptr;
+    ZP_TRY(read_page(off, pp));
+    const NtxPage p = *pp;  // the cache may be refilled below
+    if (p.leaf()) {
+      if (leaf_depth < 0) leaf_depth = depth;
+      if (leaf_depth != depth) return damaged("leaves at different depths");
+      if (p.items.empty() && depth > 0) return damaged("empty page inside the tree");
+    }
+    for (std::size_t i = 0; i <= p.items.size(); ++i) {
+      const std::uint32_t child = i < p.items.size() ? p.items[i].child : p.right;
+      if (child) ZP_TRY(visit(child, depth + 1));
+      if (i == p.items.size()) break;
+      if (have_last && p.items[i].key < last_key) return damaged("keys out of order");
+      last_key = p.items[i].key;
+      have_last = true;
+      if (f) f(p.items[i].key, p.items[i].recno);
+    }
+    return DbStatus::success();
+  };
+  result = fail_damaged(visit(header_.root, 0));
+  unlock(false);
+  return result;
+}
+
+// ---- tree level: changes ------------------------------------------------
+
+DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
+  NtxCursor c;
+  // The path to the leaf where the item belongs (before settling).
+  c.path.clear();
+  std::uint32_t off = header_.root;
+  while (true) {
+    if (c.path.size() >= kMaxDepth) return fail_damaged(damaged("tree too deep (a cycle)"));
+    for (const auto& e : c.path)
+      if (e.first == off) return fail_damaged(damaged("page reached twice (a cycle)"));
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(off, p));
+    std::size_t lo = 0, hi = p->items.size();
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (compare_entry(p->items[mid], key, true, recno) <= 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    c.path.emplace_back(off, static_cast<int>(lo));
+    const std::uint32_t child = lo < p->items.size() ? p->items[lo].child : p->right;
+    if (child == 0) break;
+    off = child;
+  }
+  std::size_t level = c.path.size() - 1;
+  const NtxPage* leaf = nullptr;
+  ZP_TRY(read_page(c.path[level].first, leaf));
+  NtxPage page = *leaf;
+  page.items.insert(page.items.begin() + c.path[level].second, NtxItem{0, recno, std::string(key)});
+  while (true) {
+    const std::uint32_t page_off = c.path[level].first;
+    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, page);
+    // Split: half the keys stay, the middle one moves up, half go to a new page.
+    const auto h = static_cast<std::size_t>(geo_.half);
+    NtxItem middle = page.items[h];
+    NtxPage right;
+    right.items.assign(page.items.begin() + static_cast<long>(h) + 1, page.items.end());
+    right.right = page.right;
+    page.items.resize(h);
+    page.right = middle.child;
+    std::uint32_t right_off = 0;
+    ZP_TRY(alloc_page(right_off));
+    ZP_TRY(write_page(right_off, right));
+    ZP_TRY(write_page(page_off, page));
+    middle.child = page_off;
+    if (level == 0) {
+      NtxPage root;
+      root.items.push_back(middle);
+      root.right = right_off;
+      std::uint32_t root_off = 0;
+      ZP_TRY(alloc_page(root_off));
+      ZP_TRY(write_page(root_off, root));
+      header_.root = root_off;
+      return DbStatus::success();
+    }
+    --level;
+    const NtxPage* parent = nullptr;
+    ZP_TRY(read_page(c.path[level].first, parent));
+    page = *parent;
+    const auto j = static_cast<std::size_t>(c.path[level].second);
+    page.items.insert(page.items.begin() + static_cast<long>(j), middle);
+    if (j + 1 < page.items.size())
+      page.items[j + 1].child = right_off;
+    else
+      page.right = right_off;
+  }
+}
+
+DbStatus NtxIndex::find_exact(NtxCursor& c, std::string_view key, std::uint32_t recno, bool& found) {
+  found = false;
+  ZP_TRY(descend(c, key, true, recno));
+  if (c.valid && c.key == key && c.recno == recno) {
+    found = true;
+    return DbStatus::success();
+  }
+  // Equal keys out of record order (written by another program): look
+  // through every item with this key.
+  ZP_TRY(descend(c, key, false, 0));
+  while (c.valid && c.key == key) {
+    if (c.recno == recno) {
+      found = true;
+      return DbStatus::success();
+    }
+    ZP_TRY(step(c, true));
+  }
+  return DbStatus::success();
+}
+
+// Mends an empty page at path[level]: its parent's separator moves down
+// into it or into a sibling. `cascade` tells that the parent lost a key and
+// may now be empty itself.
+DbStatus NtxIndex::fix_empty(std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level,
+                             bool& cascade) {
+  cascade = false;
+  const std::uint32_t e_off = path[level].first;
+  const NtxPage* pp = nullptr;
+  ZP_TRY(read_page(e_off, pp));
+  NtxPage e = *pp;
+  const std::uint32_t r = e.right;
+  const std::uint32_t g_off = path[level - 1].first;
+  ZP_TRY(read_page(g_off, pp));
+  NtxPage g = *pp;
+  const auto j = static_cast<std::size_t>(path[level - 1].second);
+  const std::size_t n = g.items.size();
+  if (n == 0) return fail_damaged(damaged("branch page without keys"));
+  const auto max = static_cast<std::size_t>(geo_.max_keys);
+  if (j < n) {
+    const std::uint32_t s_off = j + 1 < n ? g.items[j + 1].child : g.right;
+    ZP_TRY(read_page(s_off, pp));
+    NtxPage s = *pp;
+    const NtxItem k = g.items[j];
+    if (s.items.size() < max) {
+      s.items.insert(s.items.begin(), NtxItem{r, k.recno, k.key});
+      g.items.erase(g.items.begin() + static_cast<long>(j));
+      ZP_TRY(write_page(s_off, s));
+      ZP_TRY(write_page(g_off, g));
+      ZP_TRY(free_page(e_off));
+      cascade = g.items.empty();
+    } else {
+      e.items = {NtxItem{r, k.recno, k.key}};
+      e.right = s.items[0].child;
+      g.items[j].key = s.items[0].key;
+      g.items[j].recno = s.items[0].recno;
+      s.items.erase(s.items.begin());
+      ZP_TRY(write_page(e_off, e));
+      ZP_TRY(write_page(s_off, s));
+      ZP_TRY(write_page(g_off, g));
+    }
+    return DbStatus::success();
+  }
+  const std::uint32_t l_off = g.items[n - 1].child;
+  ZP_TRY(read_page(l_off, pp));
+  NtxPage l = *pp;
+  const NtxItem k = g.items[n - 1];
+  if (l.items.size() < max) {
+    l.items.push_back(NtxItem{l.right, k.recno, k.key});
+    l.right = r;
+    g.items.pop_back();
+    g.right = l_off;
+    ZP_TRY(write_page(l_off, l));
+    ZP_TRY(write_page(g_off, g));
+    ZP_TRY(free_page(e_off));
+    cascade = g.items.empty();
+  } else {
+    e.items = {NtxItem{l.right, k.recno, k.key}};
+    e.right = r;
+    g.items[n - 1].key = l.items.back().key;
+    g.items[n - 1].recno = l.items.back().recno;
+    l.right = l.items.back().child;
+    l.items.pop_back();
+    ZP_TRY(write_page(e_off, e));
+    ZP_TRY(write_page(l_off, l));
+    ZP_TRY(write_page(g_off, g));
+  }
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::tree_remove(std::string_view key, std::uint32_t recno) {
+  NtxCursor c;
+  bool found = false;
+  ZP_TRY(find_exact(c, key, recno, found));
+  if (!found) return DbStatus::fail(DbCode::NotFound, "key not in the index");
+  const std::uint32_t off = c.path.back().first;
+  const int i = c.path.back().second;
+  const NtxPage* pp = nullptr;
+  ZP_TRY(read_page(off, pp));
+  NtxPage page = *pp;
+  const std::uint32_t child = page.items[static_cast<std::size_t>(i)].child;
+  if (child != 0) {
+    // A branch item is replaced by its predecessor, the last item of the
+    // rightmost leaf of its left subtree, which is removed there instead.
+    ZP_TRY(descend_edge(c, child, true));
+    ZP_TRY(read_page(c.path.back().first, pp));
+    NtxPage leaf = *pp;
+    if (leaf.items.empty()) return fail_damaged(damaged("empty page inside the tree"));
+    page.items[static_cast<std::size_t>(i)].key = leaf.items.back().key;
+    page.items[static_cast<std::size_t>(i)].recno = leaf.items.back().recno;
+    leaf.items.pop_back();
+    ZP_TRY(write_page(off, page));
+    ZP_TRY(write_page(c.path.back().first, leaf));
+  } else {
+    page.items.erase(page.items.begin() + i);
+    ZP_TRY(write_page(off, page));
+  }
+  for (std::size_t level = c.path.size() - 1; level > 0; --level) {
+    ZP_TRY(read_page(c.path[level].first, pp));
+    if (!pp->items.empty()) break;
+    bool cascade = false;
+    ZP_TRY(fix_empty(c.path, level, cascade));
+    if (!cascade) break;
+  }
+  // A root left without keys hands over to its only child.
+  while (true) {
+    ZP_TRY(read_page(header_.root, pp));
+    if (!pp->items.empty() || pp->right == 0) break;
+    const std::uint32_t old = header_.root;
+    header_.root = pp->right;
+    ZP_TRY(free_page(old));
+  }
+  return DbStatus::success();
+}
+
+// ---- index level: changes -----------------------------------------------
+
+DbStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
+  return change({}, key, recno);
+}
+
+DbStatus NtxIndex::remove(std::string_view key, std::uint32_t recno) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!damage_.ok()) return damage_;
+  ZP_TRY(lock(true));
+  DbStatus s = tree_remove(padded(key), recno);
+  if (s.ok()) s = write_header();
+  ++generation_;
+  if (!s.ok() && s.code != DbCode::NotFound && damage_.ok())
+    damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
+  unlock(true);
+  return s;
+}
+
+DbStatus NtxIndex::change(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!damage_.ok()) return damage_;
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  ZP_TRY(lock(true));
+  const std::string oldk = padded(old_key), newk = padded(new_key);
+  DbStatus s;
+  if (old_key.data() != nullptr) {
+    if (oldk == newk) {
+      unlock(true);
+      return DbStatus::success();
+    }
+    s = tree_remove(oldk, recno);
+    if (s.code == DbCode::NotFound) s = DbStatus::success();  // nothing to take out
+  }
+  if (s.ok()) s = tree_insert(newk, recno);
+  if (s.ok()) s = write_header();
+  ++generation_;
+  if (!s.ok() && damage_.ok())
+    damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
+  unlock(true);
+  return s;
+}
+
+}  // namespace zp

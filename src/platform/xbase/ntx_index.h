@@ -1,0 +1,145 @@
+// The index driver: one NTX file, a B-tree of (key, record number) items in
+// 1,024-byte pages. Keys compare as unsigned bytes over the whole key; equal
+// keys are kept in record-number order, in a build and in every update.
+//
+// Levels, as the functions are named: page (read, decode, write, allocate,
+// free one page), tree (descend, step, split, merge), index (the locked
+// operations the work area calls: insert, remove, change, seek, step) and
+// sort (the build from a table, in ntx_build.cpp).
+//
+// Locks and cache: in shared use every read runs under the index read lock
+// and every change under the update lock (lock_manager.h). Pages are kept in
+// memory between lock holds only while the header's update counter is
+// unchanged; when another station has changed the index the cache and the
+// root are dropped. A cursor remembers its path through the tree together
+// with the counter it was made under; after any change it finds its place
+// again from its (key, record) pair.
+//
+// Damage (a bad header, a page that breaks the layout, a cycle) makes every
+// call fail with DbCode::Damaged, and the index is never written again; the
+// clean-up rebuilds it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/xbase/db_file.h"
+#include "platform/xbase/dbf_table.h"
+#include "platform/xbase/lock_manager.h"
+#include "platform/xbase/ntx_layout.h"
+
+namespace zp {
+
+// A position in an index: the item it is on, and the path that leads there.
+struct NtxCursor {
+  bool valid = false;     // false: past the end (or before the beginning)
+  std::string key;
+  std::uint32_t recno = 0;
+  std::vector<std::pair<std::uint32_t, int>> path;  // (page offset, slot)
+  std::uint64_t generation = 0;  // the index's generation the path belongs to
+};
+
+struct NtxOptions {
+  OpenMode mode = OpenMode::Shared;
+  bool read_only = false;
+  Clock* clock = nullptr;
+  WriteGate* gate = nullptr;
+  int lock_wait_ms = 3000;
+};
+
+class NtxIndex {
+ public:
+  NtxIndex() = default;
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  // Builds an index of the table's records on the character field named by
+  // the key expression, into a new file beside `path` that is then renamed
+  // over it.
+  static DbStatus build(const std::string& path, const std::string& key_expr, DbfTable& table,
+                        WriteGate* gate = nullptr);
+
+  DbStatus open(const std::string& path, const NtxOptions& options);
+  void close();
+  bool is_open() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
+  const std::string& key_expr() const { return header_.key_expr; }
+  int key_size() const { return geo_.key_size; }
+  const NtxGeometry& geometry() const { return geo_; }
+  const DbStatus& damage() const { return damage_; }
+
+  // Changes, each one locked update that adds 1 to the counter.
+  DbStatus insert(std::string_view key, std::uint32_t recno);
+  DbStatus remove(std::string_view key, std::uint32_t recno);
+  DbStatus change(std::string_view old_key, std::string_view new_key, std::uint32_t recno);
+
+  // Navigation. A cursor that runs off the end comes back with valid false.
+  DbStatus first(NtxCursor& c);
+  DbStatus last(NtxCursor& c);
+  DbStatus next(NtxCursor& c);
+  DbStatus prev(NtxCursor& c);
+  // The first item whose key begins with at least `key` (as bytes); with a
+  // record number, the first item at or after (key, recno).
+  DbStatus seek(NtxCursor& c, std::string_view key);
+  DbStatus seek_entry(NtxCursor& c, std::string_view key, std::uint32_t recno);
+
+  // Rebuilds this open index from the table (through a new file and a
+  // rename, like pack) and goes on with the new file.
+  DbStatus rebuild(DbfTable& table);
+
+  // Walks the whole tree under the read lock: calls f for every item in key
+  // order and checks the order, the page layout and that no page is reached
+  // twice.
+  DbStatus walk(const std::function<void(std::string_view key, std::uint32_t recno)>& f);
+
+ private:
+  class Hold;  // the read or update lock for one operation
+
+  // page level
+  DbStatus read_page(std::uint32_t off, const NtxPage*& out);
+  DbStatus write_page(std::uint32_t off, const NtxPage& p);
+  DbStatus alloc_page(std::uint32_t& off);
+  DbStatus free_page(std::uint32_t off);
+  DbStatus load_header();
+  DbStatus write_header();
+  // tree level
+  DbStatus descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno);
+  DbStatus descend_edge(NtxCursor& c, std::uint32_t from, bool rightmost);
+  DbStatus settle_forward(NtxCursor& c);
+  DbStatus settle_backward(NtxCursor& c);
+  DbStatus fill(NtxCursor& c);
+  DbStatus step(NtxCursor& c, bool forward);
+  DbStatus relocate(NtxCursor& c, bool& exact);
+  DbStatus tree_insert(std::string_view key, std::uint32_t recno);
+  DbStatus tree_remove(std::string_view key, std::uint32_t recno);
+  DbStatus find_exact(NtxCursor& c, std::string_view key, std::uint32_t recno, bool& found);
+  DbStatus fix_empty(std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level, bool& cascade);
+  // index level
+  DbStatus lock(bool update);
+  void unlock(bool update);
+  DbStatus fail_damaged(DbStatus s);
+  std::string padded(std::string_view key) const;
+
+  DbFile file_;
+  LockManager locks_;
+  NtxOptions options_;
+  NtxHeader header_;
+  NtxGeometry geo_;
+  std::uint64_t file_size_ = 0;
+  std::unordered_map<std::uint32_t, NtxPage> cache_;
+  std::uint64_t generation_ = 0;  // bumped whenever the cache is dropped or the tree changes
+  DbStatus damage_;
+};
+
+// The field a key expression names; -1 when the expression is not the
+// name of a character field of the table.
+int ntx_key_field(const DbfTable& table, const std::string& key_expr);
+
+}  // namespace zp

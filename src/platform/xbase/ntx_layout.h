@@ -1,0 +1,81 @@
+// Byte layout of an NTX index file: a header page and key pages of 1,024
+// bytes each. A key page is decoded into its items in key order (following
+// the slot table) and encoded with the slots laid out in order again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/db_status.h"
+
+namespace zp {
+
+constexpr std::size_t kNtxPageSize = 1024;
+constexpr std::uint16_t kNtxSignature = 0x0006;
+constexpr std::size_t kNtxExprSize = 256;
+constexpr int kNtxMaxKeySize = 250;
+
+using NtxPageBytes = std::array<unsigned char, kNtxPageSize>;
+static_assert(sizeof(NtxPageBytes) == 1024);
+
+// The sizes that follow from the key size.
+struct NtxGeometry {
+  int key_size = 0;
+  int item_size = 0;   // key size + 8
+  int max_keys = 0;    // floor(1022 / (key size + 10)) - 1, rounded down to even
+  int half = 0;        // max / 2
+  int items_start = 0; // page offset of the first item: 2 + 2 * (max + 1)
+  static NtxGeometry for_key_size(int key_size);
+};
+
+struct NtxHeader {
+  std::uint16_t signature = kNtxSignature;
+  std::uint16_t counter = 0;
+  std::uint32_t root = 0;
+  std::uint32_t free_page = 0;
+  std::uint16_t item_size = 0;
+  std::uint16_t key_size = 0;
+  std::uint16_t key_decimals = 0;
+  std::uint16_t max_keys = 0;
+  std::uint16_t half = 0;
+  std::string key_expr;
+  bool unique = false;
+  bool descending = false;
+  std::string condition;
+};
+
+NtxPageBytes encode_ntx_header(const NtxHeader& h);
+NtxHeader decode_ntx_header(const NtxPageBytes& b);
+// Damaged when the signature, sizes or offsets break the layout.
+DbStatus check_ntx_header(const NtxHeader& h, std::uint64_t file_size);
+
+struct NtxItem {
+  std::uint32_t child = 0;  // file offset of the left child page, 0 on a leaf
+  std::uint32_t recno = 0;
+  std::string key;          // exactly key size bytes
+};
+
+// A key page in key order; `right` is the child of slot n (0 on a leaf).
+struct NtxPage {
+  std::vector<NtxItem> items;
+  std::uint32_t right = 0;
+  bool leaf() const { return right == 0 && (items.empty() || items[0].child == 0); }
+};
+
+// Decodes a key page, following its slot table. Damaged when the count is
+// above the maximum, the slots are no permutation of the item positions or a
+// child offset is not a page of the file.
+DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint64_t file_size,
+                         NtxPage& out);
+NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g);
+// A page on the free list: no keys, the next free page in the child pointer
+// of slot 0's item.
+NtxPageBytes encode_ntx_free_page(std::uint32_t next_free, const NtxGeometry& g);
+std::uint32_t ntx_free_next(const NtxPageBytes& b, const NtxGeometry& g);
+
+// True when a file offset can name a page of a file this long.
+bool ntx_page_offset_ok(std::uint64_t offset, std::uint64_t file_size);
+
+}  // namespace zp

@@ -1,0 +1,647 @@
+#include "platform/xbase/work_area.h"
+
+#include <cstring>
+
+#include "platform/xbase/field_codec.h"
+
+namespace zp {
+
+WorkArea::WorkArea(Clock* clock, const RunSettings* settings) : clock_(clock), settings_(settings) {}
+
+WorkArea::~WorkArea() { close(); }
+
+DbStatus WorkArea::need_open() const {
+  if (!table_.is_open()) return DbStatus::fail(DbCode::NotOpen, "no table in use in this area");
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::use(const std::string& path, OpenMode mode, bool read_only) {
+  TableOptions o;
+  o.mode = mode;
+  o.read_only = read_only;
+  return use(path, o);
+}
+
+DbStatus WorkArea::use(const std::string& path, const TableOptions& options) {
+  close();
+  net_error_ = false;
+  options_ = options;
+  if (!options_.clock) options_.clock = clock_;
+  DbStatus s = table_.open(path, options_);
+  if (!s.ok()) {
+    net_error_ = s.code == DbCode::SharingConflict;
+    return s;
+  }
+  return go_top();
+}
+
+DbStatus WorkArea::close() {
+  if (!table_.is_open()) return DbStatus::success();
+  DbStatus s = commit();
+  clear_index();
+  table_.close();
+  buffer_.clear();
+  original_.clear();
+  recno_ = 0;
+  eof_ = bof_ = true;
+  found_ = false;
+  locate_condition_ = nullptr;
+  return s;
+}
+
+// ---- records and fields -------------------------------------------------
+
+std::uint32_t WorkArea::reccount() {
+  std::uint32_t n = 0;
+  if (!table_.is_open()) return 0;
+  if (!table_.count(n).ok()) return table_.known_count();
+  return n;
+}
+
+std::string WorkArea::key_of(const std::string& image, const NtxIndex& ix) const {
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    if (indexes_[i].get() != &ix) continue;
+    const FieldInfo& f = table_.fields()[static_cast<std::size_t>(key_fields_[i])];
+    return image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+  }
+  return {};
+}
+
+DbStatus WorkArea::load(std::uint32_t r) {
+  std::string image;
+  ZP_TRY(table_.read(r, image));
+  buffer_ = image;
+  original_ = std::move(image);
+  recno_ = r;
+  eof_ = false;
+  dirty_ = false;
+  return DbStatus::success();
+}
+
+void WorkArea::set_eof() {
+  recno_ = reccount() + 1;
+  buffer_ = table_.blank_image();
+  original_ = buffer_;
+  dirty_ = false;
+  eof_ = true;
+  cursor_.valid = false;
+  cursor_.path.clear();
+}
+
+Value WorkArea::get(std::string_view name) const { return get(field_index(name)); }
+
+Value WorkArea::get(int i) const {
+  if (i < 0 || i >= static_cast<int>(fields().size()) || buffer_.empty()) return Value();
+  const FieldInfo& f = fields()[static_cast<std::size_t>(i)];
+  return decode_field(f, std::string_view(buffer_).substr(static_cast<std::size_t>(f.offset),
+                                                           static_cast<std::size_t>(f.width)));
+}
+
+std::string_view WorkArea::raw(int i) const {
+  if (i < 0 || i >= static_cast<int>(fields().size()) || buffer_.empty()) return {};
+  const FieldInfo& f = fields()[static_cast<std::size_t>(i)];
+  return std::string_view(buffer_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+DbStatus WorkArea::put(std::string_view name, const Value& v) {
+  const int i = field_index(name);
+  if (i < 0 && table_.is_open())
+    return DbStatus::fail(DbCode::NotFound, "no field " + std::string(name));
+  return put(i, v);
+}
+
+DbStatus WorkArea::put(int i, const Value& v) {
+  ZP_TRY(need_open());
+  if (i < 0 || i >= static_cast<int>(fields().size()))
+    return DbStatus::fail(DbCode::NotFound, "no field number " + std::to_string(i));
+  if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
+  if (table_.read_only())
+    return table_.damage().ok() ? DbStatus::fail(DbCode::IoError, "table opened read-only") : table_.damage();
+  if (!table_.exclusive() && !is_locked(recno_))
+    return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(recno_) + " is not locked");
+  const FieldInfo& f = fields()[static_cast<std::size_t>(i)];
+  ZP_TRY(encode_field(f, v, buffer_.data() + f.offset));
+  dirty_ = true;
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::commit() {
+  if (!dirty_ || !table_.is_open() || eof_) {
+    dirty_ = false;
+    return DbStatus::success();
+  }
+  DbStatus s = table_.write(recno_, buffer_);
+  if (!s.ok()) {
+    // The file keeps what it had; the change is given up.
+    buffer_ = original_;
+    dirty_ = false;
+    return s;
+  }
+  DbStatus first_error;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    const std::string old_key = key_of(original_, *indexes_[i]);
+    const std::string new_key = key_of(buffer_, *indexes_[i]);
+    if (old_key == new_key) continue;
+    DbStatus is = indexes_[i]->change(old_key, new_key, recno_);
+    if (!is.ok() && first_error.ok()) first_error = is;
+    if (i == 0) {
+      cursor_.key = new_key;
+      cursor_.recno = recno_;
+      cursor_.valid = true;
+      cursor_.generation = 0;
+    }
+  }
+  original_ = buffer_;
+  dirty_ = false;
+  return first_error;
+}
+
+DbStatus WorkArea::refresh() {
+  ZP_TRY(need_open());
+  if (eof_) return DbStatus::success();
+  dirty_ = false;
+  return load(recno_);
+}
+
+DbStatus WorkArea::append_blank() {
+  ZP_TRY(need_open());
+  return append_image(table_.blank_image());
+}
+
+DbStatus WorkArea::append_record(const std::vector<std::pair<std::string, Value>>& initial) {
+  ZP_TRY(need_open());
+  std::string image = table_.blank_image();
+  for (const auto& [name, v] : initial) {
+    const int i = field_index(name);
+    if (i < 0) return DbStatus::fail(DbCode::NotFound, "no field " + name);
+    const FieldInfo& f = fields()[static_cast<std::size_t>(i)];
+    ZP_TRY(encode_field(f, v, image.data() + f.offset));
+  }
+  return append_image(image);
+}
+
+DbStatus WorkArea::append_image(std::string_view image) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  net_error_ = false;
+  std::uint32_t r = 0;
+  DbStatus s = table_.append(image, r);
+  if (!s.ok()) {
+    net_error_ = s.code == DbCode::LockFailed;
+    return s;
+  }
+  return after_append(r);
+}
+
+DbStatus WorkArea::after_append(std::uint32_t r) {
+  ZP_TRY(load(r));
+  bof_ = false;
+  found_ = false;
+  DbStatus first_error;
+  for (auto& ix : indexes_) {
+    DbStatus s = ix->insert(key_of(buffer_, *ix), r);
+    if (!s.ok() && first_error.ok()) first_error = s;
+  }
+  if (!indexes_.empty()) {
+    cursor_.key = key_of(buffer_, *indexes_[0]);
+    cursor_.recno = r;
+    cursor_.valid = true;
+    cursor_.generation = 0;
+  }
+  return first_error;
+}
+
+DbStatus WorkArea::delete_record() {
+  ZP_TRY(need_open());
+  if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
+  if (!table_.exclusive() && !is_locked(recno_))
+    return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(recno_) + " is not locked");
+  buffer_[0] = kDeletedMark;
+  dirty_ = true;
+  return commit();
+}
+
+DbStatus WorkArea::recall() {
+  ZP_TRY(need_open());
+  if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
+  if (!table_.exclusive() && !is_locked(recno_))
+    return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(recno_) + " is not locked");
+  buffer_[0] = kLiveMark;
+  dirty_ = true;
+  return commit();
+}
+
+// ---- locks --------------------------------------------------------------
+
+bool WorkArea::is_locked(std::uint32_t r) const {
+  if (!table_.is_open()) return false;
+  if (table_.exclusive()) return true;
+  auto& locks = const_cast<DbfTable&>(table_).locks();
+  return locks.holds_file() || locks.holds_record(r);
+}
+
+DbStatus WorkArea::lock_record() {
+  ZP_TRY(need_open());
+  if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
+  ZP_TRY(commit());
+  ZP_TRY(table_.lock_record(recno_));
+  // Locked: read it again, another station may have changed it meanwhile.
+  const std::uint32_t r = recno_;
+  ZP_TRY(load(r));
+  if (!indexes_.empty()) {
+    cursor_.key = key_of(buffer_, *indexes_[0]);
+    cursor_.recno = r;
+    cursor_.valid = true;
+    cursor_.generation = 0;
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::lock_record(std::uint32_t r) {
+  ZP_TRY(need_open());
+  if (r == recno_ && !eof_) return lock_record();
+  ZP_TRY(commit());
+  return table_.lock_record(r);
+}
+
+DbStatus WorkArea::lock_file() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  ZP_TRY(table_.lock_file());
+  return eof_ ? DbStatus::success() : refresh();
+}
+
+DbStatus WorkArea::unlock() {
+  ZP_TRY(need_open());
+  DbStatus s = commit();
+  table_.locks().unlock_records();
+  table_.locks().unlock_file();
+  return s;
+}
+
+DbStatus WorkArea::unlock_record(std::uint32_t r) {
+  ZP_TRY(need_open());
+  DbStatus s = commit();
+  table_.locks().unlock_record(r);
+  return s;
+}
+
+// ---- navigation ---------------------------------------------------------
+
+DbStatus WorkArea::natural_seek(std::uint32_t from, bool forward, bool& got) {
+  got = false;
+  const std::uint32_t n = reccount();
+  std::string image;
+  for (std::int64_t r = from; r >= 1 && r <= n; r += forward ? 1 : -1) {
+    ZP_TRY(table_.read(static_cast<std::uint32_t>(r), image));
+    if (hide_deleted() && image[0] == kDeletedMark) continue;
+    buffer_ = image;
+    original_ = std::move(image);
+    recno_ = static_cast<std::uint32_t>(r);
+    eof_ = false;
+    dirty_ = false;
+    got = true;
+    return DbStatus::success();
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::index_settle(bool forward, bool& got) {
+  got = false;
+  NtxIndex& ix = *indexes_[0];
+  std::string image;
+  while (cursor_.valid) {
+    DbStatus s = table_.read(cursor_.recno, image);
+    if (s.ok() && !(hide_deleted() && image[0] == kDeletedMark)) {
+      buffer_ = image;
+      original_ = std::move(image);
+      recno_ = cursor_.recno;
+      eof_ = false;
+      dirty_ = false;
+      got = true;
+      return DbStatus::success();
+    }
+    if (!s.ok() && s.code != DbCode::NotFound) return s;
+    // Hidden, or an item pointing past the table: step over it.
+    ZP_TRY(forward ? ix.next(cursor_) : ix.prev(cursor_));
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::step(bool forward, bool& got) {
+  if (indexes_.empty()) return natural_seek(forward ? recno_ + 1 : recno_ - 1, forward, got);
+  NtxIndex& ix = *indexes_[0];
+  if (!cursor_.valid) {
+    cursor_.key = key_of(buffer_, ix);
+    cursor_.recno = recno_;
+    cursor_.valid = true;
+    cursor_.generation = 0;
+  }
+  // Steps keep the current place when they find nothing.
+  NtxCursor saved = cursor_;
+  ZP_TRY(forward ? ix.next(cursor_) : ix.prev(cursor_));
+  const std::string kept_buffer = buffer_;
+  const std::uint32_t kept_recno = recno_;
+  ZP_TRY(index_settle(forward, got));
+  if (!got) {
+    cursor_ = saved;
+    buffer_ = original_ = kept_buffer;
+    recno_ = kept_recno;
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::go_top() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  found_ = false;
+  bool got = false;
+  if (!indexes_.empty()) {
+    ZP_TRY(indexes_[0]->first(cursor_));
+    ZP_TRY(index_settle(true, got));
+  } else {
+    ZP_TRY(natural_seek(1, true, got));
+  }
+  if (!got) {
+    set_eof();
+    bof_ = true;
+  } else {
+    bof_ = false;
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::go_bottom() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  found_ = false;
+  bool got = false;
+  if (!indexes_.empty()) {
+    ZP_TRY(indexes_[0]->last(cursor_));
+    ZP_TRY(index_settle(false, got));
+  } else {
+    ZP_TRY(natural_seek(reccount(), false, got));
+  }
+  if (!got) {
+    set_eof();
+    bof_ = true;
+  } else {
+    bof_ = false;
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::skip(long n) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  found_ = false;
+  if (n == 0) return eof_ ? DbStatus::success() : refresh();
+  bool got = false;
+  for (long i = 0; i < (n > 0 ? n : -n); ++i) {
+    if (n > 0) {
+      if (eof_) break;
+      bof_ = false;
+      ZP_TRY(step(true, got));
+      if (!got) {
+        set_eof();
+        break;
+      }
+    } else {
+      if (eof_) {
+        ZP_TRY(go_bottom());
+        if (eof_) break;  // nothing to go back to
+        continue;
+      }
+      ZP_TRY(step(false, got));
+      if (!got) {
+        bof_ = true;
+        break;
+      }
+      bof_ = false;
+    }
+  }
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::go_to(std::uint32_t r) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  found_ = false;
+  bof_ = false;
+  if (r < 1 || r > reccount()) {
+    set_eof();
+    return DbStatus::success();
+  }
+  ZP_TRY(load(r));
+  if (!indexes_.empty()) {
+    cursor_.key = key_of(buffer_, *indexes_[0]);
+    cursor_.recno = r;
+    cursor_.valid = true;
+    cursor_.generation = 0;
+    cursor_.path.clear();
+  }
+  return DbStatus::success();
+}
+
+// ---- indexes ------------------------------------------------------------
+
+DbStatus WorkArea::create_index(const std::string& path, const std::string& key_expr) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  ZP_TRY(NtxIndex::build(path, key_expr, table_, options_.gate));
+  return set_index({path});
+}
+
+DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  clear_index();
+  for (const auto& p : paths) {
+    auto ix = std::make_unique<NtxIndex>();
+    NtxOptions o;
+    o.mode = options_.mode;
+    o.read_only = options_.read_only || table_.read_only();
+    o.clock = options_.clock;
+    o.gate = options_.gate;
+    DbStatus s = ix->open(p, o);
+    int field = -1;
+    if (s.ok()) {
+      field = ntx_key_field(table_, ix->key_expr());
+      if (field < 0)
+        s = DbStatus::fail(DbCode::BadArgument, "index key is not a field of the table: " + ix->key_expr());
+      else if (fields()[static_cast<std::size_t>(field)].width != ix->key_size())
+        s = DbStatus::fail(DbCode::Damaged, "index key size does not match the field: " + p);
+    }
+    if (!s.ok()) {
+      clear_index();
+      return s;
+    }
+    indexes_.push_back(std::move(ix));
+    key_fields_.push_back(field);
+  }
+  return go_top();
+}
+
+void WorkArea::clear_index() {
+  indexes_.clear();
+  key_fields_.clear();
+  cursor_ = NtxCursor{};
+}
+
+DbStatus WorkArea::rebuild_indexes() {
+  for (auto& ix : indexes_) ZP_TRY(ix->rebuild(table_));
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::reindex() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  ZP_TRY(rebuild_indexes());
+  return go_top();
+}
+
+DbStatus WorkArea::seek(std::string_view key, bool soft) {
+  ZP_TRY(need_open());
+  if (indexes_.empty()) return DbStatus::fail(DbCode::NotFound, "no index in use");
+  ZP_TRY(commit());
+  NtxIndex& ix = *indexes_[0];
+  const std::string_view want = key.substr(0, std::min<std::size_t>(key.size(), ix.key_size()));
+  ZP_TRY(ix.seek(cursor_, want));
+  bool got = false;
+  ZP_TRY(index_settle(true, got));
+  bof_ = false;
+  found_ = got && cursor_.key.compare(0, want.size(), want) == 0;
+  if (!found_ && !(soft && got)) set_eof();
+  return DbStatus::success();
+}
+
+// ---- table-wide ---------------------------------------------------------
+
+DbStatus WorkArea::pack() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  ZP_TRY(table_.pack());
+  ZP_TRY(rebuild_indexes());
+  return go_top();
+}
+
+DbStatus WorkArea::zap() {
+  ZP_TRY(need_open());
+  dirty_ = false;
+  ZP_TRY(table_.zap());
+  ZP_TRY(rebuild_indexes());
+  return go_top();
+}
+
+DbStatus WorkArea::scan_from_here(const std::function<bool(WorkArea&)>& condition) {
+  while (!eof_) {
+    if (condition(*this)) {
+      found_ = true;
+      return DbStatus::success();
+    }
+    ZP_TRY(skip(1));
+  }
+  found_ = false;
+  return DbStatus::success();
+}
+
+DbStatus WorkArea::locate(std::function<bool(WorkArea&)> condition) {
+  ZP_TRY(need_open());
+  locate_condition_ = std::move(condition);
+  ZP_TRY(go_top());
+  return scan_from_here(locate_condition_);
+}
+
+DbStatus WorkArea::continue_locate() {
+  ZP_TRY(need_open());
+  if (!locate_condition_) return DbStatus::fail(DbCode::BadArgument, "no locate to continue");
+  ZP_TRY(skip(1));
+  return scan_from_here(locate_condition_);
+}
+
+namespace {
+
+// Tests a record image for the text inside one of the chosen fields. Raw
+// fields are searched in the whole image at once, a hit counting when it
+// lies inside one chosen field; dates are compared in their shown form.
+class TextMatcher {
+ public:
+  TextMatcher(const std::vector<FieldInfo>& fields, std::string_view needle, const TextScan& scan)
+      : needle_(needle), scan_(scan) {
+    std::size_t len = 1;
+    for (const auto& f : fields) len += static_cast<std::size_t>(f.width);
+    owner_.assign(len, -1);
+    std::vector<int> chosen = scan.fields;
+    if (chosen.empty())
+      for (std::size_t i = 0; i < fields.size(); ++i) chosen.push_back(static_cast<int>(i));
+    for (int i : chosen) {
+      if (i < 0 || i >= static_cast<int>(fields.size())) continue;
+      const FieldInfo& f = fields[static_cast<std::size_t>(i)];
+      if (f.type == 'D' && scan.dates_as_shown) {
+        dates_.push_back(f);
+        continue;
+      }
+      any_raw_ = true;
+      for (int k = 0; k < f.width; ++k) owner_[static_cast<std::size_t>(f.offset + k)] = i;
+    }
+  }
+
+  bool match(std::string_view rec) const {
+    if (any_raw_) {
+      if (needle_.empty()) return true;
+      std::size_t from = 0;
+      while (true) {
+        const void* hit = memmem(rec.data() + from, rec.size() - from, needle_.data(), needle_.size());
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - rec.data());
+        const int o = owner_[at];
+        if (o >= 0 && owner_[at + needle_.size() - 1] == o) return true;
+        from = at + 1;
+        if (from >= rec.size()) break;
+      }
+    }
+    for (const auto& f : dates_) {
+      const Date d = date_from_dtos(rec.substr(static_cast<std::size_t>(f.offset), 8));
+      if (date_text(d, scan_.century).find(needle_) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string needle_;
+  TextScan scan_;
+  std::vector<int> owner_;
+  std::vector<FieldInfo> dates_;
+  bool any_raw_ = false;
+};
+
+}  // namespace
+
+DbStatus WorkArea::locate_text(std::string_view needle, const TextScan& scan) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  const TextMatcher m(fields(), needle, scan);
+  if (!indexes_.empty())
+    return locate([m](WorkArea& a) { return m.match(a.buffer_); });
+  // Natural order: read in large blocks.
+  std::uint32_t hit = 0;
+  const bool hide = hide_deleted();
+  ZP_TRY(table_.scan(1, [&](std::uint32_t r, std::string_view rec) {
+    if (hide && rec[0] == kDeletedMark) return true;
+    if (!m.match(rec)) return true;
+    hit = r;
+    return false;
+  }));
+  locate_condition_ = nullptr;
+  if (hit == 0) {
+    set_eof();
+    bof_ = false;
+    found_ = false;
+    return DbStatus::success();
+  }
+  ZP_TRY(go_to(hit));
+  found_ = true;
+  return DbStatus::success();
+}
+
+}  // namespace zp

@@ -1,0 +1,172 @@
+// The work-area API that the program calls: one table per area with its
+// index list, the current record and its buffer, navigation in natural or
+// index order with the "deleted" setting, locks, and the table-wide
+// operations (pack, zap, reindex, locate, copy and append). Drives the table
+// driver (dbf_table.h) and the index driver (ntx_index.h).
+//
+// Navigation state: recno() is the current record; at the end of the table
+// eof() is true and recno() is the count + 1 with a blank buffer; bof() is
+// true after a move back past the first record (the first record stays
+// current). A move first writes a changed buffer back (commit). Records marked
+// deleted are skipped by every move while the setting `deleted` of the
+// RunSettings is on; go_to() reaches any record.
+//
+// Writes: put() changes the buffer; commit() (and every move, unlock and
+// close) writes the record and, in the same step, moves the changed keys in
+// every open index. In shared use the record must be locked by this station
+// first (lock_record, or append, which leaves the new record locked).
+//
+// Network-error flag: set by an open refused for sharing and by an append
+// whose append lock could not be had; cleared by the next open or append.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/runtime.h"
+#include "platform/value.h"
+#include "platform/xbase/dbf_table.h"
+#include "platform/xbase/ntx_index.h"
+
+namespace zp {
+
+// What the substring scan of locate_text compares: the fields given (all
+// when empty), each on its own; dates as the screen shows them.
+struct TextScan {
+  std::vector<int> fields;
+  bool dates_as_shown = true;  // MM/DD/YYYY (or MM/DD/YY), blank date "  /  /    "
+  bool century = true;
+};
+
+class WorkArea {
+ public:
+  WorkArea(Clock* clock = nullptr, const RunSettings* settings = nullptr);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // Opens a table in this area (closing what was open) and goes to the top.
+  DbStatus use(const std::string& path, OpenMode mode, bool read_only = false);
+  DbStatus use(const std::string& path, const TableOptions& options);
+  // Writes back, closes the indexes and the table.
+  DbStatus close();
+  bool used() const { return table_.is_open(); }
+  DbfTable& table() { return table_; }
+  const DbfTable& table() const { return table_; }
+
+  // Indexes. The first index of the list controls the order.
+  DbStatus create_index(const std::string& path, const std::string& key_expr);
+  DbStatus set_index(const std::vector<std::string>& paths);
+  void clear_index();
+  DbStatus reindex();
+  std::size_t index_count() const { return indexes_.size(); }
+  NtxIndex* controlling() { return indexes_.empty() ? nullptr : indexes_[0].get(); }
+  // Positions at the first record whose key begins with `key` (found());
+  // not found: at the end, or with `soft` at the next greater key.
+  DbStatus seek(std::string_view key, bool soft = false);
+
+  // Navigation.
+  DbStatus go_top();
+  DbStatus go_bottom();
+  DbStatus skip(long n = 1);
+  DbStatus go_to(std::uint32_t r);
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  std::uint32_t recno() const { return recno_; }
+  // Number of records (re-read from the file in shared use).
+  std::uint32_t reccount();
+  bool deleted() const { return !eof_ && !buffer_.empty() && buffer_[0] == kDeletedMark; }
+
+  // Fields, by name (any case) or position (0-based).
+  const std::vector<FieldInfo>& fields() const { return table_.fields(); }
+  int field_index(std::string_view name) const { return table_.field_index(name); }
+  Value get(std::string_view name) const;
+  Value get(int i) const;
+  // The stored bytes of a field of the current record.
+  std::string_view raw(int i) const;
+  DbStatus put(std::string_view name, const Value& v);
+  DbStatus put(int i, const Value& v);
+  DbStatus commit();
+  // Reads the current record again from the file (another station's change).
+  DbStatus refresh();
+
+  // Records.
+  DbStatus append_blank();
+  // Appends a record whose fields start with these values (the rest blank),
+  // written in one piece.
+  DbStatus append_record(const std::vector<std::pair<std::string, Value>>& initial);
+  // Appends a record image (delete mark and fields) as it stands.
+  DbStatus append_image(std::string_view image);
+  DbStatus delete_record();
+  DbStatus recall();
+
+  // Locks: a record lock releases this area's other record locks.
+  DbStatus lock_record();
+  DbStatus lock_record(std::uint32_t r);
+  DbStatus lock_file();
+  // Writes back and releases every record and file lock of this area.
+  DbStatus unlock();
+  DbStatus unlock_record(std::uint32_t r);
+  bool is_locked(std::uint32_t r) const;
+
+  DbStatus pack();
+  DbStatus zap();
+
+  // Searches from the top in the current order for the first visible record
+  // that satisfies the condition; found() tells. continue_locate() goes on
+  // after the current record.
+  DbStatus locate(std::function<bool(WorkArea&)> condition);
+  DbStatus continue_locate();
+  // The same for "the text is contained in one of these fields".
+  DbStatus locate_text(std::string_view needle, const TextScan& scan = {});
+
+  // Copies the visible records, in the current order, into a new table of
+  // these fields (all when empty).
+  DbStatus copy_to(const std::string& path, const std::vector<std::string>& field_names = {});
+  // Appends the records of another table, field by field by name; records
+  // marked deleted there are skipped while the setting is on.
+  DbStatus append_from(const std::string& path);
+  // Delimited text: one line per record, fields in table order, separated by
+  // commas, character fields enclosed in `quote` (0: none), CR LF.
+  DbStatus copy_to_delimited(const std::string& path, char quote = '"');
+  DbStatus append_from_delimited(const std::string& path, char quote = '"');
+
+  bool net_error() const { return net_error_; }
+  void clear_net_error() { net_error_ = false; }
+
+ private:
+  bool hide_deleted() const { return settings_ && settings_->deleted; }
+  DbStatus need_open() const;
+  DbStatus load(std::uint32_t r);
+  void set_eof();
+  DbStatus natural_seek(std::uint32_t from, bool forward, bool& got);
+  DbStatus index_settle(bool forward, bool& got);
+  DbStatus step(bool forward, bool& got);
+  DbStatus after_append(std::uint32_t r);
+  DbStatus rebuild_indexes();
+  DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
+  std::string key_of(const std::string& image, const NtxIndex& ix) const;
+
+  Clock* clock_;
+  const RunSettings* settings_;
+  TableOptions options_;
+  DbfTable table_;
+  std::vector<std::unique_ptr<NtxIndex>> indexes_;
+  std::vector<int> key_fields_;  // field of each index
+  NtxCursor cursor_;             // place in the controlling index
+  std::uint32_t recno_ = 0;
+  bool eof_ = true, bof_ = true, found_ = false;
+  std::string buffer_, original_;
+  bool dirty_ = false;
+  bool net_error_ = false;
+  std::function<bool(WorkArea&)> locate_condition_;
+};
+
+}  // namespace zp
