@@ -61,10 +61,6 @@ class DbFile {
 // Renames `from` over `to` (atomic on one file system).
 DbStatus replace_file(const std::string& from, const std::string& to);
 DbStatus remove_file(const std::string& path);
-bool file_exists(const std::string& path);
-// The path of an existing file whose name matches without regard to case
-// (zulpager.nga finds ZULPAGER.NGA); the path itself when nothing matches.
-std::string resolve_case(const std::string& path);
 // The directory part of a path ("." when there is none).
 std::string directory_of(const std::string& path);
 // A fresh file name in the same directory as `path`, for a temporary copy.

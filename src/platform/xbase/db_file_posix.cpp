@@ -1,5 +1,4 @@
 // POSIX implementation of the file seam.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/value.h"
 #include "platform/xbase/db_file.h"
 
 namespace zp {
@@ -143,36 +141,11 @@ DbStatus remove_file(const std::string& path) {
   return DbStatus::success();
 }
 
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string directory_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string resolve_case(const std::string& path) {
-  if (file_exists(path)) return path;
-  const auto slash = path.find_last_of('/');
-  const std::string dir = directory_of(path);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return path;
-  std::string found;
-  const std::string want = upper(name);
-  while (dirent* e = ::readdir(d)) {
-    if (upper(e->d_name) == want) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  if (found.empty()) return path;
-  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
 std::string temporary_beside(const std::string& path) {

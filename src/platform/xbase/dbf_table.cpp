@@ -5,6 +5,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 
@@ -71,8 +72,9 @@ DbfHeader DbfTable::header_for(std::uint32_t count) const {
   return h;
 }
 
-DbStatus DbfTable::create(const std::string& path, const std::vector<FieldDef>& defs, Clock* clock,
+DbStatus DbfTable::create(const std::string& path_in, const std::vector<FieldDef>& defs, Clock* clock,
                           bool replace) {
+  const std::string path = resolve_path(path_in);
   std::vector<FieldInfo> fields;
   ZP_TRY(layout_fields(defs, fields));
   DbfHeader h;
@@ -100,7 +102,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   close();
   options_ = options;
   damage_ = DbStatus::success();
-  const std::string path = resolve_case(path_in);
+  const std::string path = resolve_path(path_in);
   ZP_TRY(file_.open(path, options.read_only));
   file_.set_gate(options.gate);
   locks_.attach(file_.fd());

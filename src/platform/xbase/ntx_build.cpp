@@ -7,6 +7,7 @@
 #include <cstring>
 #include <queue>
 
+#include "platform/files.h"
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 #include "platform/xbase/ntx_index.h"
@@ -281,7 +282,7 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   // A shared table holds still under its file lock while the keys are read.
   const bool file_locked = !table.exclusive() && !table.locks().holds_file();
   if (file_locked) ZP_TRY(table.lock_file());
-  const std::string target = resolve_case(path);
+  const std::string target = resolve_path(path);
   const std::string tmp = temporary_beside(target);
   DbFile out;
   DbStatus s = out.create(tmp, true);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/files.h"
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 
@@ -50,7 +51,7 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   close();
   options_ = options;
   damage_ = DbStatus::success();
-  const std::string path = resolve_case(path_in);
+  const std::string path = resolve_path(path_in);
   ZP_TRY(file_.open(path, options.read_only));
   file_.set_gate(options.gate);
   locks_.attach(file_.fd());

@@ -2,6 +2,7 @@
 // by name) and delimited text. Part of the work-area API (work_area.h).
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/xbase/delimited.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/work_area.h"
@@ -98,7 +99,7 @@ DbStatus WorkArea::append_from(const std::string& path) {
 DbStatus WorkArea::copy_to_delimited(const std::string& path, char quote) {
   ZP_TRY(need_open());
   DbFile out;
-  ZP_TRY(out.create(path, true));
+  ZP_TRY(out.create(resolve_path(path), true));
   out.set_gate(options_.gate);
   std::string pending;
   std::uint64_t pos = 0;
@@ -120,7 +121,7 @@ DbStatus WorkArea::copy_to_delimited(const std::string& path, char quote) {
 DbStatus WorkArea::append_from_delimited(const std::string& path, char quote) {
   ZP_TRY(need_open());
   DbFile in;
-  ZP_TRY(in.open(resolve_case(path), true));
+  ZP_TRY(in.open(resolve_path(path), true));
   std::uint64_t pos = 0;
   std::string carry;
   std::string block(64 * 1024, '\0');
