@@ -1,0 +1,80 @@
+// Attribute bytes to terminal styles and colour pairs.
+
+#include "platform/terminal/cell_style.h"
+
+namespace zp {
+namespace {
+
+// Brightness of a DOS colour 0-7 (green counts most, blue least), for
+// choosing between normal and reverse video on a monochrome terminal.
+int brightness(int dos_colour) {
+  return (dos_colour & 2 ? 6 : 0) + (dos_colour & 4 ? 3 : 0) + (dos_colour & 1 ? 1 : 0);
+}
+
+}  // namespace
+
+int ansi_colour(int dos_colour) {
+  // DOS keeps blue in bit 0 and red in bit 2; the terminal the other way round.
+  return ((dos_colour & 1) << 2) | (dos_colour & 2) | ((dos_colour & 4) >> 2);
+}
+
+CellStyle cell_style(std::uint8_t attr, ColourDepth depth) {
+  const int fg = attr & 7;
+  const int bg = (attr >> 4) & 7;
+  const bool bright = attr & 8;
+  CellStyle s;
+  s.blink = attr & 0x80;
+  if (depth == ColourDepth::mono) {
+    // Like a monochrome adapter: a light background is reverse video, blue
+    // on black is underlined, intensity is bold, equal colours are unseen.
+    s.fg = s.bg = 0;
+    s.bold = bright;
+    if (fg == bg && !bright) {
+      s.blank = true;
+      s.reverse = bg != 0;
+      return s;
+    }
+    s.reverse = bg != 0 && brightness(bg) > brightness(fg);
+    s.underline = fg == 1 && bg == 0;
+    return s;
+  }
+  s.bg = ansi_colour(bg);
+  s.fg = ansi_colour(fg);
+  if (bright) {
+    if (depth == ColourDepth::sixteen)
+      s.fg += 8;
+    else
+      s.bold = true;
+  }
+  if (fg == bg && !bright) {
+    s.blank = true;
+    if (depth == ColourDepth::eight) s.fg = bg == 0 ? 7 : 0;  // a pair that exists
+  }
+  return s;
+}
+
+int colour_pair(const CellStyle& style, ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::mono: return 0;
+    case ColourDepth::eight: return 1 + style.bg * 8 + style.fg;
+    case ColourDepth::sixteen: return 1 + style.bg * 16 + style.fg;
+  }
+  return 0;
+}
+
+int pair_count(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::mono: return 0;
+    case ColourDepth::eight: return 63;  // (bg 7, fg 6); equal colours are drawn blank
+    case ColourDepth::sixteen: return 128;
+  }
+  return 0;
+}
+
+ColourDepth colour_depth(int colours, int pairs) {
+  if (colours >= 16 && pairs > 128) return ColourDepth::sixteen;
+  if (colours >= 8 && pairs >= 64) return ColourDepth::eight;
+  return ColourDepth::mono;
+}
+
+}  // namespace zp

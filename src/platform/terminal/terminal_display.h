@@ -1,0 +1,61 @@
+// The screen of a real terminal, drawn with ncursesw: the 25 x 80 cell
+// buffer at the top left of the terminal (a larger terminal shows blank
+// beyond it; a smaller one gets a request to enlarge it, and the program
+// waits until it is large enough).
+//
+// Characters: in a UTF-8 locale every CP437 byte is drawn as its Unicode
+// glyph; otherwise box and block characters come from the terminal's line
+// drawing set and the rest as ASCII stand-ins. Attributes: colour pairs on
+// colour terminals (intensity as the bright colours where the terminal has
+// 16, else bold; blink as blink), normal/bold/underline/reverse on
+// monochrome ones (cell_style.h).
+//
+// Only cells that differ from the last presented picture are handed to the
+// library; invalidate() makes the next present repaint everything.
+#pragma once
+
+#include <array>
+
+#include "platform/display.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace zp {
+
+class TerminalDisplay : public Display {
+ public:
+  explicit TerminalDisplay(TerminalSession& session);
+
+  void present(const Cells& cells, const CursorState& cursor) override;
+  // 3 when the terminal shows at least 8 colours, else 0.
+  int adapter_class() const override { return adapter_class_; }
+
+  // The next present repaints the whole terminal.
+  void invalidate();
+  // After a resize: takes the new size and draws the last picture again
+  // (first waiting, with the enlarge request shown, while it is too small).
+  void handle_resize();
+
+  ColourDepth depth() const { return depth_; }
+
+ private:
+  void take_size();
+  void show_enlarge_request(int rows, int cols);
+  void draw_cell(int row, int col, const Cell& cell);
+  void draw(const Cells& cells, const CursorState& cursor);
+
+  TerminalSession& session_;
+  ColourDepth depth_ = ColourDepth::mono;
+  int adapter_class_ = 0;
+  bool utf8_ = false;
+  std::array<wchar_t, 256> glyphs_{};  // the character drawn for each byte (UTF-8 locale)
+  Cells shown_;                        // the last presented picture
+  CursorState shown_cursor_;
+  bool have_shown_ = false;
+  bool valid_ = false;  // the terminal shows shown_
+  int cursor_visibility_ = -1;
+  unsigned resizes_seen_ = 0;
+  bool size_checked_ = false;
+};
+
+}  // namespace zp

@@ -1,0 +1,82 @@
+// The terminal's lifetime. A TerminalSession takes the terminal over for
+// the program (ncursesw on the given descriptors, raw keyboard: no flow
+// control, no signal keys, no echo, so no key stops the program) and
+// guarantees to give it back as it was found: when the session ends, when
+// the process exits by any other way that runs exit handlers, on SIGTERM,
+// SIGHUP, SIGINT and SIGQUIT sent from outside, on a crash signal, and
+// through fatal_exit(). The program's screen is drawn on the terminal's
+// normal screen, not an alternate one, so what it shows last stays visible
+// after it ends.
+//
+// One session at a time (the signal handlers need to find it). The session
+// also owns the resize signal: SIGWINCH counts up resize_count() and makes
+// wake_fd() readable, so waits can notice a resize at once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct screen;  // the terminal library's screen
+
+namespace zp {
+
+struct TerminalOptions {
+  int in_fd = 0;
+  int out_fd = 1;
+  std::string term;    // terminal type; empty: the TERM of the environment
+  std::string locale;  // character type locale; empty: the environment's
+};
+
+class TerminalSession {
+ public:
+  // Takes the terminal over; nullptr with a message in `error` when it
+  // cannot (not a terminal, unknown terminal type, another session open).
+  static std::unique_ptr<TerminalSession> open(const TerminalOptions& options, std::string& error);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Gives the terminal back now (modes, cursor, colours); later calls and
+  // the destructor do nothing more.
+  void restore();
+  bool restored() const { return restored_; }
+
+  // The locale's character set is UTF-8.
+  bool utf8() const { return utf8_; }
+  int in_fd() const { return options_.in_fd; }
+  int out_fd() const { return options_.out_fd; }
+  screen* curses_screen() const { return screen_; }
+
+  // The terminal's size now, from the terminal driver.
+  void size(int& rows, int& cols) const;
+  // How many resize signals have come so far.
+  unsigned resize_count() const;
+  // A non-blocking descriptor that is readable after a resize signal.
+  int wake_fd() const { return wake_read_; }
+  // Waits up to timeout_ms for a resize signal; true when one came.
+  bool wait_for_resize(int timeout_ms);
+  // Tells the session how many rows the terminal has, so that the signal
+  // path leaves the cursor on the last one.
+  void note_rows(int rows);
+
+ private:
+  explicit TerminalSession(const TerminalOptions& options) : options_(options) {}
+  bool start(std::string& error);
+
+  TerminalOptions options_;
+  screen* screen_ = nullptr;
+  void* out_file_ = nullptr;  // the FILE streams handed to the library
+  void* in_file_ = nullptr;
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+  bool utf8_ = false;
+  bool restored_ = false;
+  bool started_ = false;
+};
+
+// Gives the terminal back (if a session has it), writes the message and a
+// line end to standard error, and ends the process with status 1.
+[[noreturn]] void fatal_exit(std::string_view message);
+
+}  // namespace zp
