@@ -1,0 +1,91 @@
+// The installation screen and the in-process copy of the program directory.
+#include "shell/install.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "sys/system_routines.h"
+
+namespace zp {
+
+namespace {
+
+bool is_kept(const std::string& name) {
+  for (const auto& kept : install_kept_files())
+    if (upper(name) == kept) return true;
+  return false;
+}
+
+bool same_directory(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a.empty() ? "." : a, b, ec) && !ec;
+}
+
+// Copies every file of `from` into the directory `to`, keeping the names
+// and the kept files that stand there already. The failure message of the
+// first copy that failed, or nothing.
+std::optional<std::string> copy_program(const std::string& from, const std::string& to) {
+  if (same_directory(from, to)) return std::nullopt;  // the files are there already
+  for (const std::string& name : list_files(from, "*.*")) {
+    const std::string target = resolve(to, name);
+    if (is_kept(name) && file_exists(target)) continue;
+    const FileResult copied = copy_file(resolve(from, name), target);
+    if (!copied) return name + ": " + copied.message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<std::string>& install_kept_files() {
+  static const std::vector<std::string> kept = {"ZULPAGER.NGA", "ZULPAGER.SRT", "ZULMODEM.DAT",
+                                                "INIT.DAT"};
+  return kept;
+}
+
+InstallOutcome INSTALL(Context& ctx) {
+  Runtime& rt = ctx.rt;
+  Console& con = rt.con;
+  con.clear();
+  Value drive = Value::text("C");
+  ctx.st.I = 1;
+
+  const std::string question = "Select drive to install program to: ";
+  con.say(1, 1, question);
+  {
+    Form form(rt);
+    form.add(field_on(1, 1 + static_cast<int>(question.size()), "DRIVE", drive, "!",
+                      [](const Value& v) { return v.str() >= "C" && v.str() <= "Z"; }));
+    form.read("INSTALL");
+  }
+  con.say(3, 1, "Are you sure?");
+  const std::vector<Prompt> prompts = {{3, 25, " Yes ", ""}, {3, 30, " No ", ""}};
+  const int choice = menu_to(rt, prompts, 1);
+  con.set_pos(5, 0);
+  if (choice != 1) return InstallOutcome::Declined;
+
+  const std::string letter = drive.str().substr(0, 1);
+  const std::string typed = letter + ":\\ZULPAGER";
+  con.qout(C_MKDIR(ctx.devices, typed) ? "Directory created" : "Directory already exists");
+  con.qout("Copying files...");
+  const auto target = ctx.devices.map_path(typed);
+  const auto failure = target ? copy_program(ctx.dir, *target)
+                              : std::optional<std::string>("drive " + letter + ": is not ready");
+  if (failure) {
+    con.qout("Copy failed: " + *failure);
+    rt.wait_key("INSTALL");
+    return InstallOutcome::Failed;
+  }
+
+  con.clear();
+  con.say(1, 1, "To start program, type:  ZULPAGER   at " + typed);
+  con.say(3, 1, "Read documentation    :  ZULPAGER READ");
+  con.refresh();
+  return InstallOutcome::Installed;
+}
+
+}  // namespace zp
