@@ -46,9 +46,12 @@ CellStyle cell_style(std::uint8_t attr, ColourDepth depth) {
     else
       s.bold = true;
   }
-  if (fg == bg && !bright) {
+  // Unseen text is drawn as a blank. Bright white on white counts as unseen
+  // on 8 colours, which have no pair left for it.
+  if (fg == bg && (!bright || (depth == ColourDepth::eight && bg == 7))) {
     s.blank = true;
-    if (depth == ColourDepth::eight) s.fg = bg == 0 ? 7 : 0;  // a pair that exists
+    s.bold = false;
+    if (depth == ColourDepth::eight && bg == 7) s.fg = 0;  // a pair that exists
   }
   return s;
 }
@@ -65,7 +68,7 @@ int colour_pair(const CellStyle& style, ColourDepth depth) {
 int pair_count(ColourDepth depth) {
   switch (depth) {
     case ColourDepth::mono: return 0;
-    case ColourDepth::eight: return 63;  // (bg 7, fg 6); equal colours are drawn blank
+    case ColourDepth::eight: return 63;  // all but white on white
     case ColourDepth::sixteen: return 128;
   }
   return 0;

@@ -36,9 +36,9 @@ int ansi_colour(int dos_colour);
 CellStyle cell_style(std::uint8_t attr, ColourDepth depth);
 
 // The colour-pair number for a style: 1 + bg * 16 + fg on 16 colours (128
-// pairs), 1 + bg * 8 + fg on 8 colours (pairs with equal colours are never
-// asked for, since such cells are drawn blank, so 63 pairs suffice), 0 on
-// mono. The highest number needed is pair_count(depth).
+// pairs), 1 + bg * 8 + fg on 8 colours (63 pairs: white on white is never
+// asked for, such cells being drawn blank), 0 on mono. The highest number
+// needed is pair_count(depth).
 int colour_pair(const CellStyle& style, ColourDepth depth);
 int pair_count(ColourDepth depth);
 

@@ -50,7 +50,7 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
   if (depth_ == ColourDepth::eight) {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg)
-        if (fg != bg) init_pair(static_cast<short>(1 + bg * 8 + fg), static_cast<short>(fg), static_cast<short>(bg));
+        if (fg != 7 || bg != 7) init_pair(static_cast<short>(1 + bg * 8 + fg), static_cast<short>(fg), static_cast<short>(bg));
   } else if (depth_ == ColourDepth::sixteen) {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
