@@ -1,0 +1,162 @@
+// Many random changes to indexes, compared after each batch with a model
+// (a sorted multiset of key and record number) through the independent
+// checker, and with the order that navigation gives.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "platform/xbase/ntx_checker.h"
+#include "platform/xbase/ntx_index.h"
+#include "platform/xbase/work_area.h"
+#include "platform/xbase/xbase_test_util.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace zp {
+namespace {
+
+using Model = std::set<std::pair<std::string, std::uint32_t>>;
+
+std::string random_key(std::mt19937& rng, int width) {
+  // Few distinct keys, so equal keys are common.
+  static const char* words[] = {"ADAMS", "BAKER", "baker", "CLARK", "DAVIS", "EVANS", "ÉCOLE", "ZED", ""};
+  std::string k = words[rng() % 9];
+  k += std::to_string(rng() % 7);
+  return pad_right(k, static_cast<std::size_t>(width));
+}
+
+void expect_matches(const std::string& index_path, const Model& model, const char* when) {
+  const test::NtxCheck c = test::check_ntx_bytes(test::file_bytes(index_path));
+  ASSERT_TRUE(c.error.empty()) << when << ": " << c.error;
+  ASSERT_EQ(c.items.size(), model.size()) << when;
+  EXPECT_TRUE(std::equal(c.items.begin(), c.items.end(), model.begin())) << when;
+}
+
+// Key widths: 250 gives two keys a page (deep trees, a split or merge on
+// almost every change); 40 is the pager table's.
+class IndexModel : public ::testing::TestWithParam<int> {};
+
+TEST_P(IndexModel, RandomAppendsChangesAndDeletesThroughTheWorkArea) {
+  const int width = GetParam();
+  test::TempDir dir;
+  test::VirtualClock clock;
+  RunSettings settings;
+  settings.deleted = false;
+  const std::string table = dir / "T.DBF", index = dir / "T.NTX";
+  ASSERT_TRUE(DbfTable::create(table, {{"NAME", 'C', width, 0}, {"N", 'N', 5, 0}}, &clock).ok());
+  WorkArea a(&clock, &settings);
+  ASSERT_TRUE(a.use(table, OpenMode::Shared).ok());
+  ASSERT_TRUE(a.create_index(index, "NAME").ok());
+  std::mt19937 rng(width);
+  Model model;
+  std::vector<std::string> key_of(1);  // by record number
+  for (int round = 0; round < 30; ++round) {
+    for (int op = 0; op < 40; ++op) {
+      const unsigned pick = rng() % 10;
+      if (pick < 5 || key_of.size() == 1) {
+        const std::string k = random_key(rng, width);
+        ASSERT_TRUE(a.append_record({{"NAME", Value::text(k)}}).ok());
+        key_of.push_back(k);
+        model.insert({k, a.recno()});
+      } else {
+        const auto r = static_cast<std::uint32_t>(1 + rng() % (key_of.size() - 1));
+        ASSERT_TRUE(a.go_to(r).ok());
+        ASSERT_TRUE(a.lock_record().ok());
+        if (pick < 9) {
+          const std::string k = random_key(rng, width);
+          ASSERT_TRUE(a.put("NAME", Value::text(k)).ok());
+          ASSERT_TRUE(a.commit().ok());
+          model.erase({key_of[r], r});
+          model.insert({k, r});
+          key_of[r] = k;
+        } else {
+          ASSERT_TRUE(a.delete_record().ok());  // stays in the index
+        }
+      }
+    }
+    ASSERT_TRUE(a.unlock().ok());
+    expect_matches(index, model, ("round " + std::to_string(round)).c_str());
+    // Navigation visits the same order.
+    std::vector<std::uint32_t> walked;
+    for (a.go_top(); !a.eof(); a.skip()) walked.push_back(a.recno());
+    std::vector<std::uint32_t> want;
+    for (const auto& [k, r] : model) want.push_back(r);
+    ASSERT_EQ(walked, want) << "round " << round;
+  }
+  // A rebuild gives the same order as the updates that led to it.
+  a.close();
+  ASSERT_TRUE(a.use(table, OpenMode::Exclusive).ok());
+  ASSERT_TRUE(a.set_index({index}).ok());
+  ASSERT_TRUE(a.reindex().ok());
+  a.close();
+  expect_matches(index, model, "after reindex");
+}
+
+TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
+  const int width = GetParam();
+  test::TempDir dir;
+  const std::string table = dir / "T.DBF", index = dir / "T.NTX";
+  ASSERT_TRUE(DbfTable::create(table, {{"NAME", 'C', width, 0}}).ok());
+  DbfTable t;
+  ASSERT_TRUE(t.open(table, {}).ok());
+  ASSERT_TRUE(NtxIndex::build(index, "name", t).ok());
+  NtxIndex ix;
+  ASSERT_TRUE(ix.open(index, {}).ok());
+  std::mt19937 rng(7);
+  Model model;
+  std::uint32_t next_rec = 1;
+  for (int i = 0; i < 600; ++i) {
+    const std::string k = random_key(rng, width);
+    ASSERT_TRUE(ix.insert(k, next_rec).ok());
+    model.insert({k, next_rec++});
+  }
+  expect_matches(index, model, "after inserts");
+  const std::size_t full_size = test::file_bytes(index).size();
+  std::vector<std::pair<std::string, std::uint32_t>> items(model.begin(), model.end());
+  std::shuffle(items.begin(), items.end(), rng);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ASSERT_TRUE(ix.remove(items[i].first, items[i].second).ok()) << i;
+    model.erase(items[i]);
+    if (i % 97 == 0) expect_matches(index, model, ("removing " + std::to_string(i)).c_str());
+  }
+  expect_matches(index, model, "empty");
+  EXPECT_EQ(ix.remove(items[0].first, items[0].second).code, DbCode::NotFound);
+  NtxCursor c;
+  ASSERT_TRUE(ix.first(c).ok());
+  EXPECT_FALSE(c.valid);
+  const test::NtxCheck emptied = test::check_ntx_bytes(test::file_bytes(index));
+  EXPECT_GT(emptied.free_pages, 0);
+  // New pages come from the free list before the file grows.
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(ix.insert(random_key(rng, width), next_rec++).ok());
+  EXPECT_LE(test::file_bytes(index).size(), full_size);
+  EXPECT_TRUE(test::check_ntx_bytes(test::file_bytes(index)).error.empty());
+}
+
+TEST_P(IndexModel, BuildOfAFilledTableMatchesTheChecker) {
+  const int width = GetParam();
+  test::TempDir dir;
+  const std::string table = dir / "T.DBF", index = dir / "T.NTX";
+  ASSERT_TRUE(DbfTable::create(table, {{"NAME", 'C', width, 0}}).ok());
+  Model model;
+  std::mt19937 rng(3);
+  {
+    WorkArea a;
+    ASSERT_TRUE(a.use(table, OpenMode::Exclusive).ok());
+    // Sizes around page boundaries give every shape of right edge.
+    for (int n = 1; n <= 400; ++n) {
+      const std::string k = random_key(rng, width);
+      ASSERT_TRUE(a.append_record({{"NAME", Value::text(k)}}).ok());
+      model.insert({k, a.recno()});
+      if (n < 40 || n % 37 == 0) {
+        ASSERT_TRUE(NtxIndex::build(index, "NAME", a.table()).ok());
+        expect_matches(index, model, ("build of " + std::to_string(n)).c_str());
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWidths, IndexModel, ::testing::Values(250, 40));
+
+}  // namespace
+}  // namespace zp
