@@ -533,6 +533,35 @@ DbStatus WorkArea::zap() {
   return go_top();
 }
 
+DbStatus WorkArea::verify_indexes() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  const std::uint32_t n = reccount();
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    const FieldInfo& f = fields()[static_cast<std::size_t>(key_fields_[i])];
+    std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
+    std::string problem, image;
+    DbStatus read_status;
+    ZP_TRY(indexes_[i]->walk([&](std::string_view key, std::uint32_t r) {
+      if (!problem.empty()) return;
+      if (r < 1 || r > n || seen[r]) {
+        problem = "record " + std::to_string(r) + " missing or twice";
+        return;
+      }
+      seen[r] = true;
+      read_status = table_.read(r, image);
+      if (read_status.ok() && image.compare(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width), key) != 0)
+        problem = "record " + std::to_string(r) + " under a wrong key";
+    }));
+    ZP_TRY(read_status);
+    for (std::uint32_t r = 1; problem.empty() && r <= n; ++r)
+      if (!seen[r]) problem = "record " + std::to_string(r) + " not in the index";
+    if (!problem.empty())
+      return DbStatus::fail(DbCode::Damaged, "index does not match the table (" + problem + "): " + indexes_[i]->path());
+  }
+  return DbStatus::success();
+}
+
 DbStatus WorkArea::scan_from_here(const std::function<bool(WorkArea&)>& condition) {
   while (!eof_) {
     if (condition(*this)) {

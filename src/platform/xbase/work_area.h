@@ -118,6 +118,9 @@ class WorkArea {
 
   DbStatus pack();
   DbStatus zap();
+  // Walks every open index and checks that each record of the table is in
+  // it exactly once, under the key the record holds: Damaged otherwise.
+  DbStatus verify_indexes();
 
   // Searches from the top in the current order for the first visible record
   // that satisfies the condition; found() tells. continue_locate() goes on
