@@ -44,6 +44,10 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
   set_term(session_.curses_screen());
   utf8_ = session_.utf8();
   if (has_colors() && start_color() == OK) {
+    // Every cell names its colours; the terminal's own colours stay the
+    // default. That also keeps the library from blanking the last row (to
+    // give it default colours) when the terminal is given back.
+    use_default_colors();
     adapter_class_ = COLORS >= 8 ? 3 : 0;
     depth_ = colour_depth(COLORS, COLOR_PAIRS);
   }
