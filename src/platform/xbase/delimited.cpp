@@ -26,6 +26,10 @@ std::string delimited_line(const std::vector<FieldInfo>& fields, std::string_vie
       if (quote) line.push_back(quote);
     } else if (f.type == 'D') {
       line += rtrim(b);
+    } else if (f.type == 'N' || f.type == 'F') {
+      // A blank number is 0, and is written so.
+      const std::string t = field_text(f, b);
+      line += t.empty() ? alltrim(numeric_field_text(0, f.width, f.decimals)) : t;
     } else {
       line += field_text(f, b);
     }

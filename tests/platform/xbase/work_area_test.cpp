@@ -1,0 +1,243 @@
+// The work-area API: fields, appends, deletes, pack and zap, locate, copies
+// to and from tables and delimited text, and the areas by letter.
+#include <gtest/gtest.h>
+
+#include "platform/xbase/ntx_checker.h"
+#include "platform/xbase/work_areas.h"
+#include "platform/xbase/xbase_test_util.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace zp {
+namespace {
+
+struct People {
+  test::TempDir dir;
+  test::VirtualClock clock;
+  RunSettings settings;
+  std::string table = dir / "P.DBF";
+  WorkArea a{&clock, &settings};
+  explicit People(OpenMode mode = OpenMode::Exclusive) {
+    settings.deleted = true;
+    EXPECT_TRUE(DbfTable::create(table, test::people_fields(), &clock).ok());
+    EXPECT_TRUE(a.use(table, mode).ok());
+  }
+  void add(const std::string& name, const std::string& city, int age, Date born = {}, bool ok = false) {
+    EXPECT_TRUE(a.append_record({{"name", Value::text(name)},
+                                 {"CITY", Value::text(city)},
+                                 {"Age", Value::number(age)},
+                                 {"BORN", Value::date(born)},
+                                 {"OK", Value::logical(ok)}})
+                    .ok());
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (a.go_top(); !a.eof(); a.skip()) out.push_back(rtrim(a.get("NAME").str()));
+    return out;
+  }
+};
+
+TEST(WorkArea, FieldsByNameAndPosition) {
+  People p;
+  p.add("SMITH", "ROME", 42, Date::from_ymd(1980, 2, 29), true);
+  WorkArea& a = p.a;
+  EXPECT_EQ(a.get("name"), a.get(0));
+  EXPECT_EQ(a.get(" City "), Value::text("ROME      "));
+  EXPECT_EQ(a.get("AGE").num(), 42);
+  EXPECT_EQ(a.get("BORN").dat(), Date::from_ymd(1980, 2, 29));
+  EXPECT_TRUE(a.get("OK").boolean());
+  EXPECT_EQ(a.get("NOSUCH").type(), Value::Type::Undefined);
+  EXPECT_EQ(a.put("NOSUCH", Value::text("x")).code, DbCode::NotFound);
+  EXPECT_EQ(a.put("AGE", Value::text("x")).code, DbCode::BadArgument);
+  ASSERT_TRUE(a.put(2, Value::number(43)).ok());
+  ASSERT_TRUE(a.go_top().ok());  // the move writes the change back
+  EXPECT_EQ(a.get("AGE").num(), 43);
+  EXPECT_EQ(a.raw(2), " 43");
+}
+
+TEST(WorkArea, AppendBlankIsAllBlanksAndAppendWithValuesWritesThem) {
+  People p;
+  ASSERT_TRUE(p.a.append_blank().ok());
+  ASSERT_TRUE(p.a.append_record({{"AGE", Value::number(0)}}).ok());
+  p.a.close();
+  const std::string f = test::file_bytes(p.table);
+  const std::size_t h = f.size() - 1 - 2 * 43;
+  EXPECT_EQ(f.substr(h, 43), std::string(43, ' '));
+  EXPECT_EQ(f.substr(h + 43 + 31, 3), "  0");
+  EXPECT_EQ(f[4], 2);
+}
+
+TEST(WorkArea, DeletePackAndZap) {
+  People p;
+  for (const char* n : {"A", "B", "C", "D"}) p.add(n, "X", 1);
+  ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
+  ASSERT_TRUE(p.a.go_to(2).ok());
+  ASSERT_TRUE(p.a.delete_record().ok());
+  EXPECT_TRUE(p.a.deleted());
+  ASSERT_TRUE(p.a.go_to(3).ok());
+  ASSERT_TRUE(p.a.delete_record().ok());
+  ASSERT_TRUE(p.a.recall().ok());
+  EXPECT_EQ(p.names(), (std::vector<std::string>{"A", "C", "D"}));
+  ASSERT_TRUE(p.a.pack().ok());
+  EXPECT_EQ(p.a.reccount(), 3u);
+  EXPECT_EQ(p.names(), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_TRUE(p.a.verify_indexes().ok());
+  const std::string f = test::file_bytes(p.table);
+  EXPECT_EQ(f.size(), p.a.table().header_length() + 3u * 43 + 1);
+  EXPECT_EQ(f[4], 3);
+  EXPECT_EQ(f.back(), '\x1A');
+  EXPECT_EQ(test::check_ntx_bytes(test::file_bytes(p.dir / "P.NTX")).items.size(), 3u);
+  // No temporary files left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.dir.path()), {}), 2);
+  ASSERT_TRUE(p.a.zap().ok());
+  EXPECT_EQ(p.a.reccount(), 0u);
+  EXPECT_TRUE(p.a.eof());
+  EXPECT_EQ(test::file_bytes(p.table).size(), p.a.table().header_length() + 1u);
+  EXPECT_EQ(test::file_bytes(p.dir / "P.NTX").size(), 2048u);
+}
+
+TEST(WorkArea, PackZapAndReindexNeedExclusiveUse) {
+  People p(OpenMode::Shared);
+  p.add("A", "X", 1);
+  EXPECT_EQ(p.a.pack().code, DbCode::NeedsExclusive);
+  EXPECT_EQ(p.a.zap().code, DbCode::NeedsExclusive);
+  ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
+  EXPECT_EQ(p.a.reindex().code, DbCode::NeedsExclusive);
+  EXPECT_EQ(p.a.reccount(), 1u);
+}
+
+TEST(WorkArea, LocateByConditionAndByText) {
+  People p;
+  p.add("ZED", "ROME", 30, Date::from_ymd(2026, 3, 4));
+  p.add("AMY", "PARIS", 25);
+  p.add("BOB", "ROME", 40);
+  WorkArea& a = p.a;
+  ASSERT_TRUE(a.locate([](WorkArea& w) { return rtrim(w.get("CITY").str()) == "ROME"; }).ok());
+  EXPECT_TRUE(a.found());
+  EXPECT_EQ(a.recno(), 1u);
+  ASSERT_TRUE(a.continue_locate().ok());
+  EXPECT_EQ(a.recno(), 3u);
+  ASSERT_TRUE(a.continue_locate().ok());
+  EXPECT_FALSE(a.found());
+  EXPECT_TRUE(a.eof());
+
+  struct Case {
+    const char* needle;
+    bool indexed;
+    std::uint32_t want;  // 0: not found
+  };
+  const Case cases[] = {
+      {"ROME", false, 1}, {"ROME", true, 3},  // index order finds BOB first
+      {"rome", false, 0},                      // case-sensitive
+      {"ZEDROME", false, 0},                   // a hit across two fields does not count
+      {"03/04/2026", false, 1}, {"20260304", false, 0},  // dates as shown
+      {"  /  /", false, 2}, {"", true, 2}, {"PARIS", true, 2},
+  };
+  for (const auto& c : cases) {
+    if (c.indexed)
+      ASSERT_TRUE(a.create_index(p.dir / "P.NTX", "NAME").ok());
+    else
+      a.clear_index();
+    ASSERT_TRUE(a.locate_text(c.needle).ok());
+    EXPECT_EQ(a.found(), c.want != 0) << c.needle;
+    if (c.want) EXPECT_EQ(a.recno(), c.want) << c.needle;
+  }
+  // Limited to chosen fields.
+  a.clear_index();
+  TextScan only_city;
+  only_city.fields = {a.field_index("CITY")};
+  ASSERT_TRUE(a.locate_text("ZED", only_city).ok());
+  EXPECT_FALSE(a.found());
+}
+
+TEST(WorkArea, CopyToAndAppendFromByFieldNames) {
+  People p;
+  p.add("SMITH", "ROME", 42, Date::from_ymd(2001, 5, 6), true);
+  p.add("JONES", "OSLO", 7);
+  ASSERT_TRUE(p.a.go_to(2).ok());
+  ASSERT_TRUE(p.a.delete_record().ok());
+  // A table of some of the fields, in another order, plus one of its own.
+  ASSERT_TRUE(p.a.copy_to(p.dir / "OUT.DBF", {"CITY", "NAME"}).ok());
+  WorkArea out(&p.clock, &p.settings);
+  ASSERT_TRUE(out.use(p.dir / "OUT.DBF", OpenMode::Exclusive).ok());
+  EXPECT_EQ(out.reccount(), 1u);  // the deleted one stays behind
+  EXPECT_EQ(out.fields()[0].name, "CITY");
+  EXPECT_EQ(rtrim(out.get("NAME").str()), "SMITH");
+  out.close();
+  p.a.close();  // the source of an append is opened shared
+
+  ASSERT_TRUE(DbfTable::create(p.dir / "L.DBF", {{"NAME", 'C', 5, 0}, {"AGE", 'C', 4, 0}, {"EXTRA", 'N', 2, 0}}).ok());
+  WorkArea l(&p.clock, &p.settings);
+  ASSERT_TRUE(l.use(p.dir / "L.DBF", OpenMode::Exclusive).ok());
+  ASSERT_TRUE(l.append_from(p.table).ok());
+  ASSERT_EQ(l.reccount(), 1u);
+  ASSERT_TRUE(l.go_top().ok());
+  EXPECT_EQ(l.get("NAME").str(), "SMITH");  // cut to the width
+  EXPECT_EQ(l.get("AGE").str(), "42  ");    // a number into text
+  EXPECT_EQ(l.raw(2), "  ");                // not in the source: blank
+  // And back: text into a number.
+  l.close();
+  ASSERT_TRUE(p.a.use(p.table, OpenMode::Shared).ok());
+  ASSERT_TRUE(p.a.append_from(p.dir / "L.DBF").ok());
+  EXPECT_EQ(p.a.get("AGE").num(), 42);
+}
+
+TEST(WorkArea, DelimitedTextBothWays) {
+  People p;
+  p.add("O'NEIL, A", "ROME", 42, Date::from_ymd(2001, 5, 6), true);
+  p.add("JONES", "", 0);
+  ASSERT_TRUE(p.a.copy_to_delimited(p.dir / "OUT.TXT").ok());
+  EXPECT_EQ(p.dir.read("OUT.TXT"),
+            "\"O'NEIL, A\",\"ROME\",42,20010506,T\r\n\"JONES\",\"\",0,,F\r\n");
+  ASSERT_TRUE(p.a.copy_to_delimited(p.dir / "BARE.TXT", 0).ok());
+  EXPECT_EQ(p.dir.read("BARE.TXT").substr(0, 20), "O'NEIL, A,ROME,42,20");
+
+  // Import: quotes, CR LF or LF, an empty line, control characters, the
+  // end-of-file byte, too few and too many values.
+  p.dir.write("IN.TXT", "\r\n\"AL\x07" "BERT\",\"PA\x1B" "RIS\",7,20200102,Y\r\n\"BO\",\"X\"\n"
+                        "\"CY\",\"Y\",1,bad,F,extra\r\n\x1A\"NOT\",\"READ\"");
+  ASSERT_TRUE(p.a.zap().ok());
+  ASSERT_TRUE(p.a.append_from_delimited(p.dir / "in.txt").ok());
+  EXPECT_EQ(p.a.reccount(), 3u);
+  ASSERT_TRUE(p.a.go_to(1).ok());
+  EXPECT_EQ(rtrim(p.a.get("NAME").str()), "ALBERT");
+  EXPECT_EQ(rtrim(p.a.get("CITY").str()), "PARIS");
+  EXPECT_EQ(p.a.get("AGE").num(), 7);
+  EXPECT_EQ(p.a.get("BORN").dat(), Date::from_ymd(2020, 1, 2));
+  EXPECT_TRUE(p.a.get("OK").boolean());
+  ASSERT_TRUE(p.a.go_to(3).ok());
+  EXPECT_TRUE(p.a.get("BORN").dat().empty());
+  // The round trip gives the same records.
+  ASSERT_TRUE(p.a.copy_to_delimited(p.dir / "A.TXT").ok());
+  ASSERT_TRUE(p.a.zap().ok());
+  ASSERT_TRUE(p.a.append_from_delimited(p.dir / "A.TXT").ok());
+  ASSERT_TRUE(p.a.copy_to_delimited(p.dir / "B.TXT").ok());
+  EXPECT_EQ(p.dir.read("A.TXT"), p.dir.read("B.TXT"));
+  EXPECT_EQ(p.a.append_from_delimited(p.dir / "MISSING.TXT").code, DbCode::NotFound);
+}
+
+TEST(WorkArea, AreasByLetter) {
+  test::TempDir dir;
+  ASSERT_TRUE(DbfTable::create(dir / "A.DBF", test::people_fields()).ok());
+  WorkAreas areas;
+  EXPECT_EQ(areas.selected(), 'A');
+  ASSERT_TRUE(areas.current().use(dir / "A.DBF", OpenMode::Shared).ok());
+  EXPECT_TRUE(areas.select('c'));
+  EXPECT_EQ(areas.selected(), 'C');
+  EXPECT_FALSE(areas.current().used());
+  EXPECT_FALSE(areas.select('1'));
+  EXPECT_EQ(areas.selected(), 'C');
+  EXPECT_TRUE(areas.select_number(1));
+  EXPECT_TRUE(areas.current().used());
+  EXPECT_EQ(areas.area('!'), nullptr);
+  ASSERT_TRUE(areas.area('J')->use(dir / "A.DBF", OpenMode::Shared).ok());
+  ASSERT_TRUE(areas.close('A').ok());
+  EXPECT_FALSE(areas.area('A')->used());
+  EXPECT_TRUE(areas.area('J')->used());
+  ASSERT_TRUE(areas.close_all().ok());
+  EXPECT_FALSE(areas.area('J')->used());
+  EXPECT_EQ(areas.current().go_top().code, DbCode::NotOpen);
+}
+
+}  // namespace
+}  // namespace zp
