@@ -72,6 +72,7 @@ InstallOutcome INSTALL(Context& ctx) {
   const std::string typed = letter + ":\\ZULPAGER";
   con.qout(C_MKDIR(ctx.devices, typed) ? "Directory created" : "Directory already exists");
   con.qout("Copying files...");
+  con.refresh();  // shown while the files are copied
   const auto target = ctx.devices.map_path(typed);
   const auto failure = target ? copy_program(ctx.dir, *target)
                               : std::optional<std::string>("drive " + letter + ": is not ready");
