@@ -88,6 +88,7 @@ class Runtime {
   // Pending input fields are discarded by every clear of the screen; the
   // form facility registers how.
   void set_field_discarder(std::function<void()> f) { discard_fields_ = std::move(f); }
+  const std::function<void()>& field_discarder() const { return discard_fields_; }
   void discard_fields() {
     if (discard_fields_) discard_fields_();
   }
