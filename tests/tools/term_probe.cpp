@@ -2,7 +2,9 @@
 // platform: title, a single and a double frame, the 16 foreground and 8
 // background colours, a blinking cell, all 256 CP437 characters and a
 // character in the bottom-right cell. Then it echoes the code of every key
-// on row 17 until "Q", writes "Bye" on row 18 and ends (leaving its screen).
+// on row 17 (ringing the bell for "S") until "Q", when it writes "Bye" on
+// row 18 and ends (leaving its screen), or "F", when it ends through
+// fatal_exit.
 // Usage: term_probe [pid-file]
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_speaker.h"
 
 #include <unistd.h>
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   zp::SystemClock clock;
   zp::FdByteSource bytes(session->in_fd(), session->wake_fd(), [&] { display.handle_resize(); });
   zp::TerminalKeys keys(bytes, clock, session->utf8());
+  zp::TerminalSpeaker speaker(session->out_fd());
   keys.set_input_lost_handler([] { zp::fatal_exit("term_probe: the terminal has gone away"); });
 
   zp::Console con(display);
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
     const int k = keys.read_key(-1);
     if (k == 0) continue;
     if (k == 'Q') break;
+    if (k == 'F') zp::fatal_exit("term_probe: fatal end on request");
+    if (k == 'S') speaker.beep(440, 100);
     echoed += (echoed.empty() ? "" : " ") + std::to_string(k);
     con.say(17, 6, echoed, 0x07);
     con.refresh();

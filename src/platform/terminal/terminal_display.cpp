@@ -81,6 +81,7 @@ void TerminalDisplay::invalidate() {
 
 void TerminalDisplay::take_size() {
   set_term(session_.curses_screen());
+  session_.wait_for_resize(0);  // a signal noticed here needs no second look
   resizes_seen_ = session_.resize_count();
   size_checked_ = true;
   int rows = 0, cols = 0;
@@ -113,11 +114,13 @@ void TerminalDisplay::show_enlarge_request(int rows, int cols) {
 }
 
 void TerminalDisplay::handle_resize() {
+  if (session_.restored()) return;
   take_size();
   if (have_shown_) draw(shown_, shown_cursor_);
 }
 
 void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
+  if (session_.restored()) return;  // the terminal has been given back
   set_term(session_.curses_screen());
   if (!size_checked_ || session_.resize_count() != resizes_seen_) take_size();
   draw(cells, cursor);

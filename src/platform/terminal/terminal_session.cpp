@@ -206,9 +206,13 @@ bool TerminalSession::start(std::string& error) {
   if (!screen_) {
     remove_handlers();
     g_wake_write = -1;
-    error = "The terminal type " +
-            (options_.term.empty() ? std::string("of TERM") : "\"" + options_.term + "\"") +
-            " is not known; set TERM to the terminal's type (for example xterm-256color).";
+    const char* env = std::getenv("TERM");
+    std::string name = !options_.term.empty() ? options_.term : (env ? env : "");
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    error = name.empty() ? std::string("The terminal's type is not set; set TERM (for example to xterm-256color).")
+                         : "The terminal type \"" + name +
+                               "\" is not known; set TERM to the terminal's type (for example xterm-256color).";
     return false;
   }
   set_term(screen_);

@@ -254,7 +254,8 @@ def main():
         keys = [("Up", 5), ("Down", 24), ("Left", 19), ("Right", 4), ("PPage", 18), ("NPage", 3),
                 ("F1", 28), ("Escape", 27), ("M-c", 302), ("M-g", 290), ("C-w", 23), ("Home", 1),
                 ("End", 6), ("DC", 7), ("IC", 22), ("BSpace", 8), ("Enter", 13), ("Tab", 9),
-                ("F2", -1), ("F10", -9), ("C-s", 19), ("C-c", 3), ("C-q", 17), ("C-z", 26)]
+                ("F2", -1), ("F10", -9), ("C-s", 19), ("C-c", 3), ("C-q", 17), ("C-z", 26),
+                ("S", 83)]  # S also rings the bell, which must leave the screen as it was
         echoed = []
         for name, code in keys:
             tmux.run("send-keys", "-t", "probe", name)
@@ -263,6 +264,8 @@ def main():
             wait_for(f"the code of {name}", lambda: tmux.rows("probe")[17] == line)
         model.say(17, 6, " ".join(echoed), 0x07)
         check_screen(tmux, model)  # Ctrl+C and Ctrl+Z did not stop the program
+        cursor = tmux.run("display-message", "-p", "-t", "probe", "#{cursor_y} #{cursor_x} #{cursor_flag}").stdout.split()
+        assert cursor == ["17", str(6 + len(" ".join(echoed))), "1"], f"cursor at {cursor}"
 
         tmux.run("send-keys", "-t", "probe", "Q")
         wait_for("the probe to end", lambda: os.path.exists(after) and os.path.getsize(after) > 0)
@@ -284,6 +287,20 @@ def main():
             assert f.read().strip() == "143", "SIGTERM did not end the probe as the signal does"
         assert modes(before) == modes(after), "terminal modes differ after SIGTERM"
         assert "TERM PROBE" in tmux.capture("probe", history=True), "the screen was lost on SIGTERM"
+
+        # fatal_exit: the terminal comes back first, then the message.
+        tmux.run("kill-server", check=False)
+        cmd, pid, status, before, after = probe_command(workdir, "fatal")
+        errors = os.path.join(workdir, "fatal.stderr")
+        tmux.start("probe", cmd.replace(f"'{pid}';", f"'{pid}' 2> '{errors}';"))
+        check_screen(tmux, probe_model())
+        tmux.run("send-keys", "-t", "probe", "F")
+        wait_for("the probe to end through fatal_exit", lambda: os.path.exists(after) and os.path.getsize(after) > 0)
+        with open(status) as f:
+            assert f.read().strip() == "1", "fatal_exit did not end with status 1"
+        with open(errors) as f:
+            assert f.read() == "term_probe: fatal end on request\n", "fatal_exit's message is missing"
+        assert modes(before) == modes(after), "terminal modes differ after fatal_exit"
         print("terminal platform in tmux: all checks passed")
         return 0
     finally:
