@@ -140,9 +140,11 @@ def parse_styled(capture):
 
 
 class Tmux:
-    def __init__(self, workdir):
+    """One private tmux server (its own socket) for one run of the probe."""
+
+    def __init__(self, workdir, tag):
         self.dir = workdir
-        self.socket = os.path.join(workdir, "tmux.sock")
+        self.socket = os.path.join(workdir, tag + ".sock")
         conf = os.path.join(workdir, "tmux.conf")
         with open(conf, "w") as f:
             f.write("set -g status off\n")
@@ -237,8 +239,14 @@ def main():
         print(f"term_probe is not built at {PROBE}", file=sys.stderr)
         return 1
     workdir = tempfile.mkdtemp(prefix="zul-term-")
-    tmux = Tmux(workdir)
+    servers = []
+
+    def server(tag):
+        servers.append(Tmux(workdir, tag))
+        return servers[-1]
+
     try:
+        tmux = server("normal")
         model = probe_model()
         cmd, pid, status, before, after = probe_command(workdir, "normal")
         tmux.start("probe", cmd)
@@ -276,7 +284,7 @@ def main():
         assert modes(before) == modes(after), "terminal modes differ after a normal end"
 
         # SIGTERM: the terminal is given back and the screen stays.
-        tmux.run("kill-server", check=False)
+        tmux = server("term")
         cmd, pid, status, before, after = probe_command(workdir, "term")
         tmux.start("probe", cmd)
         check_screen(tmux, probe_model())
@@ -289,7 +297,7 @@ def main():
         assert "TERM PROBE" in tmux.capture("probe", history=True), "the screen was lost on SIGTERM"
 
         # fatal_exit: the terminal comes back first, then the message.
-        tmux.run("kill-server", check=False)
+        tmux = server("fatal")
         cmd, pid, status, before, after = probe_command(workdir, "fatal")
         errors = os.path.join(workdir, "fatal.stderr")
         tmux.start("probe", cmd.replace(f"'{pid}';", f"'{pid}' 2> '{errors}';"))
@@ -304,7 +312,8 @@ def main():
         print("terminal platform in tmux: all checks passed")
         return 0
     finally:
-        tmux.kill()
+        for t in servers:
+            t.kill()
         shutil.rmtree(workdir, ignore_errors=True)
 
 
