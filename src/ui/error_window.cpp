@@ -57,14 +57,15 @@ ErrorChoice runtime_error_window(Runtime& rt, std::string_view description) {
   const SavedScreen under = rt.con.save();
   const bool cursor = rt.con.cursor_visible();
 
-  int text_width = static_cast<int>(kRetry.size() + 1 + kQuit.size());
+  const int prompts_width = static_cast<int>(kRetry.size() + kQuit.size());
+  int text_width = prompts_width;
   for (const auto& l : lines) text_width = std::max(text_width, static_cast<int>(l.size()));
   const int width = text_width + 6;  // borders and two blanks on each side
   const int left = (kCols - width) / 2, right = left + width - 1;
   const int n = static_cast<int>(lines.size());
   const int bottom = kTop + n + 4;
   const int prompt_row = bottom - 1;
-  const int prompt_col = left + (width - static_cast<int>(kRetry.size() + 1 + kQuit.size())) / 2;
+  const int prompt_col = left + (width - prompts_width) / 2;
 
   int choice = 0;
   {
@@ -75,7 +76,7 @@ ErrorChoice runtime_error_window(Runtime& rt, std::string_view description) {
     for (int i = 0; i < n; ++i) rt.con.say(kTop + 2 + i, left + 3, lines[i]);
     const std::vector<Prompt> prompts = {
         {prompt_row, prompt_col, std::string(kRetry), ""},
-        {prompt_row, prompt_col + static_cast<int>(kRetry.size()) + 1, std::string(kQuit), ""}};
+        {prompt_row, prompt_col + static_cast<int>(kRetry.size()), std::string(kQuit), ""}};
     while (choice == 0) choice = menu_to(rt, prompts, 1);
   }
   rt.con.restore(under);
