@@ -2,6 +2,8 @@
 
 namespace zp {
 
+void Context::close_tables() {}
+
 void Context::bind_state() {
   bind_modem_settings(vars, st.mo);
   WorkingCopy& wc = st.wc;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/picture_screen.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/varstore.h"
@@ -34,6 +35,13 @@ struct Context {
   VarStore vars;
   WindowStore windows;
   ModemStatusWatch modem_watch;
+  // The picture kit; none on a display that cannot show pictures (and in
+  // most tests).
+  PictureScreen* pictures = nullptr;
+
+  // Closes every table of every work area (the close-down and the ends of
+  // the screens that open tables).
+  void close_tables();
 
  private:
   // Binds the state members that are reached by name (settings file,

@@ -1,0 +1,65 @@
+// The station's executable: wires the real platform (terminal, system
+// clock, serial ports, device map) into one context and runs the entry
+// procedure in the current directory, which is the program directory. The
+// terminal is given back as it was on every way out.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/runtime.h"
+#include "platform/serial_posix.h"
+#include "platform/terminal/fd_byte_source.h"
+#include "platform/terminal/system_clock.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_pictures.h"
+#include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_speaker.h"
+#include "shell/program_end.h"
+#include "shell/startup.h"
+#include "state/context.h"
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  const std::string dir = std::filesystem::current_path(ec).string();
+  if (ec) {
+    std::fprintf(stderr, "zulpager: cannot read the current directory: %s\n", ec.message().c_str());
+    return 1;
+  }
+  std::string error;
+  auto session = zp::TerminalSession::open({}, error);
+  if (!session) {
+    std::fprintf(stderr, "zulpager: %s\n", error.c_str());
+    return 1;
+  }
+  zp::TerminalDisplay display(*session);
+  zp::SystemClock clock;
+  zp::FdByteSource bytes(session->in_fd(), session->wake_fd(), [&] { display.handle_resize(); });
+  zp::TerminalKeys keys(bytes, clock, session->utf8());
+  keys.set_input_lost_handler([] { zp::fatal_exit("zulpager: the terminal has gone away"); });
+  zp::TerminalSpeaker speaker(session->out_fd());
+  zp::Console console(display);
+  zp::Runtime rt(console, keys, clock, speaker);
+  zp::DeviceMap devices = zp::DeviceMap::load(dir);
+  zp::PosixSerialPorts serial(devices);
+  zp::Context ctx(rt, serial, devices, dir);
+  zp::TerminalPictures pictures(*session, display);
+  ctx.pictures = &pictures;
+
+  auto word = [&](int i) -> std::optional<std::string> {
+    if (i < argc) return std::string(argv[i]);
+    return std::nullopt;
+  };
+  int status = 0;
+  try {
+    zp::ZULPAGER(ctx, word(1), word(2), word(3));
+  } catch (const zp::ProgramEnd& end) {
+    status = end.status;
+  }
+  console.refresh();
+  session->restore();
+  return status;
+}
