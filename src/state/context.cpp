@@ -2,7 +2,7 @@
 
 namespace zp {
 
-void Context::close_tables() {}
+void Context::close_tables() { areas.close_all(); }
 
 void Context::bind_state() {
   bind_modem_settings(vars, st.mo);

@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/varstore.h"
+#include "platform/xbase/work_areas.h"
 #include "state/state.h"
 #include "sys/modem_status.h"
 #include "ui/saved_windows.h"
@@ -20,7 +21,11 @@ namespace zp {
 
 struct Context {
   Context(Runtime& run_time, SerialPorts& ports, DeviceMap device_map, std::string program_dir)
-      : rt(run_time), serial(ports), devices(std::move(device_map)), dir(std::move(program_dir)) {
+      : rt(run_time),
+        serial(ports),
+        devices(std::move(device_map)),
+        dir(std::move(program_dir)),
+        areas(&run_time.clock, &run_time.set) {
     bind_state();
   }
   Context(const Context&) = delete;
@@ -35,6 +40,7 @@ struct Context {
   VarStore vars;
   WindowStore windows;
   ModemStatusWatch modem_watch;
+  WorkAreas areas;  // the tables, one per work area A, B, ...
   // The picture kit; none on a display that cannot show pictures (and in
   // most tests).
   PictureScreen* pictures = nullptr;
