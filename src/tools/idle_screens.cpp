@@ -3,10 +3,10 @@
 // without waiting (bare polls: no hot keys run inside them).
 #include "tools/effects.h"
 
+#include "platform/value.h"
 #include "shell/colours.h"
 #include "shell/date_routines.h"
 #include "ui/windows.h"
-#include "platform/value.h"
 
 namespace zp {
 
