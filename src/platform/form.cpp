@@ -18,6 +18,7 @@
 // tearing the running READ apart.
 #include "platform/form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/keys.h"

@@ -19,7 +19,14 @@
 // escape setting is on. Typing past the end of a field moves on, except in
 // confirm mode, where a full field is left only by Enter or a movement key.
 // Left, Right, Home, End, Backspace, Del and Ins (insert mode) edit within
-// the field. Hot keys are served, with the field's name as the variable.
+// the field (insert mode lasts to the end of the READ). Hot keys are served,
+// with the field's name as the variable.
+//
+// Numbers show right-aligned in their template; typing from the first
+// position replaces the old number, and "." lines the digits up in front of
+// the decimal point. Dates edit in "  /  /    " and a blank date is the
+// empty date. Logicals take Y, N, T or F. A masked field shows "*" for
+// every position that holds a character, and never the character itself.
 #pragma once
 
 #include <functional>
@@ -39,7 +46,9 @@ struct Field {
   std::function<Value()> get;               // reads the current value
   std::function<void(const Value&)> put;    // writes the edited value back
   std::string picture;                      // may be empty
-  std::function<bool(const Value&)> valid;  // acceptance condition; empty: always
+  // Acceptance condition, given the value the field would hold; empty:
+  // always. The field is written only after it passes.
+  std::function<bool(const Value&)> valid;
   bool masked = false;                      // show a mask character for every position (passwords)
 };
 
@@ -48,7 +57,8 @@ Field field_on(int row, int col, std::string name, Value& target, std::string pi
                std::function<bool(const Value&)> valid = {});
 
 struct ReadResult {
-  int exit_key = 0;      // the key that ended the form (Enter, PgUp, PgDn, Ctrl+W, Esc)
+  int exit_key = 0;      // the key that ended the form (Enter, PgUp, PgDn, Ctrl+W, Esc,
+                         // or the character typed past the end of the last field)
   bool updated = false;  // some field was changed (UPDATED())
   bool escaped = false;  // ended by Esc: the field being edited was not written
 };

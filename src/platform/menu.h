@@ -5,6 +5,8 @@
 // when the wrap setting is on, Home and End jump, Enter, PgUp and PgDn choose,
 // Esc gives 0, and a letter chooses the first prompt whose text, leading
 // blanks ignored, begins with it (case-insensitive). Hot keys are served.
+// The cursor stands at the start of the highlighted prompt; after the menu
+// ends the prompt last highlighted stays in the enhanced colour.
 #pragma once
 
 #include <string>
