@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/picture.h"
+#include "platform/field_picture.h"
 
 namespace zp {
 

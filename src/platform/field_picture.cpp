@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/field_picture.h"
 
 #include <cmath>
 #include <cstdio>
