@@ -51,7 +51,7 @@ void show_logo(Context& ctx) {
   ctx.pictures->text_mode();
 }
 
-void show_parameter_help(Context& ctx) {
+[[noreturn]] void show_parameter_help(Context& ctx) {
   ctx.rt.con.clear();
   ctx.rt.con.say(1, 1, "Please refer to documentation on Parameters");
   close_down(ctx);

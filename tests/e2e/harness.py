@@ -171,3 +171,37 @@ class Station:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def mem_file(variables):
+    """The bytes of a memory-variable file: {name: str | float | bool}."""
+    import struct
+    out = b""
+    for name, value in variables.items():
+        head = name.upper().encode("ascii")[:10].ljust(11, b"\0")
+        if isinstance(value, bool):
+            kind, length, dec, data = 0xCC, 1, 0, bytes([1 if value else 0])
+        elif isinstance(value, (int, float)):
+            kind, length, dec, data = 0xCE, 10, 0, struct.pack("<d", float(value))
+        else:
+            data = value.encode("cp437") + b"\0"
+            kind, length, dec = 0xC3, len(data) & 0xFF, len(data) >> 8
+        out += head + bytes([kind]) + b"\0" * 4 + bytes([length, dec]) + b"\0" * 14 + data
+    return out + b"\x1a"
+
+
+def run(tests):
+    """Runs test functions in order and prints the closing line."""
+    import traceback
+    passed = failed = 0
+    for test in tests:
+        try:
+            test()
+            passed += 1
+            print(f"ok {test.__name__}")
+        except Exception:  # noqa: BLE001 - every failure is reported
+            failed += 1
+            print(f"FAILED {test.__name__}")
+            traceback.print_exc()
+    print(f"{passed} passed, {failed} failed")
+    raise SystemExit(1 if failed else 0)
