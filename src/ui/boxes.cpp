@@ -79,7 +79,11 @@ int C_BCENTER(Runtime& rt, const Arg& row, const Arg& left, const Arg& right, co
               const Arg& value) {
   const std::string text = value.passed() ? centred_value_text(rt, value.value()) : std::string();
   const int l = int_or(left, 0), r = int_or(right, 0);
-  const int col = (l + r) / 2 - static_cast<int>(text.size()) / 2 + 1;
+  // (left + right) / 2 - LEN / 2 + 1 worked out with its halves, then cut
+  // to its integer part: twice the column is exact in integers (lengths
+  // held far below where the sum could overflow).
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), 1 << 20));
+  const int col = (l + r - length + 2) / 2;
   ColourScope scope(rt.con, colour);
   rt.con.say(int_or(row, 0), col, text);
   return 0;

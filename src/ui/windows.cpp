@@ -147,7 +147,9 @@ void ZULFILLWIN(Runtime& rt, int top, int left, int bottom, int right, int fill,
 
 bool ZULTITLE(Runtime& rt, std::string_view text, int frame) {
   rt.con.frame(1, 1, 3, 78, frame == 2 ? kFrameDouble : kFrameSingle);
-  rt.con.say(2, 40 - static_cast<int>(text.size()) / 2, text);
+  // 40 - LEN / 2 with its half, cut to its integer part (lengths held far
+  // below where the sum could overflow).
+  rt.con.say(2, (80 - static_cast<int>(std::min<std::size_t>(text.size(), 1 << 20))) / 2, text);
   return true;
 }
 

@@ -74,7 +74,8 @@ TEST(Box, NineDividersAtMost) {
 }
 
 TEST(BCenter, ValuesAsTextCentredBetweenTheColumns) {
-  // Row 3 between columns 10 and 30: column 20 - LEN / 2 + 1.
+  // Row 3 between columns 10 and 30: column 20 - LEN / 2 + 1, cut to its
+  // integer part (an odd length puts the text half a column to the left).
   struct Case {
     const char* what;
     Arg value;
@@ -82,8 +83,8 @@ TEST(BCenter, ValuesAsTextCentredBetweenTheColumns) {
     const char* text;
     int col;
   } cases[] = {
-      {"logical true", true, true, ".T.", 20},
-      {"logical false", false, true, ".F.", 20},
+      {"logical true", true, true, ".T.", 19},
+      {"logical false", false, true, ".F.", 19},
       {"number without leading blanks", 42, true, "42", 20},
       {"negative with decimals", -7.5, true, "-7.5", 19},
       {"text as it is", "ABCD", true, "ABCD", 19},

@@ -266,7 +266,7 @@ TEST(Title, FramedRowsOneToThreeWithCentredText) {
   EXPECT_EQ(f.ch(2, 2), ' ') << "no fill over the inside";
   ZULTITLE(f.rt, "ODD", 1);
   EXPECT_EQ(f.ch(1, 1), 218);
-  EXPECT_EQ(f.text(2, 39, 3), "ODD");
+  EXPECT_EQ(f.text(2, 38, 3), "ODD") << "40 - 1.5, integer part";
 }
 
 }  // namespace
