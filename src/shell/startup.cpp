@@ -27,8 +27,6 @@ namespace {
 constexpr const char* kTitle = "Z U L M A R K   S O F T W A R E";
 constexpr const char* kBanner = "Zulmark Zulpage  -  Automated Numeric Paging  -  (c) Zulmark Software";
 
-std::string file_in(const Context& ctx, const std::string& name) { return ctx.dir + "/" + name; }
-
 // The title with every letter turned into the given character.
 std::string title_pattern(char mark) {
   std::string s = kTitle;
