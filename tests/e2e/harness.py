@@ -139,8 +139,15 @@ class Station:
         """tmux key names (Enter, Escape, Up, NPage, M-c, F1) or literal text."""
         self._tmux("send-keys", "-t", "st", *keys)
 
-    def type(self, text):
-        self._tmux("send-keys", "-t", "st", "-l", text)
+    def type(self, text, timeout=3):
+        """Types the text one key at a time, each after the screen showed the
+        one before (the station's keyboard buffer holds one key)."""
+        for ch in text:
+            before = self.screen()
+            self._tmux("send-keys", "-t", "st", "-l", ch)
+            deadline = time.monotonic() + timeout
+            while self.screen() == before and time.monotonic() < deadline:
+                time.sleep(0.02)
 
     def exited(self):
         return os.path.exists(self.exit_file)
