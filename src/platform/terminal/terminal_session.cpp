@@ -220,6 +220,10 @@ bool TerminalSession::start(std::string& error) {
   g_active = this;
   static bool exit_hook = false;
   if (!exit_hook) exit_hook = std::atexit(restore_at_exit) == 0;
+  int rows = 0, cols = 0;
+  size(rows, cols);
+  prepare_restore_bytes(rows);
+  g_restore.armed = 1;  // from here on a signal gives the terminal back
 
   raw();
   noecho();
@@ -241,11 +245,6 @@ bool TerminalSession::start(std::string& error) {
   if (enter_alt) enter_alt[0] = '\0';
   if (leave_alt) leave_alt[0] = '\0';
   clearok(curscr, TRUE);
-
-  int rows = 0, cols = 0;
-  size(rows, cols);
-  prepare_restore_bytes(rows);
-  g_restore.armed = 1;
   return true;
 }
 
