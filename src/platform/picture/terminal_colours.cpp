@@ -19,10 +19,16 @@ constexpr std::array<Rgb, 16> kAnsi = {{{0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00}, 
                                         {0xFF, 0xFF, 0xFF}}};
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-// Squared distance, green weighted most, as the eye does.
+// Squared distance in brightness and colour (luma and the two colour
+// differences), the colour counted twice: a grey goes to a grey, not to the
+// brown that lies as near in plain RGB.
 long distance(Rgb a, Rgb b) {
-  const long dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-  return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
+  auto luma = [](Rgb c) { return 299L * c.r + 587L * c.g + 114L * c.b; };  // x 1000
+  const long ya = luma(a), yb = luma(b);
+  const long dy = ya - yb;
+  const long dcb = (1000L * a.b - ya) - (1000L * b.b - yb);
+  const long dcr = (1000L * a.r - ya) - (1000L * b.r - yb);
+  return (dy / 10) * (dy / 10) + 2 * ((dcb / 10) * (dcb / 10) + (dcr / 10) * (dcr / 10));
 }
 
 int nearest_level(int v) {

@@ -100,7 +100,8 @@ TEST(TerminalColours, NearestColours) {
   };
   const Case cases[] = {
       {{0xFF, 0xFF, 0x55}, 16, 11},  // bright yellow
-      {{0xFF, 0xFF, 0x55}, 8, 7},    // without bright colours: white
+      {{0xFF, 0xFF, 0x55}, 8, 3},    // without bright colours: yellow
+      {{0x55, 0x55, 0x55}, 8, 0},    // dark grey: black, not brown
       {{0xAA, 0x00, 0x00}, 8, 1},    // red
       {{0x10, 0x10, 0x10}, 16, 0},   // near black
       {{0x00, 0x00, 0xAA}, 16, 4},   // blue
