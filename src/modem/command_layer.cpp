@@ -11,7 +11,19 @@ namespace {
 constexpr int kBuffer = 100;
 constexpr int kBaud = 1200;
 
-bool set_up_line(Context& ctx, int port) { return ctx.serial.init(port, kBaud, 'N', 8, 1); }
+// Opens the port with its buffers and sets the line to 1200 bit/s 8N1.
+bool open_port(Context& ctx, int port) {
+  return ctx.serial.open(port, kBuffer, kBuffer) && ctx.serial.init(port, kBaud, 'N', 8, 1);
+}
+
+// Sends the command with a carriage return of its own, waits 700 ms for the
+// modem and flushes its answer away; true when every character was sent.
+bool send_line(Context& ctx, int port, const std::string& command) {
+  const int unsent = ctx.serial.send(port, command + "\r");
+  ctx.rt.pause_ms(700);
+  ctx.serial.flush(port);
+  return unsent == 0;
+}
 }  // namespace
 
 std::string modem_text(std::string_view value) {
@@ -36,14 +48,8 @@ bool NPAGESET(Context& ctx, const std::string& command, int open_flag) {
   rt.pause_ms(300);
   ctx.serial.flush(port);
   rt.pause_ms(300);
-  if (open_flag == 1) {
-    if (!ctx.serial.open(port, kBuffer, kBuffer)) return false;
-    if (!set_up_line(ctx, port)) return false;
-  }
-  const int unsent = ctx.serial.send(port, command + "\r");
-  rt.pause_ms(700);
-  ctx.serial.flush(port);
-  return unsent == 0;
+  if (open_flag == 1 && !open_port(ctx, port)) return false;
+  return send_line(ctx, port, command);
 }
 
 bool NPAGEDIAL(Context& ctx, const std::string& command) {
@@ -53,12 +59,8 @@ bool NPAGEDIAL(Context& ctx, const std::string& command) {
   rt.pause_ms(300);
   ctx.serial.close(port);
   rt.pause_ms(1000);
-  if (!ctx.serial.open(port, kBuffer, kBuffer)) return false;
-  if (!set_up_line(ctx, port)) return false;
-  const int unsent = ctx.serial.send(port, command + "\r");
-  rt.pause_ms(700);
-  ctx.serial.flush(port);
-  return unsent == 0;
+  if (!open_port(ctx, port)) return false;
+  return send_line(ctx, port, command);
 }
 
 bool HANGUP(Context& ctx) {

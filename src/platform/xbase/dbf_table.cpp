@@ -123,6 +123,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
       (header_.version & 0x07) != 0x03)
     return fail(damaged(path, "not a dBASE III table"));
   if (header_.header_length > size) return fail(damaged(path, "header longer than the file"));
+  if (header_.header_length < kDbfHeaderSize + 1) return fail(damaged(path, "header length too small"));
   header_bytes_.assign(header_.header_length, '\0');
   if (!(s = file_.read_at(0, header_bytes_.data(), header_bytes_.size())).ok()) return fail(s);
   s = parse_dbf_fields(std::string_view(header_bytes_).substr(kDbfHeaderSize), header_, fields_);

@@ -90,6 +90,7 @@ void NtxIndex::close() {
 
 DbStatus NtxIndex::lock(bool update) {
   if (!file_.is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!damage_.ok()) return damage_;
   if (cache_.size() > kCachePages) cache_.clear();
   if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
   const std::int64_t start = db_steady_ms(options_.clock);
@@ -278,6 +279,7 @@ DbStatus NtxIndex::step(NtxCursor& c, bool forward) {
   ZP_TRY(read_page(c.path.back().first, p));
   const int i = c.path.back().second;
   const int n = static_cast<int>(p->items.size());
+  if (i < 0 || i >= n) return fail_damaged(damaged("cursor off its page"));
   if (forward) {
     const std::uint32_t child = i + 1 < n ? p->items[static_cast<std::size_t>(i + 1)].child : p->right;
     c.path.back().second = i + 1;
@@ -310,7 +312,7 @@ DbStatus NtxIndex::first(NtxCursor& c) {
   c.path.clear();
   DbStatus s = descend_edge(c, header_.root, false);
   if (s.ok()) s = settle_forward(c);
-  c.generation = generation_;
+  c.generation = s.ok() ? generation_ : 0;
   unlock(false);
   return s;
 }
@@ -320,7 +322,7 @@ DbStatus NtxIndex::last(NtxCursor& c) {
   c.path.clear();
   DbStatus s = descend_edge(c, header_.root, true);
   if (s.ok()) s = settle_backward(c);
-  c.generation = generation_;
+  c.generation = s.ok() ? generation_ : 0;
   unlock(false);
   return s;
 }
@@ -330,7 +332,7 @@ DbStatus NtxIndex::next(NtxCursor& c) {
   bool exact = false;
   DbStatus s = relocate(c, exact);
   if (s.ok() && exact && c.valid) s = step(c, true);
-  c.generation = generation_;
+  c.generation = s.ok() ? generation_ : 0;
   unlock(false);
   return s;
 }
@@ -349,7 +351,7 @@ DbStatus NtxIndex::prev(NtxCursor& c) {
       if (s.ok()) s = settle_backward(c);
     }
   }
-  c.generation = generation_;
+  c.generation = s.ok() ? generation_ : 0;
   unlock(false);
   return s;
 }
@@ -357,6 +359,7 @@ DbStatus NtxIndex::prev(NtxCursor& c) {
 DbStatus NtxIndex::seek(NtxCursor& c, std::string_view key) {
   ZP_TRY(lock(false));
   DbStatus s = descend(c, key.substr(0, std::min<std::size_t>(key.size(), geo_.key_size)), false, 0);
+  if (!s.ok()) c.generation = 0;
   unlock(false);
   return s;
 }
@@ -364,6 +367,7 @@ DbStatus NtxIndex::seek(NtxCursor& c, std::string_view key) {
 DbStatus NtxIndex::seek_entry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
   ZP_TRY(lock(false));
   DbStatus s = descend(c, padded(key), true, recno);
+  if (!s.ok()) c.generation = 0;
   unlock(false);
   return s;
 }

@@ -220,13 +220,14 @@ TEST(DbfFormat, LaggingCountIsCorrectedByTheNextAppend) {
   std::string b = t.bytes();
   b[4] = 1;  // a station stopped after writing record 2 but before the header
   t.rewrite(b);
+  t.clock.advance_ms(10LL * 24 * 3600 * 1000);  // ten days later
   WorkArea a(&t.clock);
   ASSERT_TRUE(a.use(t.path, OpenMode::Shared).ok());
   EXPECT_EQ(a.reccount(), 2u);
   ASSERT_TRUE(a.append_blank().ok());
   EXPECT_EQ(a.recno(), 3u);
   a.close();
-  EXPECT_EQ(t.bytes()[4], 3);
+  EXPECT_EQ(t.bytes().substr(1, 4), hex("7F 01 01 03"));  // 2027-01-01, count 3
 }
 
 TEST(DbfFormat, PartialRecordIsIgnoredAndOverwritten) {
