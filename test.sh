@@ -13,7 +13,7 @@ ninja -C build
 (cd build && ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-asan -G Ninja -DZUL_SANITIZE=ON -DZUL_BENCHMARKS=OFF >/dev/null
-ninja -C build-asan unit_tests
+ninja -C build-asan unit_tests station
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 build-asan/tests/unit_tests --gtest_brief=1
 
 if [ -x build/bench/benchmarks ]; then
