@@ -33,6 +33,8 @@ DbStatus WorkArea::copy_to(const std::string& path, const std::vector<std::strin
       chosen.push_back(i);
     }
   }
+  if (resolve_path(path) == table_.path())
+    return DbStatus::fail(DbCode::BadArgument, "a table cannot be copied onto itself: " + path);
   std::vector<FieldDef> defs;
   for (int i : chosen) {
     const FieldInfo& f = fields()[static_cast<std::size_t>(i)];

@@ -173,6 +173,49 @@ int wait_exit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+TEST(MultiStation, LocksHoldAcrossProcesses) {
+  Shared s;
+  {
+    auto a = s.station(false);
+    ASSERT_TRUE(a->append_blank().ok());
+  }
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(to_parent), 0);
+  // The child takes a lock, tells the parent, and holds it until told.
+  auto hold = [&](const std::function<bool(WorkArea&)>& take) {
+    return fork_station([&, take]() {
+      WorkArea a;
+      char c = take(a) ? 'y' : 'n';
+      if (::write(to_parent[1], &c, 1) != 1) return 2;
+      return ::read(to_child[0], &c, 1) == 1 ? 0 : 3;
+    });
+  };
+  auto handshake = [&]() {
+    char c = 0;
+    return ::read(to_parent[0], &c, 1) == 1 && c == 'y';
+  };
+  auto release = [&](pid_t pid) {
+    const char c = 'x';
+    EXPECT_EQ(::write(to_child[1], &c, 1), 1);
+    EXPECT_EQ(wait_exit(pid), 0);
+  };
+
+  pid_t pid = hold([&](WorkArea& a) { return a.use(s.table, OpenMode::Exclusive).ok(); });
+  ASSERT_TRUE(handshake());
+  WorkArea b(&s.clock, &s.settings);
+  EXPECT_EQ(b.use(s.table, OpenMode::Shared).code, DbCode::SharingConflict);
+  release(pid);
+
+  pid = hold([&](WorkArea& a) { return a.use(s.table, OpenMode::Shared).ok() && a.lock_record(1).ok(); });
+  ASSERT_TRUE(handshake());
+  ASSERT_TRUE(b.use(s.table, OpenMode::Shared).ok());
+  EXPECT_EQ(b.lock_record(1).code, DbCode::LockFailed);
+  EXPECT_EQ(b.lock_file().code, DbCode::LockFailed);
+  release(pid);
+  EXPECT_TRUE(b.lock_record(1).ok());  // the lock died with its process
+}
+
 TEST(MultiStation, TwoProcessesAppendConcurrentlyWithTheIndexOpen) {
   Shared s;
   constexpr int kEach = 250;

@@ -69,5 +69,30 @@ TEST(Robustness, RandomlyDamagedTablesAndIndexes) {
   }
 }
 
+TEST(Robustness, RandomDelimitedText) {
+  test::TempDir dir;
+  test::VirtualClock clock;
+  const std::string table = dir / "T.DBF";
+  ASSERT_TRUE(DbfTable::create(table, test::people_fields(), &clock).ok());
+  WorkArea a(&clock);
+  ASSERT_TRUE(a.use(table, OpenMode::Exclusive).ok());
+  std::mt19937 rng(5);
+  const std::string alphabet = "\",\r\n\x1A\x01 AZ09.-*";
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const std::size_t n = rng() % 300;
+    for (std::size_t i = 0; i < n; ++i)
+      text.push_back(rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng()));
+    dir.write("IN.TXT", text);
+    ASSERT_TRUE(a.append_from_delimited(dir / "IN.TXT", round % 2 ? '"' : 0).ok());
+    ASSERT_TRUE(a.zap().ok());
+  }
+  // No control character reaches a record.
+  dir.write("IN.TXT", "\"A\x1B[2J\x07" "B\",\"\tC\"\r\n");
+  ASSERT_TRUE(a.append_from_delimited(dir / "IN.TXT").ok());
+  EXPECT_EQ(rtrim(a.get("NAME").str()), "A[2JB");
+  EXPECT_EQ(rtrim(a.get("CITY").str()), "C");
+}
+
 }  // namespace
 }  // namespace zp
