@@ -47,4 +47,14 @@ DbStatus WorkAreas::close_all() {
   return first;
 }
 
+DbStatus WorkAreas::unlock_all() {
+  DbStatus first;
+  for (auto& a : areas_) {
+    if (!a->used()) continue;
+    DbStatus s = a->unlock();
+    if (!s.ok() && first.ok()) first = s;
+  }
+  return first;
+}
+
 }  // namespace zp

@@ -27,6 +27,8 @@ class WorkAreas {
 
   DbStatus close(char letter);
   DbStatus close_all();
+  // Writes back and releases the record and file locks of every area.
+  DbStatus unlock_all();
 
  private:
   std::array<std::unique_ptr<WorkArea>, kCount> areas_;

@@ -231,6 +231,10 @@ TEST(WorkArea, AreasByLetter) {
   EXPECT_TRUE(areas.current().used());
   EXPECT_EQ(areas.area('!'), nullptr);
   ASSERT_TRUE(areas.area('J')->use(dir / "A.DBF", OpenMode::Shared).ok());
+  ASSERT_TRUE(areas.area('J')->append_blank().ok());
+  EXPECT_EQ(areas.current().lock_record(1).code, DbCode::LockFailed);  // J holds it
+  ASSERT_TRUE(areas.unlock_all().ok());
+  EXPECT_TRUE(areas.current().lock_record(1).ok());
   ASSERT_TRUE(areas.close('A').ok());
   EXPECT_FALSE(areas.area('A')->used());
   EXPECT_TRUE(areas.area('J')->used());
