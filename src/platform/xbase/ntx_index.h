@@ -100,8 +100,6 @@ class NtxIndex {
   DbStatus walk(const std::function<void(std::string_view key, std::uint32_t recno)>& f);
 
  private:
-  class Hold;  // the read or update lock for one operation
-
   // page level
   DbStatus read_page(std::uint32_t off, const NtxPage*& out);
   DbStatus write_page(std::uint32_t off, const NtxPage& p);

@@ -337,17 +337,12 @@ DbStatus WorkArea::step(bool forward, bool& got) {
     cursor_.valid = true;
     cursor_.generation = 0;
   }
-  // Steps keep the current place when they find nothing.
+  // A step that finds nothing keeps the current place (the buffer and
+  // record number are only replaced when a record is found).
   NtxCursor saved = cursor_;
   ZP_TRY(forward ? ix.next(cursor_) : ix.prev(cursor_));
-  const std::string kept_buffer = buffer_;
-  const std::uint32_t kept_recno = recno_;
   ZP_TRY(index_settle(forward, got));
-  if (!got) {
-    cursor_ = saved;
-    buffer_ = original_ = kept_buffer;
-    recno_ = kept_recno;
-  }
+  if (!got) cursor_ = std::move(saved);
   return DbStatus::success();
 }
 
