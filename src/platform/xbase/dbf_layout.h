@@ -1,4 +1,4 @@
-// Byte layout of a dBASE III table file: the 32-byte header, the 32-byte
+// Byte layout of a DBF table file: the 32-byte header, the 32-byte
 // field descriptors and the terminator that follows them. Encoding and
 // decoding only; the table driver (dbf_table.h) does the file work.
 #pragma once

@@ -121,7 +121,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   header_ = decode_dbf_header(hb);
   if (header_.version != kDbfVersion && header_.version != kDbfVersionMemo &&
       (header_.version & 0x07) != 0x03)
-    return fail(damaged(path, "not a dBASE III table"));
+    return fail(damaged(path, "not a DBF table"));
   if (header_.header_length > size) return fail(damaged(path, "header longer than the file"));
   if (header_.header_length < kDbfHeaderSize + 1) return fail(damaged(path, "header length too small"));
   header_bytes_.assign(header_.header_length, '\0');

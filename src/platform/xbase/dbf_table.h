@@ -1,4 +1,4 @@
-// The table driver: one dBASE III table file, its structure, its records by
+// The table driver: one DBF table file, its structure, its records by
 // number, and the writes that keep the header right (count and date on every
 // append, pack and zap, the end-of-file byte after the last record). It
 // knows nothing of indexes or of the "deleted" setting: navigation lives in
