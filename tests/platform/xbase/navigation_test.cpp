@@ -71,7 +71,7 @@ struct Fixture {
   }
 };
 
-TEST(Navigation, EmptyTable) {
+TEST(TableNavigation, EmptyTable) {
   for (bool indexed : {false, true}) {
     SCOPED_TRACE(indexed ? "indexed" : "natural");
     Fixture f({}, indexed, true);
@@ -85,7 +85,7 @@ TEST(Navigation, EmptyTable) {
   }
 }
 
-TEST(Navigation, NaturalOrderDeletedShown) {
+TEST(TableNavigation, NaturalOrderDeletedShown) {
   Fixture f({"BAKER", "*ABLE", "CHARLIE"}, false, false);
   f.run({
       {"top", top, {1, false, false, false}},      {"skip", next, {2, false, false, false}},
@@ -97,7 +97,7 @@ TEST(Navigation, NaturalOrderDeletedShown) {
   });
 }
 
-TEST(Navigation, NaturalOrderDeletedHidden) {
+TEST(TableNavigation, NaturalOrderDeletedHidden) {
   Fixture f({"*FIRST", "BAKER", "*ABLE", "CHARLIE", "*LAST"}, false, true);
   f.run({
       {"top", top, {2, false, false, false}},      {"skip", next, {4, false, false, false}},
@@ -108,7 +108,7 @@ TEST(Navigation, NaturalOrderDeletedHidden) {
   });
 }
 
-TEST(Navigation, IndexOrderDeletedShownAndHidden) {
+TEST(TableNavigation, IndexOrderDeletedShownAndHidden) {
   {
     Fixture f({"BAKER", "*ABLE", "CHARLIE", "BAKER"}, true, false);
     f.run({
@@ -140,7 +140,7 @@ TEST(Navigation, IndexOrderDeletedShownAndHidden) {
   }
 }
 
-TEST(Navigation, EverythingHidden) {
+TEST(TableNavigation, EverythingHidden) {
   for (bool indexed : {false, true}) {
     SCOPED_TRACE(indexed ? "indexed" : "natural");
     Fixture f({"*A", "*B"}, indexed, true);
@@ -152,7 +152,7 @@ TEST(Navigation, EverythingHidden) {
   }
 }
 
-TEST(Navigation, KeyChangeMovesTheRecordInIndexOrder) {
+TEST(TableNavigation, KeyChangeMovesTheRecordInIndexOrder) {
   Fixture f({"ALPHA", "BRAVO", "CHARLIE"}, true, true);
   WorkArea& a = f.area;
   ASSERT_TRUE(a.go_top().ok());
