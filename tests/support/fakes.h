@@ -86,12 +86,17 @@ class MemoryDisplay : public Display {
     last = cells;
     last_cursor = cursor;
     ++presents;
+    if (keep_frames) frames.push_back(cells);
   }
   int adapter_class() const override { return colour ? 3 : 0; }
   bool colour = true;
   Cells last;
   CursorState last_cursor;
   int presents = 0;
+  // With keep_frames on, every screen shown, in order (for what stands on
+  // the screen only between two pauses).
+  bool keep_frames = false;
+  std::vector<Cells> frames;
 };
 
 struct Tone {

@@ -1,0 +1,50 @@
+// Opening the pager table: ZULNETUSE (open with retries while another
+// station holds the file), ZULNOUSE (the busy-file window) and the opening
+// sequence that the browse screen and the automatic service start with.
+//
+// The table is opened in the current work area; the opening sequence selects
+// work area A first and makes "ZULPAGER.SRT" the table's only index, so that
+// "first", "next" and "last" mean name order. An index that is missing or
+// fails its checks (bad layout, another key, a page that breaks the tree)
+// leaves the table open in record order and is reported as missing, so that
+// the caller sends the operator to the clean-up, which rebuilds it. A table
+// that is missing, damaged or lacks fields of the pager structure is never
+// written: the run-time error window names the fault and offers Retry or
+// Quit.
+#pragma once
+
+#include <string>
+
+#include "platform/xbase/db_status.h"
+#include "state/context.h"
+
+namespace zp {
+
+// Opens `file` (looked up in the program directory without regard to case)
+// in the current work area: exclusive when asked, otherwise in the default
+// open mode (shared once start-up has run). Makes at most 5 attempts, each
+// failed one because of a sharing conflict followed by a wait of 1 second
+// that a key ends early (the key is consumed); `wait` has no effect. A
+// failure of another kind (missing or damaged file) ends the attempts at
+// once. On failure the pending form fields are discarded, the screen is left
+// as it was, and `failure` (when given) receives the last engine status.
+bool ZULNETUSE(Context& ctx, const std::string& file, bool exclusive, int wait,
+               DbStatus* failure = nullptr);
+
+// The busy-file window: "Busy File: " and the name, until any key; the
+// screen is restored afterwards.
+void ZULNOUSE(Context& ctx, const std::string& name, int language);
+
+enum class PagerOpen {
+  Ready,         // open shared with "ZULPAGER.SRT" as its only index
+  IndexMissing,  // open in record order: the index is missing or damaged
+  Busy,          // held by another station; ZULNOUSE has said so
+  Quit,          // missing or damaged table, and the operator chose Quit
+};
+
+// The opening sequence of the pager table (work area A). `reason` receives
+// what is wrong with the index when the outcome is IndexMissing. On Quit the
+// caller ends the program through the close-down.
+PagerOpen open_pager_table(Context& ctx, std::string* reason = nullptr);
+
+}  // namespace zp

@@ -1,0 +1,19 @@
+// The pager record store: the pager table "ZULPAGER.NGA" and its name index
+// "ZULPAGER.SRT", how they are opened (pager_open.h), how a record is locked
+// (record_lock.h), stepped through (navigation.h) and deleted
+// (record_delete.h), and the working copy of the current record
+// (pager_record.h); the structure lives in pager_fields.h. Every other part
+// of the program reads and writes pager records through these routines and
+// the work-area API of the data engine; the store itself calls only the
+// window routines of ui/ and the engine.
+//
+// All routines work on the current work area of the context; the opening
+// sequence puts the pager table in work area A.
+#pragma once
+
+#include "store/navigation.h"
+#include "store/pager_fields.h"
+#include "store/pager_open.h"
+#include "store/pager_record.h"
+#include "store/record_delete.h"
+#include "store/record_lock.h"

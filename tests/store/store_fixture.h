@@ -1,0 +1,68 @@
+// A station on the fakes with the run-time settings of start-up (tables
+// shared, deleted records hidden, menu messages on row 24) and a pager table
+// in its program directory, made with the data engine. F10 keeps a copy of
+// the screen each time it is pressed, so a test can look at a dialog while
+// the routine that drew it still waits for keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/value.h"
+#include "shell/startup.h"
+#include "store/pager_store.h"
+#include "support/station_fixture.h"
+
+namespace zp::test {
+
+inline constexpr int kSnapKey = -9;  // F10
+
+struct StoreFixture : ::testing::Test, StationFixture {
+  StoreFixture() {
+    fix_run_time_settings(f.rt);
+    f.rt.bind_key(kSnapKey, [this](const std::string&, int, const std::string&) {
+      snaps.push_back(f.console.cells());
+    });
+  }
+
+  std::string table() const { return dir / kPagerTable; }
+  std::string index() const { return dir / kPagerIndex; }
+
+  // A pager table holding these names in record order (empty names make
+  // blank records), those in `deleted` marked, and its index.
+  void make_table(const std::vector<std::string>& names, const std::vector<std::string>& deleted = {}) {
+    ASSERT_TRUE(DbfTable::create(table(), pager_fields(), &f.clock).ok());
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(table(), OpenMode::Exclusive).ok());
+    for (const std::string& n : names) {
+      ASSERT_TRUE(a.append_record({{"NAME", Value::text(n)}}).ok());
+      for (const std::string& d : deleted)
+        if (d == n) {
+          ASSERT_TRUE(a.delete_record().ok());
+        }
+    }
+    ASSERT_TRUE(a.create_index(index(), kPagerKey).ok());
+  }
+
+  void open() { ASSERT_EQ(open_pager_table(ctx), PagerOpen::Ready) << f.dump(); }
+
+  WorkArea& area() { return ctx.areas.current(); }
+  std::string name() { return rtrim(area().get("NAME").str()); }
+  // Moves to the visible record of this name.
+  void go(const std::string& n) {
+    ASSERT_TRUE(area().go_top().ok());
+    while (!area().eof() && name() != n) ASSERT_TRUE(area().skip().ok());
+    ASSERT_FALSE(area().eof()) << n;
+  }
+
+  std::string text(const Cells& cells, int r, int c, int n) const { return cells.row_text(r).substr(c, n); }
+
+  std::vector<Cells> snaps;
+};
+
+inline constexpr int kToneTicks5Ms = 275;  // 5 clock ticks of 1/18.2 s
+
+}  // namespace zp::test
