@@ -10,7 +10,7 @@ namespace {
 
 using test::kToneTicks5Ms;
 
-struct Navigation : test::StoreFixture {
+struct PagerNavigation : test::StoreFixture {
   std::vector<int> tone_hz() const {
     std::vector<int> hz;
     for (const test::Tone& t : f.speaker.tones) {
@@ -21,7 +21,7 @@ struct Navigation : test::StoreFixture {
   }
 };
 
-TEST_F(Navigation, EmptyTableBeepsAndStaysAtTheEnd) {
+TEST_F(PagerNavigation, EmptyTableBeepsAndStaysAtTheEnd) {
   make_table({});
   open();
   EXPECT_TRUE(ZULVIEW(ctx));
@@ -47,7 +47,7 @@ TEST_F(Navigation, EmptyTableBeepsAndStaysAtTheEnd) {
   }
 }
 
-TEST_F(Navigation, WrapsAtBothEndsInNameOrder) {
+TEST_F(PagerNavigation, WrapsAtBothEndsInNameOrder) {
   make_table({"CLARK", "ADAMS", "BAKER"});
   open();
   EXPECT_EQ(name(), "ADAMS");
@@ -67,7 +67,7 @@ TEST_F(Navigation, WrapsAtBothEndsInNameOrder) {
   EXPECT_EQ(name(), "BAKER");
 }
 
-TEST_F(Navigation, DeletedRecordsAreSkippedByEveryMove) {
+TEST_F(PagerNavigation, DeletedRecordsAreSkippedByEveryMove) {
   make_table({"ADAMS", "BAKER", "CLARK", "DAVIS"}, {"ADAMS", "CLARK"});
   open();
   EXPECT_EQ(name(), "BAKER");  // the first visible record
@@ -81,7 +81,7 @@ TEST_F(Navigation, DeletedRecordsAreSkippedByEveryMove) {
   EXPECT_EQ(name(), "BAKER");
 }
 
-TEST_F(Navigation, EqualNamesAreBothKeptInIndexOrder) {
+TEST_F(PagerNavigation, EqualNamesAreBothKeptInIndexOrder) {
   make_table({"SMITH", "JONES", "SMITH"});
   open();
   std::vector<std::pair<std::string, std::uint32_t>> seen;
@@ -95,7 +95,7 @@ TEST_F(Navigation, EqualNamesAreBothKeptInIndexOrder) {
   EXPECT_EQ(area().recno(), 2u);  // wrapped
 }
 
-TEST_F(Navigation, WorkingCopyAndDialLineComeFromTheCurrentRecord) {
+TEST_F(PagerNavigation, WorkingCopyAndDialLineComeFromTheCurrentRecord) {
   make_table({"ADAMS"});
   open();
   ASSERT_TRUE(ZULRECLOCK(ctx, 2));

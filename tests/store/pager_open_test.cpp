@@ -172,5 +172,13 @@ TEST_F(PagerOpening, RetryOpensTheTableOnceItIsThere) {
   EXPECT_EQ(name(), "ADAMS");
 }
 
+TEST_F(PagerOpening, DeliveredTableAndIndexOpenTogether) {
+  for (const char* name : {kPagerTable, kPagerIndex})
+    std::filesystem::copy_file(std::string(ZUL_STATION_DIR) + "/" + name, dir / name);
+  open();
+  EXPECT_EQ(area().index_count(), 1u);
+  EXPECT_EQ(area().fields().size(), 97u);
+}
+
 }  // namespace
 }  // namespace zp

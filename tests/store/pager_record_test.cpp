@@ -9,9 +9,9 @@
 namespace zp {
 namespace {
 
-struct NewRecord : test::StoreFixture {};
+struct NewPagerRecord : test::StoreFixture {};
 
-TEST_F(NewRecord, HoldsZeroInEveryNumericFieldOnDisk) {
+TEST_F(NewPagerRecord, HoldsZeroInEveryNumericFieldOnDisk) {
   make_table({"ADAMS"});
   open();
   ASSERT_TRUE(append_pager_record(ctx).ok());

@@ -13,8 +13,8 @@ using test::kSnapKey;
 using key::kEnter;
 using key::kEsc;
 
-struct RecordDelete : test::StoreFixture {
-  RecordDelete() {
+struct PagerDelete : test::StoreFixture {
+  PagerDelete() {
     make_table({"ADAMS", "BAKER", "CLARK"});
     open();
   }
@@ -31,7 +31,7 @@ struct RecordDelete : test::StoreFixture {
   }
 };
 
-TEST_F(RecordDelete, AnswersAndTheirResults) {
+TEST_F(PagerDelete, AnswersAndTheirResults) {
   struct Case {
     const char* on;
     std::vector<int> answer;
@@ -75,7 +75,7 @@ TEST_F(RecordDelete, AnswersAndTheirResults) {
   }
 }
 
-TEST_F(RecordDelete, RecordHeldByAnotherStationIsNotDeleted) {
+TEST_F(PagerDelete, RecordHeldByAnotherStationIsNotDeleted) {
   go("BAKER");
   test::OtherStation other = test::OtherStation::locking(table(), area().recno());
   f.keys.push({kEnter, 'Q', kSnapKey, kEnter});

@@ -18,8 +18,8 @@ using test::OtherStation;
 
 constexpr int kReleaseKey = -8;  // F9: the other station lets go
 
-struct RecordLock : test::StoreFixture {
-  RecordLock() {
+struct PagerRecordLock : test::StoreFixture {
+  PagerRecordLock() {
     make_table({"ADAMS", "BAKER"});
     open();
     go("BAKER");
@@ -46,7 +46,7 @@ struct RecordLock : test::StoreFixture {
   std::string before;
 };
 
-TEST_F(RecordLock, FreeRecordLocksAtOnceWithoutADialog) {
+TEST_F(PagerRecordLock, FreeRecordLocksAtOnceWithoutADialog) {
   const std::uint32_t baker = area().recno();
   EXPECT_TRUE(ZULRECLOCK(ctx, 2));
   EXPECT_EQ(f.dump(), before);
@@ -58,7 +58,7 @@ TEST_F(RecordLock, FreeRecordLocksAtOnceWithoutADialog) {
   EXPECT_TRUE(free_for_others(baker));
 }
 
-TEST_F(RecordLock, RetryCountsTenAttemptsThenQuitLeavesTheDialog) {
+TEST_F(PagerRecordLock, RetryCountsTenAttemptsThenQuitLeavesTheDialog) {
   OtherStation other = OtherStation::locking(table(), area().recno());
   f.display.keep_frames = true;
   f.keys.push({kSnapKey, kEnter, kSnapKey, 'Q'});
@@ -81,14 +81,14 @@ TEST_F(RecordLock, RetryCountsTenAttemptsThenQuitLeavesTheDialog) {
   EXPECT_TRUE(f.keys.empty());
 }
 
-TEST_F(RecordLock, EscapeGivesUpLikeQuit) {
+TEST_F(PagerRecordLock, EscapeGivesUpLikeQuit) {
   OtherStation other = OtherStation::locking(table(), area().recno());
   f.keys.push(kEsc);
   EXPECT_FALSE(ZULRECLOCK(ctx, 2));
   expect_busy_dialog(f.console.cells());
 }
 
-TEST_F(RecordLock, RetrySucceedsOnceTheOtherStationLetsGo) {
+TEST_F(PagerRecordLock, RetrySucceedsOnceTheOtherStationLetsGo) {
   std::optional<OtherStation> other = OtherStation::locking(table(), area().recno());
   f.rt.bind_key(kReleaseKey, [&](const std::string&, int, const std::string&) { other->release(); });
   f.keys.push({kReleaseKey, kEnter, kSnapKey, kEnter});
@@ -106,7 +106,7 @@ TEST_F(RecordLock, RetrySucceedsOnceTheOtherStationLetsGo) {
   EXPECT_EQ(name(), "BAKER");
 }
 
-TEST_F(RecordLock, NothingToLockAtTheEndOfTheTable) {
+TEST_F(PagerRecordLock, NothingToLockAtTheEndOfTheTable) {
   ASSERT_TRUE(area().go_to(99).ok());
   EXPECT_FALSE(ZULRECLOCK(ctx, 2));
   EXPECT_EQ(f.dump(), before);
