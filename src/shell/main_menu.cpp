@@ -39,8 +39,6 @@ void draw_menu_screen(Context& ctx) {
   con.clear();
   STRIPS(ctx);
   ctx.st.HELPME = 1;
-  const std::string old_colour = con.colour();
-  (void)old_colour;  // kept as the menu's OLDCOLOR; nothing restores it
   con.set_colour("W/N");
   con.clear_region(24, 0, 24, 79);
   con.set_colour("W/R");
