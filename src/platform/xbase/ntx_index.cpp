@@ -246,7 +246,12 @@ DbStatus NtxIndex::descend_edge(NtxCursor& c, std::uint32_t off, bool rightmost)
   }
 }
 
-DbStatus NtxIndex::descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno) {
+// The path from the root to the leaf position of a key: on each page the
+// first item at or after it (with `after_equal`, the first item after every
+// equal one, where a new item goes). A cycle or a page that cannot be read
+// is damage.
+DbStatus NtxIndex::path_to(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno,
+                           bool after_equal) {
   c.path.clear();
   std::uint32_t off = header_.root;
   while (true) {
@@ -255,20 +260,24 @@ DbStatus NtxIndex::descend(NtxCursor& c, std::string_view key, bool with_recno, 
       if (e.first == off) return fail_damaged(damaged("page reached twice (a cycle)"));
     const NtxPage* p = nullptr;
     ZP_TRY(read_page(off, p));
-    // First item at or after the target.
     std::size_t lo = 0, hi = p->items.size();
     while (lo < hi) {
       const std::size_t mid = (lo + hi) / 2;
-      if (compare_entry(p->items[mid], key, with_recno, recno) < 0)
+      const int cmp = compare_entry(p->items[mid], key, with_recno, recno);
+      if (after_equal ? cmp <= 0 : cmp < 0)
         lo = mid + 1;
       else
         hi = mid;
     }
     c.path.emplace_back(off, static_cast<int>(lo));
     const std::uint32_t child = lo < p->items.size() ? p->items[lo].child : p->right;
-    if (child == 0) break;
+    if (child == 0) return DbStatus::success();
     off = child;
   }
+}
+
+DbStatus NtxIndex::descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno) {
+  ZP_TRY(path_to(c, key, with_recno, recno, false));
   ZP_TRY(settle_forward(c));
   c.generation = generation_;
   return DbStatus::success();
@@ -411,28 +420,8 @@ DbStatus NtxIndex::walk(const std::function<void(std::string_view, std::uint32_t
 
 DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
   NtxCursor c;
-  // The path to the leaf where the item belongs (before settling).
-  c.path.clear();
-  std::uint32_t off = header_.root;
-  while (true) {
-    if (c.path.size() >= kMaxDepth) return fail_damaged(damaged("tree too deep (a cycle)"));
-    for (const auto& e : c.path)
-      if (e.first == off) return fail_damaged(damaged("page reached twice (a cycle)"));
-    const NtxPage* p = nullptr;
-    ZP_TRY(read_page(off, p));
-    std::size_t lo = 0, hi = p->items.size();
-    while (lo < hi) {
-      const std::size_t mid = (lo + hi) / 2;
-      if (compare_entry(p->items[mid], key, true, recno) <= 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    c.path.emplace_back(off, static_cast<int>(lo));
-    const std::uint32_t child = lo < p->items.size() ? p->items[lo].child : p->right;
-    if (child == 0) break;
-    off = child;
-  }
+  // The path to the leaf where the item belongs, after its equal keys.
+  ZP_TRY(path_to(c, key, true, recno, true));
   std::size_t level = c.path.size() - 1;
   const NtxPage* leaf = nullptr;
   ZP_TRY(read_page(c.path[level].first, leaf));

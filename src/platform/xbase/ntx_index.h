@@ -108,6 +108,8 @@ class NtxIndex {
   DbStatus load_header();
   DbStatus write_header();
   // tree level
+  DbStatus path_to(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno,
+                   bool after_equal);
   DbStatus descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno);
   DbStatus descend_edge(NtxCursor& c, std::uint32_t from, bool rightmost);
   DbStatus settle_forward(NtxCursor& c);

@@ -346,43 +346,24 @@ DbStatus WorkArea::step(bool forward, bool& got) {
   return DbStatus::success();
 }
 
-DbStatus WorkArea::go_top() {
-  ZP_TRY(need_open());
-  ZP_TRY(commit());
-  found_ = false;
-  bool got = false;
-  if (!indexes_.empty()) {
-    ZP_TRY(indexes_[0]->first(cursor_));
-    ZP_TRY(index_settle(true, got));
-  } else {
-    ZP_TRY(natural_seek(1, true, got));
-  }
-  if (!got) {
-    set_eof();
-    bof_ = true;
-  } else {
-    bof_ = false;
-  }
-  return DbStatus::success();
-}
+DbStatus WorkArea::go_top() { return go_end(true); }
+DbStatus WorkArea::go_bottom() { return go_end(false); }
 
-DbStatus WorkArea::go_bottom() {
+// The first (top) or last visible record in the current order; the end of
+// the table with both flags set when there is none.
+DbStatus WorkArea::go_end(bool top) {
   ZP_TRY(need_open());
   ZP_TRY(commit());
   found_ = false;
   bool got = false;
   if (!indexes_.empty()) {
-    ZP_TRY(indexes_[0]->last(cursor_));
-    ZP_TRY(index_settle(false, got));
+    ZP_TRY(top ? indexes_[0]->first(cursor_) : indexes_[0]->last(cursor_));
+    ZP_TRY(index_settle(top, got));
   } else {
-    ZP_TRY(natural_seek(reccount(), false, got));
+    ZP_TRY(natural_seek(top ? 1 : reccount(), top, got));
   }
-  if (!got) {
-    set_eof();
-    bof_ = true;
-  } else {
-    bof_ = false;
-  }
+  if (!got) set_eof();
+  bof_ = !got;
   return DbStatus::success();
 }
 

@@ -152,6 +152,7 @@ class WorkArea {
   DbStatus natural_seek(std::uint32_t from, bool forward, bool& got);
   DbStatus index_settle(bool forward, bool& got);
   DbStatus step(bool forward, bool& got);
+  DbStatus go_end(bool top);
   DbStatus after_append(std::uint32_t r);
   DbStatus rebuild_indexes();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
