@@ -163,17 +163,21 @@ void DbfTable::last_update(int& year, int& month, int& day) const {
 }
 
 DbStatus DbfTable::whole_records(std::uint32_t& n) {
-  std::uint64_t size = 0;
-  ZP_TRY(file_.size(size));
-  const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
-  const std::uint64_t whole = data / header_.record_length;
-  if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
-  // Re-read the header count: another station may have appended.
+  // Re-read the header count first and the file size after it: another
+  // station may be appending, and it writes each record before it counts it
+  // in the header, so a count read before the size never exceeds the records
+  // the size shows. Read the other way round, an append in between would
+  // look like damage.
   if (!exclusive()) {
     unsigned char c[4];
     ZP_TRY(file_.read_at(4, c, 4));
     header_count_ = le::get32(c);
   }
+  std::uint64_t size = 0;
+  ZP_TRY(file_.size(size));
+  const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
+  const std::uint64_t whole = data / header_.record_length;
+  if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
   n = count_ = static_cast<std::uint32_t>(whole);
   if (header_count_ > whole)
     return damaged(path(), "header counts " + std::to_string(header_count_) + " records, file holds " +

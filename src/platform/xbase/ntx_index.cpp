@@ -61,11 +61,14 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   };
   DbStatus s = locks_.lock_open(options.mode == OpenMode::Exclusive);
   if (!s.ok()) return fail(DbStatus::fail(s.code, "index in use by another station: " + path));
-  if (!(s = file_.size(file_size_)).ok()) return fail(s);
-  if (file_size_ < 2 * kNtxPageSize) return fail(damaged("file cut short: " + path));
+  // The size is read under the index lock, with the header: another
+  // station may be adding pages, and its root only points at pages that
+  // exist once it lets go of the lock.
   if (!(s = lock(false)).ok()) return fail(s);
+  s = file_.size(file_size_);
+  if (s.ok() && file_size_ < 2 * kNtxPageSize) s = damaged("file cut short: " + path);
   NtxPageBytes b{};
-  s = file_.read_at(0, b.data(), b.size());
+  if (s.ok()) s = file_.read_at(0, b.data(), b.size());
   unlock(false);
   if (!s.ok()) return fail(s);
   header_ = decode_ntx_header(b);

@@ -1,6 +1,7 @@
 // Several stations on one table: two opens in one process are two stations
 // (open-file-description locks belong to the open, not the process), and
 // forked processes for the concurrent and crash cases.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -224,7 +225,12 @@ TEST(MultiStation, TwoProcessesAppendConcurrentlyWithTheIndexOpen) {
       YieldingClock clock;
       RunSettings settings;
       WorkArea a(&clock, &settings);
-      if (!a.use(s.table, OpenMode::Shared).ok() || !a.set_index({s.index}).ok()) return 2;
+      DbStatus opened = a.use(s.table, OpenMode::Shared);
+      if (opened.ok()) opened = a.set_index({s.index});
+      if (!opened.ok()) {
+        std::fprintf(stderr, "open while the other appends: %s\n", opened.message.c_str());
+        return 2;
+      }
       for (int i = 0; i < kEach; ++i) {
         const std::string name = std::string(1, tag) + std::to_string(1000 + (i * 7919) % 1000);
         if (!a.append_record({{"NAME", Value::text(name)}, {"AGE", Value::number(i % 100)}}).ok()) return 3;
