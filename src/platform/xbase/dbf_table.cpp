@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
+#include "platform/xbase/locked_file.h"
 
 namespace zp {
 
@@ -103,15 +104,13 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   options_ = options;
   damage_ = DbStatus::success();
   const std::string path = resolve_path(path_in);
-  ZP_TRY(file_.open(path, options.read_only));
-  file_.set_gate(options.gate);
-  locks_.attach(file_.fd());
   auto fail = [&](DbStatus s) {
     close();
     return s;
   };
-  DbStatus s = locks_.lock_open(options.mode == OpenMode::Exclusive);
-  if (!s.ok()) return fail(DbStatus::fail(s.code, "file in use by another station: " + path));
+  DbStatus s = open_with_lock(file_, locks_, path, options.read_only, options.gate,
+                              options.mode == OpenMode::Exclusive, "file");
+  if (!s.ok()) return fail(s);
 
   std::uint64_t size = 0;
   if (!(s = file_.size(size)).ok()) return fail(s);
@@ -341,21 +340,11 @@ DbStatus DbfTable::zap() {
 DbStatus DbfTable::pack() {
   ZP_TRY(check_writable());
   if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
-  const std::string target = path();
-  const std::string tmp = temporary_beside(target);
-  DbFile out;
-  ZP_TRY(out.create(tmp, true));
-  out.set_gate(options_.gate);
-  LockManager new_locks;
-  new_locks.attach(out.fd());
-  auto fail = [&](DbStatus s) {
-    new_locks.detach();
-    out.close();
-    remove_file(tmp);
-    return s;
-  };
-  DbStatus s = new_locks.lock_open(true);
-  if (!s.ok()) return fail(s);
+  ReplacementFile replacement;
+  ZP_TRY(replacement.create(path(), options_.gate));
+  DbFile& out = replacement.file();
+  auto fail = [&](DbStatus s) { return replacement.discard(s); };
+  DbStatus s;
 
   // Live records go out in large blocks, in their order.
   std::string pending;
@@ -383,13 +372,8 @@ DbStatus DbfTable::pack() {
   std::memcpy(head.data(), hb.data(), 12);
   if (!(s = out.write_at(0, head)).ok()) return fail(s);
   if (!(s = out.sync()).ok()) return fail(s);
-  if (!(s = replace_file(tmp, target)).ok()) return fail(s);
-
   // Go on with the new file; the old one's locks go with its descriptor.
-  locks_.detach();
-  file_ = std::move(out);
-  file_.set_path(target);
-  locks_ = new_locks;
+  ZP_TRY(replacement.install(file_, locks_));
   header_ = decode_dbf_header(hb);
   header_bytes_ = head;
   count_ = header_count_ = kept;

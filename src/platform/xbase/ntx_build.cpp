@@ -11,6 +11,7 @@
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 #include "platform/xbase/ntx_index.h"
+#include "platform/xbase/locked_file.h"
 
 namespace zp {
 
@@ -305,27 +306,13 @@ DbStatus NtxIndex::rebuild(DbfTable& table) {
   const std::string expr = header_.key_expr;
   int field = -1;
   ZP_TRY(key_field_for(table, expr, field));
-  const std::string target = path();
-  const std::string tmp = temporary_beside(target);
-  DbFile out;
-  ZP_TRY(out.create(tmp, true));
-  out.set_gate(options_.gate);
-  LockManager new_locks;
-  new_locks.attach(out.fd());
-  DbStatus s = new_locks.lock_open(true);
-  if (s.ok()) s = write_index(out, expr, table, field, static_cast<std::uint16_t>(header_.counter + 1));
-  if (s.ok()) s = replace_file(tmp, target);
-  if (!s.ok()) {
-    new_locks.detach();
-    out.close();
-    remove_file(tmp);
-    return s;
-  }
+  ReplacementFile replacement;
+  ZP_TRY(replacement.create(path(), options_.gate));
+  const DbStatus s = write_index(replacement.file(), expr, table, field,
+                                 static_cast<std::uint16_t>(header_.counter + 1));
+  if (!s.ok()) return replacement.discard(s);
   // Go on with the new file, which already carries the exclusive lock.
-  locks_.detach();
-  file_ = std::move(out);
-  file_.set_path(target);
-  locks_ = new_locks;
+  ZP_TRY(replacement.install(file_, locks_));
   NtxPageBytes b{};
   ZP_TRY(file_.size(file_size_));
   ZP_TRY(file_.read_at(0, b.data(), b.size()));

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
+#include "platform/xbase/locked_file.h"
 
 namespace zp {
 
@@ -52,15 +53,13 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   options_ = options;
   damage_ = DbStatus::success();
   const std::string path = resolve_path(path_in);
-  ZP_TRY(file_.open(path, options.read_only));
-  file_.set_gate(options.gate);
-  locks_.attach(file_.fd());
   auto fail = [&](DbStatus s) {
     close();
     return s;
   };
-  DbStatus s = locks_.lock_open(options.mode == OpenMode::Exclusive);
-  if (!s.ok()) return fail(DbStatus::fail(s.code, "index in use by another station: " + path));
+  DbStatus s = open_with_lock(file_, locks_, path, options.read_only, options.gate,
+                              options.mode == OpenMode::Exclusive, "index");
+  if (!s.ok()) return fail(s);
   // The size is read under the index lock, with the header: another
   // station may be adding pages, and its root only points at pages that
   // exist once it lets go of the lock.
@@ -319,21 +318,15 @@ DbStatus NtxIndex::relocate(NtxCursor& c, bool& exact) {
   return DbStatus::success();
 }
 
-DbStatus NtxIndex::first(NtxCursor& c) {
-  ZP_TRY(lock(false));
-  c.path.clear();
-  DbStatus s = descend_edge(c, header_.root, false);
-  if (s.ok()) s = settle_forward(c);
-  c.generation = s.ok() ? generation_ : 0;
-  unlock(false);
-  return s;
-}
+DbStatus NtxIndex::first(NtxCursor& c) { return edge(c, false); }
+DbStatus NtxIndex::last(NtxCursor& c) { return edge(c, true); }
 
-DbStatus NtxIndex::last(NtxCursor& c) {
+// The cursor at the first (leftmost) or last (rightmost) item of the tree.
+DbStatus NtxIndex::edge(NtxCursor& c, bool rightmost) {
   ZP_TRY(lock(false));
   c.path.clear();
-  DbStatus s = descend_edge(c, header_.root, true);
-  if (s.ok()) s = settle_backward(c);
+  DbStatus s = descend_edge(c, header_.root, rightmost);
+  if (s.ok()) s = rightmost ? settle_backward(c) : settle_forward(c);
   c.generation = s.ok() ? generation_ : 0;
   unlock(false);
   return s;

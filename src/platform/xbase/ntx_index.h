@@ -112,6 +112,7 @@ class NtxIndex {
                    bool after_equal);
   DbStatus descend(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno);
   DbStatus descend_edge(NtxCursor& c, std::uint32_t from, bool rightmost);
+  DbStatus edge(NtxCursor& c, bool rightmost);
   DbStatus settle_forward(NtxCursor& c);
   DbStatus settle_backward(NtxCursor& c);
   DbStatus fill(NtxCursor& c);

@@ -211,22 +211,16 @@ DbStatus WorkArea::after_append(std::uint32_t r) {
   return first_error;
 }
 
-DbStatus WorkArea::delete_record() {
-  ZP_TRY(need_open());
-  if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
-  if (!table_.exclusive() && !is_locked(recno_))
-    return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(recno_) + " is not locked");
-  buffer_[0] = kDeletedMark;
-  dirty_ = true;
-  return commit();
-}
+DbStatus WorkArea::delete_record() { return set_delete_mark(kDeletedMark); }
+DbStatus WorkArea::recall() { return set_delete_mark(kLiveMark); }
 
-DbStatus WorkArea::recall() {
+// Marks the current record deleted or live; in shared use it must be locked.
+DbStatus WorkArea::set_delete_mark(char mark) {
   ZP_TRY(need_open());
   if (eof_) return DbStatus::fail(DbCode::NotFound, "no current record");
   if (!table_.exclusive() && !is_locked(recno_))
     return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(recno_) + " is not locked");
-  buffer_[0] = kLiveMark;
+  buffer_[0] = mark;
   dirty_ = true;
   return commit();
 }
