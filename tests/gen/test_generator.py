@@ -4,36 +4,16 @@ data file that stands in the directory, and a faulty source stops the build
 with the fault named and nothing written."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
-BUILD = os.environ["ZUL_BUILD_DIR"]
-SOURCE = os.environ["ZUL_SOURCE_DIR"]
-ZULGEN = os.path.join(BUILD, "gen", "zulgen")
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from zulgen_case import ZulgenCase  # noqa: E402
+
 DELIVERED = ["HM.DAT", "DEVE21.TXT", "MEMORY.TXT", "ZULPAGER.DGP", "DELPAGE.DGP"]
 
 
-class Generator(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="zulgen.")
-        self.src = os.path.join(self.tmp, "station")
-        self.out = os.path.join(self.tmp, "program")
-        shutil.copytree(os.path.join(SOURCE, "station"), self.src)
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def run_gen(self):
-        return subprocess.run([ZULGEN, self.src, self.out], capture_output=True,
-                              text=True, timeout=60)
-
-    def read(self, name):
-        with open(os.path.join(self.out, name), "rb") as f:
-            return f.read()
-
+class Generator(ZulgenCase):
     def edit_source(self, name, old, new):
         path = os.path.join(self.src, name)
         with open(path, encoding="utf-8") as f:

@@ -5,39 +5,21 @@ the directory is never touched, and a missing index is built over it, so the
 two always agree."""
 
 import os
-import shutil
 import struct
-import subprocess
-import tempfile
+import sys
 import unittest
 
-BUILD = os.environ["ZUL_BUILD_DIR"]
-SOURCE = os.environ["ZUL_SOURCE_DIR"]
-ZULGEN = os.path.join(BUILD, "gen", "zulgen")
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from zulgen_case import ZulgenCase  # noqa: E402
+
 HEADER, RECORD = 3138, 990
 
 
-class PagerFiles(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="zulpagerfiles.")
-        self.src = os.path.join(self.tmp, "station")
-        self.out = os.path.join(self.tmp, "program")
-        shutil.copytree(os.path.join(SOURCE, "station"), self.src)
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
+class PagerFiles(ZulgenCase):
     def run_gen(self):
-        r = subprocess.run([ZULGEN, self.src, self.out], capture_output=True, text=True, timeout=60)
+        r = super().run_gen()
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout
-
-    def path(self, name):
-        return os.path.join(self.out, name)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
     def test_fresh_directory_gets_an_empty_table_and_index(self):
         self.run_gen()
