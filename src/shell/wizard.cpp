@@ -21,6 +21,15 @@ namespace {
 // failed dial or Esc in the question.
 enum WizardErr { kFailed = 0, kConfirmed = 1, kAsking = 2, kQuit = 3 };
 
+// Texts of a wizard screen: each at column 1 of its row.
+struct Line {
+  int row;
+  const char* text;
+};
+void say_lines(Console& con, std::initializer_list<Line> lines) {
+  for (const Line& l : lines) con.say(l.row, 1, l.text);
+}
+
 bool start_menu(Context& ctx) {
   Console& con = ctx.rt.con;
   con.say(1, 1, "Zulmark Zulpage   Automated Numeric Paging   Version 2.01s");
@@ -56,8 +65,10 @@ void show_scan(Context& ctx, const std::array<int, 5>& mloc) {
   const std::string before = con.colour();
   con.set_colour("W+/B");
   con.clear_region(9, 0, 24, 79);
-  con.say(9, 1, "The following ports have been tested and your modem should be connected to one");
-  con.say(10, 1, "of them:");
+  say_lines(con, {
+      {9, "The following ports have been tested and your modem should be connected to one"},
+      {10, "of them:"},
+  });
   for (int port = 1; port <= 4; ++port) {
     const std::string label = "COM " + std::to_string(port) + "  =  ";
     if (mloc[port]) {
@@ -72,9 +83,11 @@ void show_scan(Context& ctx, const std::array<int, 5>& mloc) {
 
 void edit_port(Context& ctx) {
   Console& con = ctx.rt.con;
-  con.say(17, 1, " If you already know where your modem is, your bypass the suggested port ");
-  con.say(18, 1, " and enter the correct location.  Otherwise, press ENTER to continue     ");
-  con.say(19, 1, " COM port of modem:");
+  say_lines(con, {
+      {17, " If you already know where your modem is, your bypass the suggested port "},
+      {18, " and enter the correct location.  Otherwise, press ENTER to continue     "},
+      {19, " COM port of modem:"},
+  });
   Form form(ctx.rt);
   double& port = ctx.st.mo.MOPORT;
   form.add(Field{19, 25, "MOPORT", [&port] { return Value::number(port); },
@@ -86,13 +99,15 @@ void edit_port(Context& ctx) {
 void explain_test(Context& ctx) {
   Console& con = ctx.rt.con;
   con.clear();
-  con.say(1, 1, "What's going to happen and what you are going to do:");
-  con.say(3, 1, "Since this is the first time you setup the program, we may or may have not");
-  con.say(4, 1, "entered the correct COM port for the modem.  We are about to test the modem");
-  con.say(5, 1, "to verify that you specified it correctly.");
-  con.say(6, 1, "The software is going to attempt to initialize your modem.");
-  con.say(8, 1, "If the modem does not dial, try another COM port.");
-  con.say(19, 1, "Press any key to perform test");
+  say_lines(con, {
+      {1, "What's going to happen and what you are going to do:"},
+      {3, "Since this is the first time you setup the program, we may or may have not"},
+      {4, "entered the correct COM port for the modem.  We are about to test the modem"},
+      {5, "to verify that you specified it correctly."},
+      {6, "The software is going to attempt to initialize your modem."},
+      {8, "If the modem does not dial, try another COM port."},
+      {19, "Press any key to perform test"},
+  });
   ctx.rt.inkey(-1);
 }
 
@@ -100,15 +115,11 @@ void port_test(Context& ctx) {
   Console& con = ctx.rt.con;
   con.clear();
   con.say(1, 1, "COM PORT TEST 1:");
-  if (!CHKMODEM(ctx)) {
-    con.qout("");
-    con.qout("Even though the port FAILED, we are still going to attempt to Dial.");
-    con.qout("");
-  } else {
-    con.qout("");
-    con.qout("COM Port PASSED!");
-    con.qout("");
-  }
+  const bool passed = CHKMODEM(ctx);
+  con.qout("");
+  con.qout(passed ? "COM Port PASSED!"
+                  : "Even though the port FAILED, we are still going to attempt to Dial.");
+  con.qout("");
   press_any_key(ctx);
 }
 
@@ -118,12 +129,14 @@ int test_page(Context& ctx) {
   Console& con = rt.con;
   con.clear();
   Value MTPNUM = Value::text(std::string(15, ' '));
-  con.say(1, 1, "COM PORT TEST 2:");
-  con.say(7, 1, "Dialing Test: Please turn ON your PAGER and set it to SOUND or VIBRATION.");
-  con.say(8, 1, "Program is going to utilize a standard 12 second delay mode.  If your pager");
-  con.say(9, 1, "requires more time, place commas after your pager number:");
-  con.say(11, 1, "Example:  5551234,,,   Every , equals a 2 second delay.");
-  con.say(15, 1, "Enter your Pager Number: ");
+  say_lines(con, {
+      {1, "COM PORT TEST 2:"},
+      {7, "Dialing Test: Please turn ON your PAGER and set it to SOUND or VIBRATION."},
+      {8, "Program is going to utilize a standard 12 second delay mode.  If your pager"},
+      {9, "requires more time, place commas after your pager number:"},
+      {11, "Example:  5551234,,,   Every , equals a 2 second delay."},
+      {15, "Enter your Pager Number: "},
+  });
   {
     Form form(rt);
     form.add(field_on(15, 26, "MTPNUM", MTPNUM, "@!"));
@@ -141,9 +154,11 @@ int test_page(Context& ctx) {
   HANGUP(ctx);
   rt.pause_ms(3000);
   con.clear_region(11, 0, 24, 79);
-  con.say(12, 1, "You should receive page in less than 1 minute.");
-  con.say(14, 1, "Did you receive a page with several NINES?");
-  con.say(15, 1, "No Page: Check cable connection from outlet to modem. Make sure Pager is on.");
+  say_lines(con, {
+      {12, "You should receive page in less than 1 minute."},
+      {14, "Did you receive a page with several NINES?"},
+      {15, "No Page: Check cable connection from outlet to modem. Make sure Pager is on."},
+  });
   const std::vector<Prompt> answers = {
       {14, 50, " Yes ", "Yes, my pager has received several nines."},
       {14, 55, " No ", "No, my pager did not receive any nines."},
@@ -164,11 +179,13 @@ void run_wizard(Context& ctx) {
   ModemSettings& mo = ctx.st.mo;
   mo.MOPORT = 3;
   mo.MODSETS = 0;
-  con.say(1, 1, "First time setup:");
-  con.say(3, 1, "You must specify the COM port where your modem is located.  If you enter");
-  con.say(4, 1, "an incorrect port, the program will display write errors.  Do not worry.");
-  con.say(6, 1, "You can change the COM port through the SETUP section from the");
-  con.say(7, 1, "main menu and select another COM port.");
+  say_lines(con, {
+      {1, "First time setup:"},
+      {3, "You must specify the COM port where your modem is located.  If you enter"},
+      {4, "an incorrect port, the program will display write errors.  Do not worry."},
+      {6, "You can change the COM port through the SETUP section from the"},
+      {7, "main menu and select another COM port."},
+  });
   std::array<int, 5> mloc{};
   port_scan(ctx, mloc);
   int err = kAsking;
@@ -184,16 +201,20 @@ void run_wizard(Context& ctx) {
     err = test_page(ctx);
     con.clear_region(14, 0, 24, 79);
     if (err != kConfirmed) {
-      con.say(14, 1, "Since you recieved an error message, we will try the next COM port.");
-      con.say(15, 1, "The program will automatically select the next COM port for you.");
-      con.say(17, 1, "Press ESC to QUIT  or  any other key to continue");
+      say_lines(con, {
+          {14, "Since you recieved an error message, we will try the next COM port."},
+          {15, "The program will automatically select the next COM port for you."},
+          {17, "Press ESC to QUIT  or  any other key to continue"},
+      });
       const int k = rt.inkey(-1);
       con.clear();
       if (k == 27) ENDPROG(ctx);
     } else {
-      con.say(14, 1, "Good!  Let's try the program.... and remember, you can press the F1 key");
-      con.say(15, 1, "during the program session for on-line assistance/help");
-      con.say(17, 1, "Press any key");
+      say_lines(con, {
+          {14, "Good!  Let's try the program.... and remember, you can press the F1 key"},
+          {15, "during the program session for on-line assistance/help"},
+          {17, "Press any key"},
+      });
       rt.inkey(-1);
     }
   }
