@@ -202,12 +202,7 @@ DbStatus WorkArea::after_append(std::uint32_t r) {
     DbStatus s = ix->insert(key_of(buffer_, *ix), r);
     if (!s.ok() && first_error.ok()) first_error = s;
   }
-  if (!indexes_.empty()) {
-    cursor_.key = key_of(buffer_, *indexes_[0]);
-    cursor_.recno = r;
-    cursor_.valid = true;
-    cursor_.generation = 0;
-  }
+  point_cursor_at(r);
   return first_error;
 }
 
@@ -242,12 +237,7 @@ DbStatus WorkArea::lock_record() {
   // Locked: read it again, another station may have changed it meanwhile.
   const std::uint32_t r = recno_;
   ZP_TRY(load(r));
-  if (!indexes_.empty()) {
-    cursor_.key = key_of(buffer_, *indexes_[0]);
-    cursor_.recno = r;
-    cursor_.valid = true;
-    cursor_.generation = 0;
-  }
+  point_cursor_at(r);
   return DbStatus::success();
 }
 
@@ -340,6 +330,17 @@ DbStatus WorkArea::step(bool forward, bool& got) {
   return DbStatus::success();
 }
 
+// Places the controlling index's cursor on record r, the current one: it
+// finds its way in the tree again at the next step (generation 0).
+void WorkArea::point_cursor_at(std::uint32_t r) {
+  if (indexes_.empty()) return;
+  cursor_.key = key_of(buffer_, *indexes_[0]);
+  cursor_.recno = r;
+  cursor_.valid = true;
+  cursor_.generation = 0;
+  cursor_.path.clear();
+}
+
 DbStatus WorkArea::go_top() { return go_end(true); }
 DbStatus WorkArea::go_bottom() { return go_end(false); }
 
@@ -403,13 +404,7 @@ DbStatus WorkArea::go_to(std::uint32_t r) {
     return DbStatus::success();
   }
   ZP_TRY(load(r));
-  if (!indexes_.empty()) {
-    cursor_.key = key_of(buffer_, *indexes_[0]);
-    cursor_.recno = r;
-    cursor_.valid = true;
-    cursor_.generation = 0;
-    cursor_.path.clear();
-  }
+  point_cursor_at(r);
   return DbStatus::success();
 }
 

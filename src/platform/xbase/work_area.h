@@ -153,6 +153,7 @@ class WorkArea {
   DbStatus index_settle(bool forward, bool& got);
   DbStatus step(bool forward, bool& got);
   DbStatus go_end(bool top);
+  void point_cursor_at(std::uint32_t r);
   DbStatus set_delete_mark(char mark);
   DbStatus after_append(std::uint32_t r);
   DbStatus rebuild_indexes();
