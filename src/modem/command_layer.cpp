@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "sys/modem_status.h"
 
 namespace zp {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/dates.h"
 #include "platform/varstore.h"
+#include "runtime/values/dates.h"
 
 namespace zp {
 

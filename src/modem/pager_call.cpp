@@ -1,7 +1,7 @@
 #include "modem/pager_call.h"
 
 #include "modem/command_layer.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/cells.h"
-#include "platform/colour.h"
 #include "platform/display.h"
+#include "runtime/values/colour.h"
 
 namespace zp {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/keys.h"
-#include "platform/text_lines.h"
+#include "runtime/values/text_lines.h"
 
 namespace zp {
 

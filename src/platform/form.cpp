@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/keys.h"
 #include "platform/field_picture.h"
+#include "platform/keys.h"
 
 namespace zp {
 

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/keys.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -13,26 +13,12 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dates.h"
 #include "platform/key_source.h"
 #include "platform/speaker.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/run_settings.h"
 
 namespace zp {
-
-// The global run-time settings (SET CONFIRM, SET ESCAPE, ...), read by forms,
-// menus and tables. Defaults are the run time's own; start-up changes them.
-struct RunSettings {
-  bool confirm = false;     // a full field is left only with Enter or a movement key
-  bool escape = true;       // Esc ends a form
-  int message_row = 0;      // row of menu messages; 0 = none
-  bool message_centre = false;
-  bool deleted = false;     // deleted records hidden
-  int typeahead = 15;       // keyboard buffer size
-  bool exclusive = true;    // tables opened exclusive by default
-  bool century = false;     // four-digit years
-  bool wrap = false;        // menu highlight wraps
-  bool break_key = true;    // the break key ends the program (the terminal is raw: no key does)
-};
 
 // Called with the name of the waiting routine, its line and the variable being edited.
 using HotKeyHandler = std::function<void(const std::string& proc, int line, const std::string& var)>;

@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dates.h"
-#include "platform/value.h"
+#include "runtime/values/dates.h"
+#include "runtime/values/value.h"
 #include "state/context.h"
 
 namespace zp {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "modem/modem_settings.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

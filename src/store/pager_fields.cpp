@@ -1,6 +1,6 @@
 #include "store/pager_fields.h"
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

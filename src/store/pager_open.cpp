@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/files.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "store/pager_fields.h"
 #include "ui/error_window.h"
 #include "ui/windows.h"

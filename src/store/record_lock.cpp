@@ -1,7 +1,7 @@
 #include "store/record_lock.h"
 
 #include "platform/menu.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "store/store_fault.h"
 #include "ui/windows.h"
 

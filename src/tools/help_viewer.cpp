@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "tools/help_file.h"
 #include "tools/text_reader.h"
 

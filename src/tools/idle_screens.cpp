@@ -3,7 +3,7 @@
 // without waiting (bare polls: no hot keys run inside them).
 #include "tools/effects.h"
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "shell/colours.h"
 #include "shell/date_routines.h"
 #include "ui/windows.h"

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/pick_list.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/colour.h"
+#include "runtime/values/colour.h"
 
 namespace zp {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "ui/cell_routines.h"
 #include "ui/colour_scope.h"
 #include "ui/rect.h"

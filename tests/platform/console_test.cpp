@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/colour.h"
-#include "platform/dates.h"
+#include "runtime/values/colour.h"
+#include "runtime/values/dates.h"
 #include "support/fakes.h"
 
 namespace zp {

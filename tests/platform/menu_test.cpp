@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "support/fakes.h"
 
 namespace zp {

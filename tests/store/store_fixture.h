@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/value.h"
+#include "runtime/values/value.h"
 #include "shell/startup.h"
 #include "store/pager_store.h"
 #include "support/station_fixture.h"

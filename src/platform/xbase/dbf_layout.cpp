@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 #include "platform/xbase/locked_file.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

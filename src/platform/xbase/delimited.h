@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/value.h"
 #include "platform/xbase/dbf_layout.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

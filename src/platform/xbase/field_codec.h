@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/value.h"
 #include "platform/xbase/db_status.h"
 #include "platform/xbase/dbf_layout.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

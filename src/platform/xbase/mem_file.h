@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/value.h"
 #include "platform/xbase/db_status.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -8,10 +8,10 @@
 #include <queue>
 
 #include "platform/files.h"
-#include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
-#include "platform/xbase/ntx_index.h"
 #include "platform/xbase/locked_file.h"
+#include "platform/xbase/ntx_index.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

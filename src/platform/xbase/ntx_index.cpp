@@ -5,9 +5,9 @@
 #include <set>
 
 #include "platform/files.h"
-#include "platform/value.h"
 #include "platform/xbase/le_bytes.h"
 #include "platform/xbase/locked_file.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

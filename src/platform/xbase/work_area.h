@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/runtime.h"
-#include "platform/value.h"
 #include "platform/xbase/dbf_table.h"
 #include "platform/xbase/ntx_index.h"
+#include "runtime/values/run_settings.h"
+#include "runtime/values/value.h"
 
 namespace zp {
 

@@ -1,4 +1,4 @@
-#include "platform/dates.h"
+#include "runtime/values/dates.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/value.h"
+#include "runtime/values/value.h"
 
 #include <cctype>
 #include <cmath>

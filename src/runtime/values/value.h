@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/dates.h"
+#include "runtime/values/dates.h"
 
 namespace zp {
 

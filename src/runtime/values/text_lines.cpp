@@ -1,4 +1,4 @@
-#include "platform/text_lines.h"
+#include "runtime/values/text_lines.h"
 
 namespace zp {
 

@@ -1,4 +1,4 @@
-#include "platform/colour.h"
+#include "runtime/values/colour.h"
 
 #include <cctype>
 #include <vector>
