@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/work_area.h"
 
 namespace {
 

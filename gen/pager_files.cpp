@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "platform/xbase/dbf_table.h"
-#include "platform/xbase/ntx_index.h"
+#include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/ntx_index.h"
 #include "store/pager_fields.h"
 
 namespace zp::gen {

@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xbase/mem_file.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/mem_file.h"
 
 namespace zp {
 

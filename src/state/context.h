@@ -12,7 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/varstore.h"
-#include "platform/xbase/work_areas.h"
+#include "runtime/xbase/work_areas.h"
 #include "state/state.h"
 #include "sys/modem_status.h"
 #include "ui/saved_windows.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xbase/dbf_layout.h"
+#include "runtime/xbase/dbf_layout.h"
 #include "state/state.h"
 
 namespace zp {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 #include "state/context.h"
 
 namespace zp {

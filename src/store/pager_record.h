@@ -5,7 +5,7 @@
 #pragma once
 
 #include "modem/pager_call.h"
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 #include "state/context.h"
 
 namespace zp {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/work_area.h"
 
 namespace zp::test {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/work_area.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "platform/xbase/dbf_table.h"
-#include "platform/xbase/field_codec.h"
 #include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/work_area.h"
 #include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/field_codec.h"
+#include "runtime/xbase/work_area.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

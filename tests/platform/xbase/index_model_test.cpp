@@ -7,9 +7,9 @@
 #include <set>
 
 #include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/ntx_index.h"
-#include "platform/xbase/work_area.h"
 #include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/ntx_index.h"
+#include "runtime/xbase/work_area.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/xbase/mem_file.h"
+#include "runtime/xbase/mem_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/work_areas.h"
 #include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/work_areas.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xbase/dbf_layout.h"
+#include "runtime/xbase/dbf_layout.h"
 
 namespace zp::test {
 

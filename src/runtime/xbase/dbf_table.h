@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/xbase/db_file.h"
-#include "platform/xbase/db_status.h"
-#include "platform/xbase/dbf_layout.h"
-#include "platform/xbase/lock_manager.h"
+#include "platform/db_file.h"
+#include "platform/db_status.h"
+#include "platform/lock_manager.h"
+#include "runtime/xbase/dbf_layout.h"
 
 namespace zp {
 

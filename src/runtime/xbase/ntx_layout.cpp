@@ -1,8 +1,8 @@
-#include "platform/xbase/ntx_layout.h"
+#include "runtime/xbase/ntx_layout.h"
 
 #include <cstring>
 
-#include "platform/xbase/le_bytes.h"
+#include "runtime/xbase/le_bytes.h"
 
 namespace zp {
 

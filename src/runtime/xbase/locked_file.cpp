@@ -1,4 +1,4 @@
-#include "platform/xbase/locked_file.h"
+#include "runtime/xbase/locked_file.h"
 
 #include <utility>
 

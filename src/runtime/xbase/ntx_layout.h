@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 
 namespace zp {
 

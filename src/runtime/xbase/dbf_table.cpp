@@ -1,4 +1,4 @@
-#include "platform/xbase/dbf_table.h"
+#include "runtime/xbase/dbf_table.h"
 
 #include <chrono>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/xbase/le_bytes.h"
-#include "platform/xbase/locked_file.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/le_bytes.h"
+#include "runtime/xbase/locked_file.h"
 
 namespace zp {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xbase/dbf_layout.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/dbf_layout.h"
 
 namespace zp {
 

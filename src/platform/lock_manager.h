@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 
 namespace zp {
 

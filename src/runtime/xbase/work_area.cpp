@@ -1,8 +1,8 @@
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/work_area.h"
 
 #include <cstring>
 
-#include "platform/xbase/field_codec.h"
+#include "runtime/xbase/field_codec.h"
 
 namespace zp {
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/xbase/db_status.h"
-#include "platform/xbase/dbf_layout.h"
+#include "platform/db_status.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/dbf_layout.h"
 
 namespace zp {
 

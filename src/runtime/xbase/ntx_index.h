@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/xbase/db_file.h"
-#include "platform/xbase/dbf_table.h"
-#include "platform/xbase/lock_manager.h"
-#include "platform/xbase/ntx_layout.h"
+#include "platform/db_file.h"
+#include "platform/lock_manager.h"
+#include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/ntx_layout.h"
 
 namespace zp {
 

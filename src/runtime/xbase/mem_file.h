@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 #include "runtime/values/value.h"
 
 namespace zp {

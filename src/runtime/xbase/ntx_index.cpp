@@ -1,13 +1,13 @@
-#include "platform/xbase/ntx_index.h"
+#include "runtime/xbase/ntx_index.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "platform/files.h"
-#include "platform/xbase/le_bytes.h"
-#include "platform/xbase/locked_file.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/le_bytes.h"
+#include "runtime/xbase/locked_file.h"
 
 namespace zp {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 
 namespace zp {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/xbase/delimited.h"
-#include "platform/xbase/field_codec.h"
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/delimited.h"
+#include "runtime/xbase/field_codec.h"
+#include "runtime/xbase/work_area.h"
 
 namespace zp {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/xbase/lock_manager.h"
+#include "platform/lock_manager.h"
 
 namespace zp {
 

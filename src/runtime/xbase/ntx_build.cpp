@@ -8,10 +8,10 @@
 #include <queue>
 
 #include "platform/files.h"
-#include "platform/xbase/le_bytes.h"
-#include "platform/xbase/locked_file.h"
-#include "platform/xbase/ntx_index.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/le_bytes.h"
+#include "runtime/xbase/locked_file.h"
+#include "runtime/xbase/ntx_index.h"
 
 namespace zp {
 

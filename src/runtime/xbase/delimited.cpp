@@ -1,6 +1,6 @@
-#include "platform/xbase/delimited.h"
+#include "runtime/xbase/delimited.h"
 
-#include "platform/xbase/field_codec.h"
+#include "runtime/xbase/field_codec.h"
 
 namespace zp {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/xbase/db_file.h"
-#include "platform/xbase/db_status.h"
-#include "platform/xbase/lock_manager.h"
+#include "platform/db_file.h"
+#include "platform/db_status.h"
+#include "platform/lock_manager.h"
 
 namespace zp {
 

@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/xbase/dbf_table.h"
-#include "platform/xbase/ntx_index.h"
 #include "runtime/values/run_settings.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/ntx_index.h"
 
 namespace zp {
 

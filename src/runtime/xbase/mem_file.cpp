@@ -1,7 +1,7 @@
-#include "platform/xbase/mem_file.h"
+#include "runtime/xbase/mem_file.h"
 
 #include "platform/files.h"
-#include "platform/xbase/le_bytes.h"
+#include "runtime/xbase/le_bytes.h"
 
 #include <algorithm>
 #include <bit>

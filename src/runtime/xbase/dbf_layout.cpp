@@ -1,9 +1,9 @@
-#include "platform/xbase/dbf_layout.h"
+#include "runtime/xbase/dbf_layout.h"
 
 #include <cstring>
 
-#include "platform/xbase/le_bytes.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/le_bytes.h"
 
 namespace zp {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xbase/db_status.h"
+#include "platform/db_status.h"
 
 namespace zp {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/xbase/db_file.h"
+#include "platform/db_file.h"
 
 namespace zp {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/xbase/work_area.h"
+#include "runtime/xbase/work_area.h"
 
 namespace zp {
 

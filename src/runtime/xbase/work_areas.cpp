@@ -1,4 +1,4 @@
-#include "platform/xbase/work_areas.h"
+#include "runtime/xbase/work_areas.h"
 
 namespace zp {
 

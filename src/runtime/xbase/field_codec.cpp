@@ -1,4 +1,4 @@
-#include "platform/xbase/field_codec.h"
+#include "runtime/xbase/field_codec.h"
 
 #include <cmath>
 #include <cstdio>
