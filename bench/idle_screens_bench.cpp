@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/console.h"
 #include "platform/devices.h"
-#include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/terminal/fd_byte_source.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal_keys.h"
+#include "runtime/console.h"
+#include "runtime/runtime.h"
 #include "shell/clock_check.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"

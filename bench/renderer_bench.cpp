@@ -17,13 +17,13 @@
 #include <random>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/terminal/fd_byte_source.h"
 #include "platform/terminal/pseudo_terminal.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_session.h"
+#include "runtime/console.h"
 
 namespace {
 

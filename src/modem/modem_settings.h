@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/varstore.h"
 #include "runtime/values/dates.h"
+#include "runtime/varstore.h"
 
 namespace zp {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "modem/modem_settings.h"
-#include "platform/runtime.h"
-#include "platform/varstore.h"
+#include "runtime/runtime.h"
+#include "runtime/varstore.h"
 
 namespace zp {
 

@@ -2,7 +2,7 @@
 // clock loops, and the form that takes the corrected date and time.
 #include "shell/clock_check.h"
 
-#include "platform/form.h"
+#include "runtime/widgets/form.h"
 #include "shell/date_routines.h"
 
 namespace zp {

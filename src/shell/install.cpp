@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "runtime/widgets/form.h"
+#include "runtime/widgets/menu.h"
 #include "sys/system_routines.h"
 
 namespace zp {

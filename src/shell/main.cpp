@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/devices.h"
-#include "platform/runtime.h"
 #include "platform/serial_posix.h"
 #include "platform/terminal/fd_byte_source.h"
 #include "platform/terminal/system_clock.h"
@@ -18,6 +16,8 @@
 #include "platform/terminal/terminal_pictures.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminal_speaker.h"
+#include "runtime/console.h"
+#include "runtime/runtime.h"
 #include "shell/program_end.h"
 #include "shell/startup.h"
 #include "state/context.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "runtime/widgets/form.h"
+#include "runtime/widgets/menu.h"
 #include "shell/colours.h"
 #include "shell/subsystems.h"
 #include "ui/windows.h"

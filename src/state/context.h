@@ -9,9 +9,9 @@
 
 #include "platform/devices.h"
 #include "platform/picture_screen.h"
-#include "platform/runtime.h"
 #include "platform/serial.h"
-#include "platform/varstore.h"
+#include "runtime/runtime.h"
+#include "runtime/varstore.h"
 #include "runtime/xbase/work_areas.h"
 #include "state/state.h"
 #include "sys/modem_status.h"

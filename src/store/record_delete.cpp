@@ -1,6 +1,6 @@
 #include "store/record_delete.h"
 
-#include "platform/menu.h"
+#include "runtime/widgets/menu.h"
 #include "store/navigation.h"
 #include "store/record_lock.h"
 #include "ui/windows.h"

@@ -1,7 +1,7 @@
 #include "store/record_lock.h"
 
-#include "platform/menu.h"
 #include "runtime/values/value.h"
+#include "runtime/widgets/menu.h"
 #include "store/store_fault.h"
 #include "ui/windows.h"
 

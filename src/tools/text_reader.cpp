@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/editor.h"
 #include "platform/files.h"
-#include "platform/form.h"
-#include "platform/pick_list.h"
 #include "runtime/values/value.h"
+#include "runtime/widgets/editor.h"
+#include "runtime/widgets/form.h"
+#include "runtime/widgets/pick_list.h"
 
 namespace zp {
 

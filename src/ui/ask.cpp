@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/menu.h"
+#include "runtime/widgets/menu.h"
 #include "ui/windows.h"
 
 namespace zp {

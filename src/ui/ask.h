@@ -2,7 +2,7 @@
 // prints or starts a series of calls.
 #pragma once
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace zp {
 

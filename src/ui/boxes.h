@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "ui/arg.h"
 
 namespace zp {

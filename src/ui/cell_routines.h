@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "ui/arg.h"
 
 namespace zp {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "runtime/console.h"
 #include "ui/arg.h"
 
 namespace zp {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu.h"
+#include "runtime/widgets/menu.h"
 #include "ui/cell_routines.h"
 #include "ui/colour_scope.h"
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace zp {
 

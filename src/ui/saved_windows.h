@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/cells.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "ui/arg.h"
 #include "ui/rect.h"
 

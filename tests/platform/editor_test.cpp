@@ -1,4 +1,4 @@
-#include "platform/editor.h"
+#include "runtime/widgets/editor.h"
 
 #include <gtest/gtest.h>
 

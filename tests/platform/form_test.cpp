@@ -1,4 +1,4 @@
-#include "platform/form.h"
+#include "runtime/widgets/form.h"
 
 #include <gtest/gtest.h>
 

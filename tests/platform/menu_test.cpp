@@ -1,4 +1,4 @@
-#include "platform/menu.h"
+#include "runtime/widgets/menu.h"
 
 #include <gtest/gtest.h>
 

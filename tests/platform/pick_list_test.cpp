@@ -1,4 +1,4 @@
-#include "platform/pick_list.h"
+#include "runtime/widgets/pick_list.h"
 
 #include <gtest/gtest.h>
 

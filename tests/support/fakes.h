@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
-#include "platform/runtime.h"
 #include "platform/speaker.h"
+#include "runtime/console.h"
+#include "runtime/runtime.h"
 
 namespace zp::test {
 

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/terminal/fd_byte_source.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminal_speaker.h"
+#include "runtime/console.h"
 
 #include <unistd.h>
 

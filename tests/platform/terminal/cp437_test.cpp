@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/console.h"
+#include "runtime/console.h"
 
 namespace zp {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/varstore.h"
+#include "runtime/varstore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Light-bar menus. The prompts stay on the screen after the choice, the
 // chosen one (or, after Esc, the one last highlighted) still in the
 // enhanced colour, so the screen shows what was picked until it is redrawn.
-#include "platform/menu.h"
+#include "runtime/widgets/menu.h"
 
 #include <algorithm>
 

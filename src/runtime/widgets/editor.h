@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace zp {
 

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "runtime/values/value.h"
 
 namespace zp {

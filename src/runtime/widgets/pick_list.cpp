@@ -2,7 +2,7 @@
 // it moves only as far as needed to keep the highlight in view. Items are
 // cut or padded to the width of the rectangle; rows below the last item
 // are blank.
-#include "platform/pick_list.h"
+#include "runtime/widgets/pick_list.h"
 
 #include <algorithm>
 

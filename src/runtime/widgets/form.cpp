@@ -16,13 +16,13 @@
 // The READ takes the pending fields for itself when it starts, so a clear
 // of the screen inside a hot-key handler empties the pending list without
 // tearing the running READ apart.
-#include "platform/form.h"
+#include "runtime/widgets/form.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/field_picture.h"
 #include "platform/keys.h"
+#include "runtime/widgets/field_picture.h"
 
 namespace zp {
 

@@ -5,7 +5,7 @@
 // just past the end); moving up and down keeps the display column it had.
 // Typing inserts (Ins switches to overwriting and back). Each key costs
 // the length of the cursor's line and the rows shown, never the whole text.
-#include "platform/editor.h"
+#include "runtime/widgets/editor.h"
 
 #include <algorithm>
 

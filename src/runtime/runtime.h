@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/key_source.h"
 #include "platform/speaker.h"
+#include "runtime/console.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/run_settings.h"
 

@@ -1,9 +1,8 @@
-#include "platform/field_picture.h"
+#include "runtime/widgets/field_picture.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/form.h"
 
 namespace zp {
 
