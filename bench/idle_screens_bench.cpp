@@ -11,9 +11,9 @@
 #include <ctime>
 
 #include "platform/devices.h"
+#include "platform/posix/fd_byte_source.h"
+#include "platform/posix/system_clock.h"
 #include "platform/serial.h"
-#include "platform/terminal/fd_byte_source.h"
-#include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal_keys.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"

@@ -17,9 +17,9 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal/fd_byte_source.h"
-#include "platform/terminal/pseudo_terminal.h"
-#include "platform/terminal/system_clock.h"
+#include "platform/posix/fd_byte_source.h"
+#include "platform/posix/pseudo_terminal.h"
+#include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_session.h"

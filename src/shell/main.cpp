@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/devices.h"
-#include "platform/serial_posix.h"
-#include "platform/terminal/fd_byte_source.h"
-#include "platform/terminal/system_clock.h"
+#include "platform/posix/fd_byte_source.h"
+#include "platform/posix/serial_posix.h"
+#include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_pictures.h"

@@ -1,7 +1,7 @@
 // The termios serial ports on a pseudo-terminal: the test holds the master
 // side and DEVICES.CFG names the slave side as COM1, so every byte the port
 // sends can be read back exactly and the line settings checked.
-#include "platform/serial_posix.h"
+#include "platform/posix/serial_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
-#include "platform/terminal/byte_source.h"
 
 namespace zp {
 

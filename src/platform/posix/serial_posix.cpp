@@ -1,5 +1,5 @@
 // termios side of the serial ports declared in serial_posix.h.
-#include "platform/serial_posix.h"
+#include "platform/posix/serial_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

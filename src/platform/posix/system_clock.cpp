@@ -1,6 +1,6 @@
 // SystemClock: localtime_r, the steady clock, nanosleep and clock_settime.
 
-#include "platform/terminal/system_clock.h"
+#include "platform/posix/system_clock.h"
 
 #include <time.h>
 

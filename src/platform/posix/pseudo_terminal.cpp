@@ -1,6 +1,6 @@
 // PseudoTerminal: posix_openpt, a window size, and a draining reader.
 
-#include "platform/terminal/pseudo_terminal.h"
+#include "platform/posix/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/terminal/byte_source.h"
+#include "platform/byte_source.h"
 
 namespace zp {
 

@@ -1,6 +1,6 @@
 // FdByteSource: poll(2) and read(2) on the terminal's input descriptor.
 
-#include "platform/terminal/fd_byte_source.h"
+#include "platform/posix/fd_byte_source.h"
 
 #include <poll.h>
 #include <unistd.h>
