@@ -16,9 +16,9 @@
 
 #include <string_view>
 
-#include "modem/modem_settings.h"
 #include "runtime/runtime.h"
 #include "runtime/varstore.h"
+#include "state/modem_settings.h"
 
 namespace zp {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "modem/modem_settings.h"
 #include "runtime/values/value.h"
+#include "state/modem_settings.h"
 
 namespace zp {
 

@@ -1,4 +1,4 @@
-#include "modem/modem_settings.h"
+#include "state/modem_settings.h"
 
 #include <gtest/gtest.h>
 
