@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/keys.h"
-#include "shell/date_routines.h"
+#include "sys/date_routines.h"
 #include "ui/boxes.h"
 #include "ui/cell_routines.h"
 #include "ui/saved_windows.h"

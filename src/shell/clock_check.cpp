@@ -3,7 +3,7 @@
 #include "shell/clock_check.h"
 
 #include "runtime/widgets/form.h"
-#include "shell/date_routines.h"
+#include "sys/date_routines.h"
 
 namespace zp {
 
@@ -68,10 +68,10 @@ bool CHKDATE(Context& ctx, int /*language*/) {
 
   int year, month, day;
   dates.dat().to_ymd(year, month, day);
-  const bool date_taken = !C_SYSDATE(ctx, month, day, year).is_logical();
+  const bool date_taken = !C_SYSDATE(ctx.rt.clock, month, day, year).is_logical();
   const std::string& t = times.str();
   const bool time_taken =
-      !C_SYSTIME(ctx, text_number(t, 0), text_number(t, 3), text_number(t, 6), 0).is_logical();
+      !C_SYSTIME(ctx.rt.clock, text_number(t, 0), text_number(t, 3), text_number(t, 6), 0).is_logical();
 
   rt.tone(300, 1);
   con.say(14, 1, date_taken && time_taken

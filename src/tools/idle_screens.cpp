@@ -5,7 +5,7 @@
 
 #include "runtime/values/value.h"
 #include "shell/colours.h"
-#include "shell/date_routines.h"
+#include "sys/date_routines.h"
 #include "ui/windows.h"
 
 namespace zp {

@@ -2,8 +2,8 @@
 // 12/22/2026 10:00:00); the machine's clock is never read or set.
 #include <gtest/gtest.h>
 
-#include "shell/date_routines.h"
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
+#include "sys/date_routines.h"
 
 namespace zp {
 namespace {
@@ -15,49 +15,49 @@ DateTime last_set(const ShellFixture& s) { return s.f.clock.sets.back(); }
 TEST(SysDate, SetsOnlyWithAllThreeArgumentsAndGivesTheDateBefore) {
   ShellFixture s;
   const Date before = Date::from_ymd(2026, 12, 22);
-  EXPECT_EQ(C_SYSDATE(s.ctx), Value::date(before));
-  EXPECT_EQ(C_SYSDATE(s.ctx, 12), Value::logical(false));
-  EXPECT_EQ(C_SYSDATE(s.ctx, 12, 21), Value::logical(false));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock), Value::date(before));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12), Value::logical(false));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12, 21), Value::logical(false));
   EXPECT_TRUE(s.f.clock.sets.empty());
 
-  EXPECT_EQ(C_SYSDATE(s.ctx, 12, 21, 1994), Value::date(before));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12, 21, 1994), Value::date(before));
   ASSERT_EQ(s.f.clock.sets.size(), 1u);
   const DateTime t = last_set(s);
   EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour), std::make_tuple(1994, 12, 21, 10));
-  EXPECT_EQ(C_SYSDATE(s.ctx), Value::date(Date::from_ymd(1994, 12, 21)));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock), Value::date(Date::from_ymd(1994, 12, 21)));
 }
 
 TEST(SysDate, RefusedDatesGiveFalseAndChangeNothing) {
   ShellFixture s;
-  EXPECT_EQ(C_SYSDATE(s.ctx, 2, 30, 1994), Value::logical(false));
-  EXPECT_EQ(C_SYSDATE(s.ctx, 12, 21, 94), Value::logical(false));  // two-digit years are refused
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 2, 30, 1994), Value::logical(false));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12, 21, 94), Value::logical(false));  // two-digit years are refused
   s.f.clock.allow_set = false;
-  EXPECT_EQ(C_SYSDATE(s.ctx, 12, 21, 1994), Value::logical(false));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12, 21, 1994), Value::logical(false));
   EXPECT_TRUE(s.f.clock.sets.empty());
-  EXPECT_EQ(C_SYSDATE(s.ctx), Value::date(Date::from_ymd(2026, 12, 22)));
+  EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock), Value::date(Date::from_ymd(2026, 12, 22)));
 }
 
 TEST(SysTime, CountsTheArgumentsPassedAndHourZeroIsAnHour) {
   ShellFixture s;
   s.f.clock.advance_ms(1230);
-  EXPECT_EQ(C_SYSTIME(s.ctx), Value::text("10:00:01.23"));
-  EXPECT_EQ(C_SYSTIME(s.ctx, 8), Value::text("10:00:01.23"));  // one argument only reads
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock), Value::text("10:00:01.23"));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 8), Value::text("10:00:01.23"));  // one argument only reads
   EXPECT_TRUE(s.f.clock.sets.empty());
 
-  EXPECT_EQ(C_SYSTIME(s.ctx, 0, 0), Value::text("10:00:01.23"));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 0, 0), Value::text("10:00:01.23"));
   ASSERT_EQ(s.f.clock.sets.size(), 1u);
   const DateTime t = last_set(s);
   EXPECT_EQ(std::tie(t.hour, t.minute, t.second, t.hundredths, t.day),
             std::make_tuple(0, 0, 0, 0, 22));
-  EXPECT_EQ(C_SYSTIME(s.ctx, 8, 30, 0, 0), Value::text("00:00:00.00"));
-  EXPECT_EQ(C_SYSTIME(s.ctx), Value::text("08:30:00.00"));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 8, 30, 0, 0), Value::text("00:00:00.00"));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock), Value::text("08:30:00.00"));
 }
 
 TEST(SysTime, RefusedTimesGiveFalse) {
   ShellFixture s;
-  EXPECT_EQ(C_SYSTIME(s.ctx, 24, 0), Value::logical(false));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 24, 0), Value::logical(false));
   s.f.clock.allow_set = false;
-  EXPECT_EQ(C_SYSTIME(s.ctx, 8, 30, 0, 0), Value::logical(false));
+  EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 8, 30, 0, 0), Value::logical(false));
   EXPECT_TRUE(s.f.clock.sets.empty());
 }
 
@@ -66,7 +66,7 @@ TEST(SysDay, NamesEveryWeekday) {
   const char* const week[] = {"Tuesday", "Wednesday", "Thursday", "Friday",
                               "Saturday", "Sunday", "Monday", "Tuesday"};
   for (const char* name : week) {
-    EXPECT_EQ(C_SYSDAY(s.ctx), name);
+    EXPECT_EQ(C_SYSDAY(s.ctx.rt.clock), name);
     s.f.clock.advance_ms(86400000);
   }
   EXPECT_EQ(weekday_name(7), "");

@@ -1,5 +1,5 @@
 // The date routines on the native clock routines.
-#include "shell/date_routines.h"
+#include "sys/date_routines.h"
 
 #include <cstdio>
 
@@ -24,9 +24,8 @@ std::string time_with_hundredths(Clock& clock) {
 
 }  // namespace
 
-Value C_SYSDATE(Context& ctx, std::optional<int> month, std::optional<int> day,
+Value C_SYSDATE(Clock& clock, std::optional<int> month, std::optional<int> day,
                 std::optional<int> year) {
-  Clock& clock = ctx.rt.clock;
   const Value before = Value::date(Date::from_ymd(C_GSD1(clock), C_GSD2(clock), C_GSD3(clock)));
   switch (passed({month, day, year})) {
     case 0: return before;
@@ -37,9 +36,8 @@ Value C_SYSDATE(Context& ctx, std::optional<int> month, std::optional<int> day,
   }
 }
 
-Value C_SYSTIME(Context& ctx, std::optional<int> hour, std::optional<int> minute,
+Value C_SYSTIME(Clock& clock, std::optional<int> hour, std::optional<int> minute,
                 std::optional<int> second, std::optional<int> hundredths) {
-  Clock& clock = ctx.rt.clock;
   const Value before = Value::text(time_with_hundredths(clock));
   if (passed({hour, minute, second, hundredths}) < 2) return before;
   if (C_SST(clock, hour.value_or(0), minute.value_or(0), second.value_or(0),
@@ -54,7 +52,7 @@ std::string weekday_name(int weekday) {
   return weekday >= 0 && weekday <= 6 ? names[weekday] : "";
 }
 
-std::string C_SYSDAY(Context& ctx) { return weekday_name(C_GSD4(ctx.rt.clock)); }
+std::string C_SYSDAY(Clock& clock) { return weekday_name(C_GSD4(clock)); }
 
 bool C_ISLEAP(int year) {
   if (year % 100 != 0) return year % 4 == 0;
