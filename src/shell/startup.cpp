@@ -10,6 +10,7 @@
 #include "shell/calendar.h"
 #include "shell/clock_check.h"
 #include "shell/command_line.h"
+#include "shell/idle_screens.h"
 #include "shell/install.h"
 #include "shell/main_menu.h"
 #include "shell/program_end.h"

@@ -1,9 +1,7 @@
-// The small screen tools: the opening slide of a title (ZULCRASH), the
-// closing blank of the screen (ZUL_TV_OFF), the sleeping screen (ZULSLEEP,
-// Alt-S) and the clock window (ZULTIME24, Alt-T). Effects are paced in idle
-// steps of the run time (Runtime::idle_steps); the speed argument is a count
-// of steps. Rows 0-24, columns 0-79. ZULSLEEP and ZULTIME24 have the shape
-// of hot-key handlers; the three handler values are not used.
+// The small screen tools: the opening slide of a title (ZULCRASH) and the
+// closing blank of the screen (ZUL_TV_OFF). Effects are paced in idle steps
+// of the run time (Runtime::idle_steps); the speed argument is a count of
+// steps. Rows 0-24, columns 0-79.
 #pragma once
 
 #include <string>
@@ -26,17 +24,5 @@ bool ZULCRASH(Context& ctx, int row, const std::string& text, int speed, int fly
 // width (filled with character 255 in the current colour). Other types draw
 // nothing. Hides the cursor; the caller clears the screen afterwards. True.
 bool ZUL_TV_OFF(Context& ctx, int type, int speed);
-
-// Blanks the screen with a wandering, blinking "Zulmark program is sleeping"
-// until a key is pressed; the key is swallowed, the program's colours are
-// set again (ZULCOLORS) and the screen is restored. True.
-bool ZULSLEEP(Context& ctx, const std::string& proc = {}, int line = 0,
-              const std::string& var = {});
-
-// A small falling window with today's date, the running time (24-hour) and
-// the weekday until a key is pressed; the key is dropped, the shared counter
-// I is set to 1 and the screen is restored. True.
-bool ZULTIME24(Context& ctx, const std::string& proc = {}, int line = 0,
-               const std::string& var = {});
 
 }  // namespace zp

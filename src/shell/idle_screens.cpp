@@ -1,7 +1,7 @@
 // The screens that stand in front of the program while the operator is
 // away: the sleeping screen and the clock window. Both look at the keyboard
 // without waiting (bare polls: no hot keys run inside them).
-#include "tools/effects.h"
+#include "shell/idle_screens.h"
 
 #include "runtime/values/value.h"
 #include "shell/colours.h"
