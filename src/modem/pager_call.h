@@ -12,14 +12,9 @@
 #include <string>
 
 #include "state/context.h"
+#include "store/pager_record.h"
 
 namespace zp {
-
-// What the call routines read from the current pager record.
-struct PagerLine {
-  std::string beep_phone;  // BEEP_PHONE as stored
-  std::string pdelay;      // PDELAY as stored, blanks included
-};
 
 // "ATDT" + number + delay + return number, cut to `limit` characters, then
 // "#" and a carriage return. Every value loses its control characters first.

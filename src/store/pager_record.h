@@ -4,11 +4,18 @@
 // append of a new record.
 #pragma once
 
-#include "modem/pager_call.h"
+#include <string>
+
 #include "platform/db_status.h"
 #include "state/context.h"
 
 namespace zp {
+
+// What the call routines read from the current pager record.
+struct PagerLine {
+  std::string beep_phone;  // BEEP_PHONE as stored
+  std::string pdelay;      // PDELAY as stored, blanks included
+};
 
 // Loads every copy of the working copy (ctx.st.wc) from the current record
 // of the current work area. At the end of the table (and with no table) the
