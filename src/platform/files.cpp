@@ -205,6 +205,22 @@ bool directory_exists(const std::string& path) {
   return !path.empty() && ::stat(resolve_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileResult current_directory(std::string& out) {
+  std::string buf(256, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return FileResult::failure(std::strerror(errno));
+    buf.resize(buf.size() * 2);
+  }
+  out = buf.c_str();
+  return FileResult::success();
+}
+
 FileResult copy_file(const std::string& from, const std::string& to) {
   const std::string source = resolve_path(from);
   const std::string target = resolve_path(to);

@@ -37,6 +37,11 @@ std::string resolve_path(const std::string& path);
 // True when the path names a file that is not a directory.
 bool file_exists(const std::string& path);
 bool directory_exists(const std::string& path);
+// True when both paths name one existing file or directory (the same device
+// and inode), however they are spelled; false when either is missing.
+bool same_file(const std::string& a, const std::string& b);
+// The process's current directory, or a failure naming why it cannot be read.
+FileResult current_directory(std::string& out);
 
 // A byte-for-byte copy of `from` to `to`, replacing `to`; the copy keeps the
 // source's permission bits.

@@ -1,7 +1,6 @@
 // The installation screen and the in-process copy of the program directory.
 #include "shell/install.h"
 
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -21,8 +20,7 @@ bool is_kept(const std::string& name) {
 }
 
 bool same_directory(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a.empty() ? "." : a, b, ec) && !ec;
+  return same_file(a.empty() ? "." : a, b);
 }
 
 // Copies every file of `from` into the directory `to`, keeping the names

@@ -3,11 +3,11 @@
 // procedure in the current directory, which is the program directory. The
 // terminal is given back as it was on every way out.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/posix/fd_byte_source.h"
 #include "platform/posix/serial_posix.h"
 #include "platform/posix/system_clock.h"
@@ -23,10 +23,9 @@
 #include "state/context.h"
 
 int main(int argc, char** argv) {
-  std::error_code ec;
-  const std::string dir = std::filesystem::current_path(ec).string();
-  if (ec) {
-    std::fprintf(stderr, "zulpager: cannot read the current directory: %s\n", ec.message().c_str());
+  std::string dir;
+  if (const zp::FileResult cwd = zp::current_directory(dir); !cwd) {
+    std::fprintf(stderr, "zulpager: cannot read the current directory: %s\n", cwd.message.c_str());
     return 1;
   }
   std::string error;

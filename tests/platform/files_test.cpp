@@ -226,5 +226,18 @@ TEST(DeleteFile, RefusesMissingFilesAndDirectories) {
   EXPECT_FALSE(file_exists(dir / "FOLDER"));
 }
 
+TEST(SameFile, OneFileUnderTwoSpellingsAndNothingForAMissingOne) {
+  TempDir dir;
+  ASSERT_TRUE(write_file(dir / "A.TXT", "x"));
+  ASSERT_TRUE(write_file(dir / "B.TXT", "x"));
+  EXPECT_TRUE(same_file(dir / "A.TXT", dir.path() + "/./A.TXT"));
+  EXPECT_TRUE(same_file(dir.path(), dir.path() + "/"));
+  EXPECT_FALSE(same_file(dir / "A.TXT", dir / "B.TXT"));
+  EXPECT_FALSE(same_file(dir / "MISSING", dir / "MISSING"));
+  std::string cwd;
+  ASSERT_TRUE(current_directory(cwd));
+  EXPECT_TRUE(same_file(cwd, "."));
+}
+
 }  // namespace
 }  // namespace zp
