@@ -7,6 +7,7 @@ namespace zp {
 
 namespace {
 constexpr std::size_t kDialLimit = 37;
+constexpr std::size_t kBatchDialLimit = 39;
 constexpr const char* kNoNumber = "No pager number to dial";
 
 // The wait while the pager takes the number: two seconds per character of
@@ -18,12 +19,25 @@ void delay_wait(Context& ctx, const PagerLine& record) {
 // Sends the dial command, or says on row 23 that there is no number to dial
 // (dialing the return number as a telephone number would ring a stranger);
 // the call then goes on as after a failed send.
-void send_dial(Context& ctx, const PagerLine& record, const std::string& return_number) {
+void send_dial(Context& ctx, const PagerLine& record, const std::string& return_number,
+               std::size_t limit = kDialLimit) {
   if (rtrim(modem_text(record.beep_phone)).empty()) {
     ctx.rt.con.say(23, 40, kNoNumber);
     return;
   }
-  NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, kDialLimit));
+  NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, limit));
+}
+
+// The end shared by the service's calls: the delay wait, the hang-up, a
+// second's pause and the status text blanked.
+void delay_and_hang_up(Context& ctx, const PagerLine& record) {
+  Runtime& rt = ctx.rt;
+  rt.con.say(23, 1, "Delay Mode" + std::string(21, ' '));
+  delay_wait(ctx, record);
+  rt.con.say(23, 1, "Disconnecting");
+  HANGUP(ctx);
+  rt.pause_ms(1000);
+  rt.con.say(23, 1, std::string(16, ' '));
 }
 }  // namespace
 
@@ -64,12 +78,16 @@ bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_
   rt.con.clear_region(24, 0, 24, 79);
   rt.con.set_pos(24, 0);
   send_dial(ctx, record, number);
-  rt.con.say(23, 1, "Delay Mode" + std::string(21, ' '));
-  delay_wait(ctx, record);
-  rt.con.say(23, 1, "Disconnecting");
-  HANGUP(ctx);
-  rt.pause_ms(1000);
-  rt.con.say(23, 1, std::string(16, ' '));
+  delay_and_hang_up(ctx, record);
+  return true;
+}
+
+bool BATCHDIAL(Context& ctx, const PagerLine& record) {
+  Runtime& rt = ctx.rt;
+  rt.con.clear_region(23, 0, 24, 79);
+  rt.con.say(23, 1, "Dialing: " + record.name);
+  send_dial(ctx, record, ctx.st.NUMBERT.str(), kBatchDialLimit);
+  delay_and_hang_up(ctx, record);
   return true;
 }
 

@@ -6,7 +6,10 @@
 //
 // DIAL serves the browse screen's Page command and repeated paging;
 // MULT_DIAL the automatic service, which also turns a return number of
-// "DATE & TIME" into month*day*hour*minute.
+// "DATE & TIME" into month*day*hour*minute; BATCHDIAL the group pages of the
+// batch dialer and the service, which follow MULT_DIAL step for step with
+// the owner's name on row 23, a cut at 39 characters and the group's return
+// number in NUMBERT sent as it stands.
 #pragma once
 
 #include <string>
@@ -27,5 +30,7 @@ std::string date_time_return_number(Runtime& rt);
 
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
+// One group page to the record with the return number in ctx.st.NUMBERT.
+bool BATCHDIAL(Context& ctx, const PagerLine& record);
 
 }  // namespace zp

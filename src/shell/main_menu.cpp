@@ -2,10 +2,14 @@
 
 #include <vector>
 
+#include "datafiles/datafiles.h"
+#include "groups/groups.h"
+#include "modem/setup.h"
 #include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
+#include "screens/browse.h"
+#include "service/service.h"
 #include "shell/colours.h"
-#include "shell/subsystems.h"
 #include "ui/windows.h"
 
 namespace zp {

@@ -116,4 +116,11 @@ PagerOpen open_pager_table(Context& ctx, std::string* reason) {
   }
 }
 
+void show_index_missing(Context& ctx) {
+  ctx.rt.con.clear();
+  ctx.rt.con.say(1, 1, "Index missing, Select Clean-up file from");
+  ctx.close_tables();
+  ctx.rt.wait_key();
+}
+
 }  // namespace zp

@@ -47,4 +47,11 @@ enum class PagerOpen {
 // caller ends the program through the close-down.
 PagerOpen open_pager_table(Context& ctx, std::string* reason = nullptr);
 
+// What the browse screen, the service and the export show when the opening
+// sequence reports the index missing or damaged: the screen cleared, "Index
+// missing, Select Clean-up file from" at row 1, column 1, every table
+// closed, and a key. The caller then returns to the main menu, from which
+// the clean-up rebuilds the index.
+void show_index_missing(Context& ctx);
+
 }  // namespace zp

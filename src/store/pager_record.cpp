@@ -68,7 +68,8 @@ bool MEMDEC(Context& ctx) {
 
 PagerLine pager_line(Context& ctx) {
   WorkArea& area = ctx.areas.current();
-  return {field_value(area, "BEEP_PHONE").str(), field_value(area, "PDELAY").str()};
+  return {field_value(area, "BEEP_PHONE").str(), field_value(area, "PDELAY").str(),
+          field_value(area, "NAME").str()};
 }
 
 DbStatus append_pager_record(Context& ctx) {

@@ -15,6 +15,7 @@ namespace zp {
 struct PagerLine {
   std::string beep_phone;  // BEEP_PHONE as stored
   std::string pdelay;      // PDELAY as stored, blanks included
+  std::string name;        // NAME as stored (the batch call shows it)
 };
 
 // Loads every copy of the working copy (ctx.st.wc) from the current record
@@ -23,7 +24,7 @@ struct PagerLine {
 // Always true.
 bool MEMDEC(Context& ctx);
 
-// BEEP_PHONE and PDELAY of the current record, as stored (blanks at the end
+// BEEP_PHONE, PDELAY and NAME of the current record, as stored (blanks at the end
 // of the table).
 PagerLine pager_line(Context& ctx);
 

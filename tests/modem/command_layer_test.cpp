@@ -118,5 +118,22 @@ TEST_F(ModemFixture, RecordWithoutPagerNumberIsNotDialed) {
   EXPECT_EQ(f.text(23, 40, 23), "No pager number to dial");
 }
 
+TEST_F(ModemFixture, BatchDialClearsItsRowsCutsAt39AndSendsTheGroupNumberAsItStands) {
+  f.rt.con.say(24, 0, "old status");
+  f.display.keep_frames = true;
+  PagerLine rec{"5551212   ", ",,,,,,,,,", "Jane Roe"};
+  ctx.st.NUMBERT = Value::text("DATE & TIME 1234567890   ");
+  BATCHDIAL(ctx, rec);
+  auto sends = serial.sends();
+  ASSERT_GE(sends.size(), 1u);
+  // "ATDT" + 7 + 9 commas + the first 19 of the group's number: 39, then "#".
+  EXPECT_EQ(sends[0].data, "ATDT5551212,,,,,,,,,DATE & TIME 1234567#\r\r");
+  EXPECT_EQ(now_ms(), 2000 + 18000 + 4000 + 1000);
+  EXPECT_EQ(f.text(23, 1, 16), std::string(16, ' '));
+  EXPECT_EQ(f.row(24), std::string(80, ' ')) << "rows 23 and 24 were cleared";
+  ASSERT_FALSE(f.display.frames.empty());
+  EXPECT_EQ(f.display.frames.front().row_text(23).substr(0, 20), " Dialing: Jane Roe  ");
+}
+
 }  // namespace
 }  // namespace zp

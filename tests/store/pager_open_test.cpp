@@ -127,6 +127,20 @@ TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
   }
 }
 
+TEST_F(PagerOpening, IndexMissingScreenClosesTheTablesAndWaitsForAKey) {
+  make_table({"ANN"});
+  std::filesystem::remove(index());
+  ASSERT_EQ(open_pager_table(ctx), PagerOpen::IndexMissing);
+  f.rt.con.say(10, 10, "left over");
+  f.keys.push({kSnapKey, 'x'});
+  show_index_missing(ctx);
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(text(snaps[0], 1, 0, 42), " Index missing, Select Clean-up file from ");
+  EXPECT_EQ(snaps[0].row_text(10), std::string(80, ' '));
+  EXPECT_FALSE(area().used()) << "every table is closed";
+  EXPECT_TRUE(f.keys.empty());
+}
+
 TEST_F(PagerOpening, UnusableTableGivesTheErrorWindowAndIsNeverWritten) {
   struct Case {
     const char* what;

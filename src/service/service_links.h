@@ -1,0 +1,13 @@
+// What the other rooms call in the service: the browse screen's
+// auto-paging pass.
+#pragma once
+
+#include "state/context.h"
+
+namespace zp {
+
+// Pages the armed entries that are due, from the current record to the end
+// of the table, and comes back to the current record. True.
+bool AUTOPAGES(Context& ctx);
+
+}  // namespace zp
