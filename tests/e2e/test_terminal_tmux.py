@@ -1,6 +1,6 @@
 """The terminal platform on a real terminal: term_probe inside tmux.
 
-Starts tests/tools/term_probe in a private tmux server (80 x 25 pane, UTF-8,
+Starts tests/helpers/term_probe in a private tmux server (80 x 25 pane, UTF-8,
 TERM=tmux-256color or xterm-256color) and checks, by polling capture-pane
 with a bound: every character and colour of the known screen (frames, all
 256 CP437 characters, 16 foreground and 8 background colours, blink, the

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/idle_screens.h"
-#include "tools_screens/tools_fixture.h"
+#include "tools/tools_fixture.h"
 
 namespace zp {
 namespace {

@@ -3,8 +3,8 @@
 // the field types every other part relies on.
 #include <gtest/gtest.h>
 
-#include "platform/xbase/xbase_test_util.h"
 #include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "store/pager_fields.h"
 #include "support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 // cannot be used (the error window, never written).
 #include <gtest/gtest.h>
 
-#include "platform/xbase/xbase_test_util.h"
 #include "runtime/widgets/form.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "store/other_station.h"
 #include "store/store_fixture.h"
 

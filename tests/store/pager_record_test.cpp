@@ -3,7 +3,7 @@
 // this station; the working copy of it is blank.
 #include <gtest/gtest.h>
 
-#include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "store/store_fixture.h"
 
 namespace zp {

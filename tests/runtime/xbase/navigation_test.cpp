@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/xbase/xbase_test_util.h"
 #include "runtime/xbase/work_area.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_area.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 """Independent readers against the data engine's tables.
 
-A table written by the engine (tests/tools/dbf_tool write) is read field by
+A table written by the engine (tests/helpers/dbf_tool write) is read field by
 field with python3-dbfread and python3-dbf and listed with dbview; a table
 written by python3-dbf is read back by the engine (dbf_tool dump). A reader
 whose Debian package is missing is skipped with the reason printed.

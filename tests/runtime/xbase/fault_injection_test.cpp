@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_area.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -2,9 +2,9 @@
 // to and from tables and delimited text, and the areas by letter.
 #include <gtest/gtest.h>
 
-#include "platform/xbase/ntx_checker.h"
-#include "platform/xbase/xbase_test_util.h"
+#include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_areas.h"
+#include "runtime/xbase/xbase_test_util.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
