@@ -2,19 +2,12 @@
 
 #include "modem/command_layer.h"
 #include "modem/pager_call.h"
-#include "support/fake_serial.h"
-#include "support/fakes.h"
+#include "support/station_fixture.h"
 
 namespace zp {
 namespace {
 
-struct ModemFixture : ::testing::Test {
-  test::FakeRuntime f;
-  test::FakeSerial serial{f.clock};
-  Context ctx{f.rt, serial, DeviceMap(), "/nonexistent"};
-  ModemFixture() { ctx.st.mo.MOPORT = 1; }
-  std::int64_t now_ms() const { return f.clock.elapsed_us() / 1000; }
-};
+struct ModemFixture : ::testing::Test, test::StationFixture {};
 
 TEST_F(ModemFixture, SettingCommandWithOpenFlagOpensSetsUpAndSendsTwoCarriageReturns) {
   EXPECT_TRUE(NPAGESET(ctx, "+++~~~ATM1L2\r", 1));
@@ -132,7 +125,7 @@ TEST_F(ModemFixture, BatchDialClearsItsRowsCutsAt39AndSendsTheGroupNumberAsItSta
   EXPECT_EQ(f.text(23, 1, 16), std::string(16, ' '));
   EXPECT_EQ(f.row(24), std::string(80, ' ')) << "rows 23 and 24 were cleared";
   ASSERT_FALSE(f.display.frames.empty());
-  EXPECT_EQ(f.display.frames.front().row_text(23).substr(0, 20), " Dialing: Jane Roe  ");
+  EXPECT_EQ(f.display.frames.front().cells.row_text(23).substr(0, 20), " Dialing: Jane Roe  ");
 }
 
 }  // namespace

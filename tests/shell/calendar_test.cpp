@@ -5,22 +5,23 @@
 
 #include "platform/keys.h"
 #include "shell/calendar.h"
-#include "shell_fixture.h"
+#include "support/station_fixture.h"
 
 namespace zp {
 namespace {
 
 using test::kSnapshotKey;
-using test::ShellFixture;
+using test::StationFixture;
+using test::kScreenStation;
 
 // The two characters of the day cell of weekday k (1-7) in week row w (0-5).
-std::string day_cell(const ShellFixture& s, const Cells& cells, int sr, int sc, int w, int k) {
+std::string day_cell(const StationFixture& s, const Cells& cells, int sr, int sc, int w, int k) {
   return s.text(cells, sr + 3 + 2 * w, sc + 2 + 5 * (k - 1), 2);
 }
 
 // Opens the calendar on a month, takes a snapshot after each group of keys,
 // and closes it with Esc.
-void run_calendar(ShellFixture& s, int month, int year, const std::vector<std::vector<int>>& steps) {
+void run_calendar(StationFixture& s, int month, int year, const std::vector<std::vector<int>>& steps) {
   for (const auto& keys : steps) {
     for (int k : keys) s.f.keys.push(k);
     s.f.keys.push(kSnapshotKey);
@@ -30,7 +31,7 @@ void run_calendar(ShellFixture& s, int month, int year, const std::vector<std::v
 }
 
 TEST(Calendar, FirstWeekdayMatchesTheRealCalendar) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   for (int year = 1600; year <= 2400; ++year)
     for (int month = 1; month <= 12; ++month) {
       CalendarState cal;
@@ -58,7 +59,7 @@ TEST(Calendar, DayGridOnTheScreen) {
   };
   for (const auto& m : months) {
     SCOPED_TRACE(m.title);
-    ShellFixture s;
+    StationFixture s{kScreenStation};
     run_calendar(s, m.month, m.year, {{}});
     ASSERT_EQ(s.snapshots.size(), 1u);
     const Cells& shot = s.snapshots[0];
@@ -75,7 +76,7 @@ TEST(Calendar, DayGridOnTheScreen) {
 }
 
 TEST(Calendar, PagesThroughTheYearBoundaries) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   run_calendar(s, 1, 1994, {{key::kPgUp}, {key::kPgDn, key::kPgDn}, {key::kPgUp, key::kPgUp, key::kPgUp}});
   ASSERT_EQ(s.snapshots.size(), 3u);
   EXPECT_EQ(s.text(s.snapshots[0], 7, 36, 9), "Dec, 1993");
@@ -95,7 +96,7 @@ TEST(Calendar, MovesWithTheArrowsButNeverOffTheScreen) {
                {key::kRight, 23, 7, 44}};
   for (const auto& m : moves) {
     SCOPED_TRACE(m.key);
-    ShellFixture s;
+    StationFixture s{kScreenStation};
     run_calendar(s, 1, 1990, {std::vector<int>(m.presses - 1, m.key), {m.key}});
     ASSERT_EQ(s.snapshots.size(), 2u);
     EXPECT_EQ(s.snapshots[0], s.snapshots[1]);  // the extra press did nothing
@@ -108,7 +109,7 @@ TEST(Calendar, MovesWithTheArrowsButNeverOffTheScreen) {
 }
 
 TEST(Calendar, PutsBackTheScreenAndTheColourItFound) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   for (int r = 0; r < kRows; ++r)
     s.f.console.say(r, 0, std::string(kCols, static_cast<char>('a' + r)),
                     static_cast<std::uint8_t>(0x10 + r));
@@ -126,7 +127,7 @@ TEST(Calendar, PutsBackTheScreenAndTheColourItFound) {
 }
 
 TEST(Calendar, TheHotKeyOpensOnTheCurrentMonth) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   s.f.rt.bind_key(key::alt('C'), [&](const std::string& proc, int line, const std::string& var) {
     CALENDAR(s.ctx, proc, line, var);
   });

@@ -5,21 +5,22 @@
 
 #include "platform/keys.h"
 #include "shell/clock_check.h"
-#include "shell_fixture.h"
+#include "support/station_fixture.h"
 
 namespace zp {
 namespace {
 
 using test::kSnapshotKey;
-using test::ShellFixture;
+using test::StationFixture;
+using test::kScreenStation;
 
-std::string row(const ShellFixture& s, int r) { return rtrim(s.f.row(r)); }
+std::string row(const StationFixture& s, int r) { return rtrim(s.f.row(r)); }
 std::string row(const Cells& cells, int r) { return rtrim(cells.row_text(r)); }
 
 // A key other than Y, then the date and the times typed over the fields
 // (each time after a snapshot and followed by Enter), then the key that
 // leaves the running "New settings:".
-void type_correction(ShellFixture& s, const std::string& date_digits,
+void type_correction(StationFixture& s, const std::string& date_digits,
                      const std::vector<std::string>& times, int first_key = 'n') {
   s.f.keys.push(first_key);
   s.f.keys.push_text(date_digits);
@@ -39,7 +40,7 @@ bool set_to(const DateTime& t, int year, int month, int day, int hour, int minut
 
 TEST(ClockCheck, YConfirmsTheRunningClockAndChangesNothing) {
   for (int key : {'y', 'Y'}) {
-    ShellFixture s;
+    StationFixture s{kScreenStation};
     s.f.keys.push_after_ms(2000, key);
     EXPECT_FALSE(CHKDATE(s.ctx, 2));
     EXPECT_EQ(s.f.text(0, 28, 24), "SYSTEM DATE & TIME CHECK");
@@ -57,7 +58,7 @@ TEST(ClockCheck, YConfirmsTheRunningClockAndChangesNothing) {
 }
 
 TEST(ClockCheck, TypedDateAndTimeSetTheClock) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   // The running clock looks at the keyboard bare: a hot key there is just
   // another key, which asks for the correction.
   int served = 0;
@@ -86,7 +87,7 @@ TEST(ClockCheck, TypedDateAndTimeSetTheClock) {
 }
 
 TEST(ClockCheck, AClockThatRefusesIsNeverReportedAsChanged) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   s.f.clock.allow_set = false;
   type_correction(s, "12211994", {"083000"});
   EXPECT_TRUE(CHKDATE(s.ctx, 2));
@@ -98,7 +99,7 @@ TEST(ClockCheck, AClockThatRefusesIsNeverReportedAsChanged) {
 }
 
 TEST(ClockCheck, TheTimeFieldKeepsTheCursorOnAnImpossibleTime) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   type_correction(s, "", {"240000", "126000", "120060", "083000"});
   EXPECT_TRUE(CHKDATE(s.ctx, 2));
   // A snapshot before each time typed: after every refused one the cursor

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "shell/idle_screens.h"
-#include "tools/tools_fixture.h"
+#include "support/station_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace zp {
 namespace {
 
 TEST(Sleep, WandersUntilTheFirstKeyAndSwallowsIt) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   s.rt().con.set_colour("N/BG");
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
@@ -36,7 +37,7 @@ TEST(Sleep, WandersUntilTheFirstKeyAndSwallowsIt) {
 }
 
 TEST(ClockWindow, ShowsTheRunningClockUntilAKeyAndRestoresTheScreen) {
-  test::ToolStation s;  // the clock starts at Tuesday 12/22/2026 10:00:00
+  test::StationFixture s{test::kRecordingStation};  // the clock starts at Tuesday 12/22/2026 10:00:00
   s.rt().set.century = true;
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();

@@ -6,9 +6,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "shell/install.h"
-#include "support/fake_serial.h"
-#include "support/temp_dir.h"
-#include "ui/ui_fixture.h"
+#include "support/station_fixture.h"
 
 namespace zp {
 namespace {
@@ -19,19 +17,16 @@ using test::TempDir;
 // first-time marker; drive D: is a temporary directory, E: is not ready and
 // F: names a directory that does not exist. The display keeps every screen
 // it was shown.
-struct InstallFixture {
-  test::RecordingRuntime r;
-  test::FakeSerial serial{r.clock};
-  TempDir program, drive;
-  Context ctx{r.rt, serial,
-              DeviceMap::parse("D:=" + drive.path() + "\nF:=" + drive.path() + "/missing\n"),
-              program.path()};
+struct InstallFixture : test::StationFixture {
+  TempDir& program = dir;
+  TempDir drive;
   std::string target = drive / "ZULPAGER";
 
-  InstallFixture() {
-    r.rt.set.confirm = true;
-    r.rt.set.escape = false;
-    r.rt.set.wrap = true;
+  InstallFixture() : StationFixture(test::kRecordingStation) {
+    ctx.devices = DeviceMap::parse("D:=" + drive.path() + "\nF:=" + drive.path() + "/missing\n");
+    f.rt.set.confirm = true;
+    f.rt.set.escape = false;
+    f.rt.set.wrap = true;
     program.write("ZULPAGER", "program");
     program.write("HM.DAT", "help v1");
     program.write("ZULPAGER.NGA", "empty table");
@@ -39,16 +34,16 @@ struct InstallFixture {
   }
   // Chooses the drive, answers the question, and has the keys that follow.
   InstallOutcome run(char letter, int answer, std::initializer_list<int> later = {}) {
-    r.keys.push(letter);
-    r.keys.push(key::kEnter);
-    r.keys.push(answer);
-    r.keys.push(later);
+    f.keys.push(letter);
+    f.keys.push(key::kEnter);
+    f.keys.push(answer);
+    f.keys.push(later);
     return INSTALL(ctx);
   }
-  std::string row(int n) const { return rtrim(r.console.cells().row_text(n)); }
+  std::string row(int n) const { return rtrim(f.console.cells().row_text(n)); }
   // True when some screen shown showed the text at the start of the row.
   bool shown(int n, const std::string& text) const {
-    for (const auto& frame : r.display.frames)
+    for (const auto& frame : f.display.frames)
       if (rtrim(frame.cells.row_text(n)) == text) return true;
     return false;
   }
@@ -71,7 +66,7 @@ TEST(Install, NoAndEscDeclineAndCopyNothing) {
 
 TEST(Install, TheDriveFieldTakesOnlyCToZ) {
   InstallFixture t;
-  for (int refused : {'a', 'b', '1', '['}) t.r.keys.push({refused, key::kEnter});
+  for (int refused : {'a', 'b', '1', '['}) t.f.keys.push({refused, key::kEnter});
   EXPECT_EQ(t.run('d', key::kEnter), InstallOutcome::Installed);
   EXPECT_EQ(t.installed("ZULPAGER"), "program");
 }
@@ -93,7 +88,7 @@ TEST(Install, TwiceRefreshesTheProgramAndKeepsTheData) {
   t.program.write("HM.DAT", "help v2");
   t.program.write("ZULMODEM.DAT", "delivered modem");
   t.program.write("INIT.DAT", "delivered marker");
-  t.r.display.frames.clear();
+  t.f.display.frames.clear();
 
   EXPECT_EQ(t.run('d', key::kEnter), InstallOutcome::Installed);
   EXPECT_TRUE(t.shown(6, "Directory already exists"));
@@ -118,7 +113,7 @@ TEST(Install, AFailedCopyIsReportedInsteadOfTheStartInstructions) {
     EXPECT_EQ(t.row(7), "Copying files...");
     EXPECT_EQ(t.row(8).rfind(c.failure, 0), 0u) << t.row(8);
     EXPECT_EQ(t.row(1), " Select drive to install program to: " + std::string(1, c.drive - 32));
-    EXPECT_TRUE(t.r.keys.empty());  // the report waited for the key
+    EXPECT_TRUE(t.f.keys.empty());  // the report waited for the key
   }
 }
 

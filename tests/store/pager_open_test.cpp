@@ -13,7 +13,7 @@
 namespace zp {
 namespace {
 
-using test::kSnapKey;
+using test::kSnapshotKey;
 using key::kEnter;
 using key::kEsc;
 using test::OtherStation;
@@ -65,15 +65,15 @@ TEST_F(PagerOpening, BusyTableShowsTheBusyFileWindow) {
   ctx.areas.select('C');
   f.console.say(12, 12, "UNDER THE WINDOW");
   const std::string before = f.dump();
-  f.keys.push_after_ms(6000, kSnapKey);  // after the five waits, while the window waits
+  f.keys.push_after_ms(6000, kSnapshotKey);  // after the five waits, while the window waits
   f.keys.push('x');
   EXPECT_EQ(open_pager_table(ctx), PagerOpen::Busy);
   EXPECT_EQ(ctx.areas.selected(), 'A');
-  ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(text(snaps[0], 12, 12, 29), "Busy File: Zulmark Pager File");
-  EXPECT_EQ(snaps[0].at(10, 10).ch, 201);
-  EXPECT_EQ(snaps[0].at(14, 59).ch, 188);
-  EXPECT_EQ(snaps[0].at(13, 40).ch, 176);
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(text(snapshots[0], 12, 12, 29), "Busy File: Zulmark Pager File");
+  EXPECT_EQ(snapshots[0].at(10, 10).ch, 201);
+  EXPECT_EQ(snapshots[0].at(14, 59).ch, 188);
+  EXPECT_EQ(snapshots[0].at(13, 40).ch, 176);
   EXPECT_EQ(f.dump(), before);
   EXPECT_TRUE(f.keys.empty());
 }
@@ -132,11 +132,11 @@ TEST_F(PagerOpening, IndexMissingScreenClosesTheTablesAndWaitsForAKey) {
   std::filesystem::remove(index());
   ASSERT_EQ(open_pager_table(ctx), PagerOpen::IndexMissing);
   f.rt.con.say(10, 10, "left over");
-  f.keys.push({kSnapKey, 'x'});
+  f.keys.push({kSnapshotKey, 'x'});
   show_index_missing(ctx);
-  ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(text(snaps[0], 1, 0, 42), " Index missing, Select Clean-up file from ");
-  EXPECT_EQ(snaps[0].row_text(10), std::string(80, ' '));
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(text(snapshots[0], 1, 0, 42), " Index missing, Select Clean-up file from ");
+  EXPECT_EQ(snapshots[0].row_text(10), std::string(80, ' '));
   EXPECT_FALSE(area().used()) << "every table is closed";
   EXPECT_TRUE(f.keys.empty());
 }
@@ -168,11 +168,11 @@ TEST_F(PagerOpening, UnusableTableGivesTheErrorWindowAndIsNeverWritten) {
     std::filesystem::remove(table());
     c.make();
     const std::string bytes = test::file_bytes(table());
-    snaps.clear();
-    f.keys.push({kSnapKey, 'Q'});
+    snapshots.clear();
+    f.keys.push({kSnapshotKey, 'Q'});
     EXPECT_EQ(open_pager_table(ctx), PagerOpen::Quit);
-    ASSERT_EQ(snaps.size(), 1u);
-    EXPECT_TRUE(shows(snaps[0], c.shown)) << snaps[0].row_text(10) << "\n" << snaps[0].row_text(11);
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_TRUE(shows(snapshots[0], c.shown)) << snapshots[0].row_text(10) << "\n" << snapshots[0].row_text(11);
     EXPECT_FALSE(area().used());
     EXPECT_EQ(test::file_bytes(table()), bytes);
   }

@@ -9,7 +9,7 @@
 namespace zp {
 namespace {
 
-using test::kSnapKey;
+using test::kSnapshotKey;
 using key::kEnter;
 using key::kEsc;
 
@@ -50,20 +50,20 @@ TEST_F(PagerDelete, AnswersAndTheirResults) {
     SCOPED_TRACE(std::string(c.on) + " " + c.said);
     go(c.on);
     f.speaker.tones.clear();
-    snaps.clear();
+    snapshots.clear();
     const std::string before = f.dump();
-    f.keys.push(kSnapKey);
+    f.keys.push(kSnapshotKey);
     for (int k : c.answer) f.keys.push(k);
-    f.keys.push({kSnapKey, kEnter});
+    f.keys.push({kSnapshotKey, kEnter});
     EXPECT_TRUE(ZULDELETE(ctx, 2));
 
-    ASSERT_EQ(snaps.size(), 2u);
-    const Cells& ask = snaps[0];
+    ASSERT_EQ(snapshots.size(), 2u);
+    const Cells& ask = snapshots[0];
     EXPECT_EQ(text(ask, 10, 29, 6), "DELETE");
     EXPECT_EQ(text(ask, 12, 30, 5), " Yes ");
     EXPECT_EQ(text(ask, 14, 30, 5), " No  ");
     EXPECT_EQ(ask.at(10, 25).ch, 201);  // double frame
-    const Cells& told = snaps[1];
+    const Cells& told = snapshots[1];
     EXPECT_EQ(text(told, 10, 12, std::string(c.said).size()), c.said);
     EXPECT_EQ(text(told, 10, 28, 4), " OK ");
     EXPECT_EQ(told.at(8, 10).ch, 218);  // single frame
@@ -78,10 +78,10 @@ TEST_F(PagerDelete, AnswersAndTheirResults) {
 TEST_F(PagerDelete, RecordHeldByAnotherStationIsNotDeleted) {
   go("BAKER");
   test::OtherStation other = test::OtherStation::locking(table(), area().recno());
-  f.keys.push({kEnter, 'Q', kSnapKey, kEnter});
+  f.keys.push({kEnter, 'Q', kSnapshotKey, kEnter});
   EXPECT_TRUE(ZULDELETE(ctx, 2));
-  ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(text(snaps[0], 10, 12, 11), "NOT DELETED");
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(text(snapshots[0], 10, 12, 11), "NOT DELETED");
   other.release();
   EXPECT_FALSE(marked("BAKER"));
   EXPECT_EQ(name(), "CLARK");

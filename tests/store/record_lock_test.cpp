@@ -11,7 +11,7 @@
 namespace zp {
 namespace {
 
-using test::kSnapKey;
+using test::kSnapshotKey;
 using key::kEnter;
 using key::kEsc;
 using test::OtherStation;
@@ -61,20 +61,20 @@ TEST_F(PagerRecordLock, FreeRecordLocksAtOnceWithoutADialog) {
 TEST_F(PagerRecordLock, RetryCountsTenAttemptsThenQuitLeavesTheDialog) {
   OtherStation other = OtherStation::locking(table(), area().recno());
   f.display.keep_frames = true;
-  f.keys.push({kSnapKey, kEnter, kSnapKey, 'Q'});
+  f.keys.push({kSnapshotKey, kEnter, kSnapshotKey, 'Q'});
   EXPECT_FALSE(ZULRECLOCK(ctx, 2));
 
-  ASSERT_EQ(snaps.size(), 2u);
-  expect_busy_dialog(snaps[0]);
+  ASSERT_EQ(snapshots.size(), 2u);
+  expect_busy_dialog(snapshots[0]);
   EXPECT_EQ(f.text(24, 0, 39), " IGNORE CHANGES - RETURN OF MAIN SCREEN");
   // The count stood at 10 when the dialog came back, then the window was
   // drawn again over it.
   bool counted_ten = false;
-  for (const Cells& frame : f.display.frames)
-    counted_ten = counted_ten || text(frame, 12, 40, 10) == "        10";
+  for (const auto& frame : f.display.frames)
+    counted_ten = counted_ten || text(frame.cells, 12, 40, 10) == "        10";
   EXPECT_TRUE(counted_ten);
-  expect_busy_dialog(snaps[1]);
-  EXPECT_EQ(text(snaps[1], 24, 0, 27), " TRY TO WRITE RECORD AGAIN ");
+  expect_busy_dialog(snapshots[1]);
+  EXPECT_EQ(text(snapshots[1], 24, 0, 27), " TRY TO WRITE RECORD AGAIN ");
   // QUIT: the dialog stays on the screen for the caller to redraw.
   expect_busy_dialog(f.console.cells());
   EXPECT_EQ(f.text(12, 0, 10), "..........");
@@ -91,11 +91,11 @@ TEST_F(PagerRecordLock, EscapeGivesUpLikeQuit) {
 TEST_F(PagerRecordLock, RetrySucceedsOnceTheOtherStationLetsGo) {
   std::optional<OtherStation> other = OtherStation::locking(table(), area().recno());
   f.rt.bind_key(kReleaseKey, [&](const std::string&, int, const std::string&) { other->release(); });
-  f.keys.push({kReleaseKey, kEnter, kSnapKey, kEnter});
+  f.keys.push({kReleaseKey, kEnter, kSnapshotKey, kEnter});
   EXPECT_TRUE(ZULRECLOCK(ctx, 2));
 
-  ASSERT_EQ(snaps.size(), 1u);
-  const Cells& ok = snaps[0];
+  ASSERT_EQ(snapshots.size(), 1u);
+  const Cells& ok = snapshots[0];
   EXPECT_EQ(text(ok, 12, 12, 17), "CLEAR ! TRY NOW !");
   EXPECT_EQ(text(ok, 12, 29, 2), "OK");
   EXPECT_EQ(ok.at(10, 10).ch, 218);

@@ -1,8 +1,6 @@
-// A station on the fakes with the run-time settings of start-up (tables
-// shared, deleted records hidden, menu messages on row 24) and a pager table
-// in its program directory, made with the data engine. F10 keeps a copy of
-// the screen each time it is pressed, so a test can look at a dialog while
-// the routine that drew it still waits for keys.
+// The suite's station with the run-time settings of start-up and F10
+// snapshots, and a pager table in its program directory made with the data
+// engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,15 +16,8 @@
 
 namespace zp::test {
 
-inline constexpr int kSnapKey = -9;  // F10
-
 struct StoreFixture : ::testing::Test, StationFixture {
-  StoreFixture() {
-    fix_run_time_settings(f.rt);
-    f.rt.bind_key(kSnapKey, [this](const std::string&, int, const std::string&) {
-      snaps.push_back(f.console.cells());
-    });
-  }
+  StoreFixture() : StationFixture(kScreenStation) {}
 
   std::string table() const { return dir / kPagerTable; }
   std::string index() const { return dir / kPagerIndex; }
@@ -58,9 +49,6 @@ struct StoreFixture : ::testing::Test, StationFixture {
     ASSERT_FALSE(area().eof()) << n;
   }
 
-  std::string text(const Cells& cells, int r, int c, int n) const { return cells.row_text(r).substr(c, n); }
-
-  std::vector<Cells> snaps;
 };
 
 inline constexpr int kToneTicks5Ms = 275;  // 5 clock ticks of 1/18.2 s

@@ -80,23 +80,28 @@ struct KeysExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A display that remembers the last screen shown and, when asked, every
+// screen shown in order with its cursor (for what stands on the screen only
+// between two pauses, or each step of an animation).
 class MemoryDisplay : public Display {
  public:
+  struct Frame {
+    Cells cells;
+    CursorState cursor;
+  };
   void present(const Cells& cells, const CursorState& cursor) override {
     last = cells;
     last_cursor = cursor;
     ++presents;
-    if (keep_frames) frames.push_back(cells);
+    if (keep_frames) frames.push_back({cells, cursor});
   }
   int adapter_class() const override { return colour ? 3 : 0; }
   bool colour = true;
   Cells last;
   CursorState last_cursor;
   int presents = 0;
-  // With keep_frames on, every screen shown, in order (for what stands on
-  // the screen only between two pauses).
   bool keep_frames = false;
-  std::vector<Cells> frames;
+  std::vector<Frame> frames;
 };
 
 struct Tone {
@@ -115,9 +120,14 @@ class RecordingSpeaker : public Speaker {
   VirtualClock& clock_;
 };
 
+// Whether the display keeps every screen shown.
+enum class Frames { Drop, Keep };
+
 // One run time on fakes: a screen test's whole world.
 struct FakeRuntime {
-  FakeRuntime() : console(display), keys(clock), speaker(clock), rt(console, keys, clock, speaker) {
+  explicit FakeRuntime(Frames frames = Frames::Drop)
+      : console(display), keys(clock), speaker(clock), rt(console, keys, clock, speaker) {
+    display.keep_frames = frames == Frames::Keep;
     rt.seed(1);
   }
   MemoryDisplay display;
@@ -133,6 +143,11 @@ struct FakeRuntime {
   std::string text(int r, int c, int n) const { return row(r).substr(c, n); }
   std::uint8_t attr(int r, int c) const { return console.cells().at(r, c).attr; }
   std::uint8_t ch(int r, int c) const { return console.cells().at(r, c).ch; }
+  // The character at row r, column c of the screen shown `frame`-th.
+  std::uint8_t frame_ch(std::size_t frame, int r, int c) const {
+    return display.frames.at(frame).cells.at(r, c).ch;
+  }
+  std::int64_t elapsed_ms() const { return clock.elapsed_us() / 1000; }
   // The whole screen as 25 lines, for failure messages.
   std::string dump() const;
 };

@@ -2,18 +2,19 @@
 // 12/22/2026 10:00:00); the machine's clock is never read or set.
 #include <gtest/gtest.h>
 
-#include "shell/shell_fixture.h"
+#include "support/station_fixture.h"
 #include "sys/date_routines.h"
 
 namespace zp {
 namespace {
 
-using test::ShellFixture;
+using test::StationFixture;
+using test::kScreenStation;
 
-DateTime last_set(const ShellFixture& s) { return s.f.clock.sets.back(); }
+DateTime last_set(const StationFixture& s) { return s.f.clock.sets.back(); }
 
 TEST(SysDate, SetsOnlyWithAllThreeArgumentsAndGivesTheDateBefore) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   const Date before = Date::from_ymd(2026, 12, 22);
   EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock), Value::date(before));
   EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12), Value::logical(false));
@@ -28,7 +29,7 @@ TEST(SysDate, SetsOnlyWithAllThreeArgumentsAndGivesTheDateBefore) {
 }
 
 TEST(SysDate, RefusedDatesGiveFalseAndChangeNothing) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 2, 30, 1994), Value::logical(false));
   EXPECT_EQ(C_SYSDATE(s.ctx.rt.clock, 12, 21, 94), Value::logical(false));  // two-digit years are refused
   s.f.clock.allow_set = false;
@@ -38,7 +39,7 @@ TEST(SysDate, RefusedDatesGiveFalseAndChangeNothing) {
 }
 
 TEST(SysTime, CountsTheArgumentsPassedAndHourZeroIsAnHour) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   s.f.clock.advance_ms(1230);
   EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock), Value::text("10:00:01.23"));
   EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 8), Value::text("10:00:01.23"));  // one argument only reads
@@ -54,7 +55,7 @@ TEST(SysTime, CountsTheArgumentsPassedAndHourZeroIsAnHour) {
 }
 
 TEST(SysTime, RefusedTimesGiveFalse) {
-  ShellFixture s;
+  StationFixture s{kScreenStation};
   EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 24, 0), Value::logical(false));
   s.f.clock.allow_set = false;
   EXPECT_EQ(C_SYSTIME(s.ctx.rt.clock, 8, 30, 0, 0), Value::logical(false));
@@ -62,7 +63,7 @@ TEST(SysTime, RefusedTimesGiveFalse) {
 }
 
 TEST(SysDay, NamesEveryWeekday) {
-  ShellFixture s;  // Tuesday
+  StationFixture s{kScreenStation};  // Tuesday
   const char* const week[] = {"Tuesday", "Wednesday", "Thursday", "Friday",
                               "Saturday", "Sunday", "Monday", "Tuesday"};
   for (const char* name : week) {

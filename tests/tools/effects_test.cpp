@@ -2,8 +2,9 @@
 
 #include <set>
 
+#include "support/station_fixture.h"
 #include "tools/effects.h"
-#include "tools_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace zp {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 const std::string kText31 = "ABCDEFGHIJKLMNOpqrstuvwxyz01234";
 
 TEST(Crash, TheHalvesOfAThirtyOneCharacterTextMeetAtColumn24) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   ASSERT_TRUE(ZULCRASH(s.ctx, 10, kText31, 10, 0, 1, 200));
@@ -28,35 +29,35 @@ TEST(Crash, TheHalvesOfAThirtyOneCharacterTextMeetAtColumn24) {
   EXPECT_EQ(s.rt().con.cells().at(10, 79), before.at(10, 79));
   EXPECT_EQ(test::changes_outside(before, s.rt().con.cells(), {10, 0, 10, 78}), 0);
   EXPECT_TRUE(s.rt().con.cursor_visible());
-  ASSERT_EQ(s.r.speaker.tones.size(), 1u);
-  EXPECT_EQ(s.r.speaker.tones[0].hz, 200);
-  EXPECT_EQ(s.r.clock.elapsed_us(), 24 * 10 * 10 + 55'000);  // 24 steps of 10, one tick
+  ASSERT_EQ(s.f.speaker.tones.size(), 1u);
+  EXPECT_EQ(s.f.speaker.tones[0].hz, 200);
+  EXPECT_EQ(s.f.clock.elapsed_us(), 24 * 10 * 10 + 55'000);  // 24 steps of 10, one tick
 }
 
 TEST(Crash, FlyModeShowsEachStepOnlyDuringItsPause) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   ASSERT_TRUE(ZULCRASH(s.ctx, 3, kText31, 1, 1, 0, 200));
   EXPECT_EQ(s.frame_row(5, 3).substr(6, 15), "ABCDEFGHIJKLMNO");
   EXPECT_EQ(s.frame_row(6, 3)[5], before.at(3, 5).ch);  // the blank of the step before is gone
   EXPECT_EQ(test::changes_outside(before, s.rt().con.cells(), {3, 24, 3, 54}), 0);
-  EXPECT_TRUE(s.r.speaker.tones.empty());
+  EXPECT_TRUE(s.f.speaker.tones.empty());
 }
 
 TEST(Crash, ATextShorterThanTwoIsRefused) {
   for (const std::string text : {"", "X"}) {
-    test::ToolStation s;
+    test::StationFixture s{test::kRecordingStation};
     test::fill_pattern(s.rt().con.cells());
     const Cells before = s.rt().con.cells();
     EXPECT_FALSE(ZULCRASH(s.ctx, 10, text, 10, 0, 1, 200)) << text;
     EXPECT_EQ(s.rt().con.cells(), before);
-    EXPECT_TRUE(s.r.speaker.tones.empty());
+    EXPECT_TRUE(s.f.speaker.tones.empty());
   }
 }
 
 TEST(TvOff, AMarkFallsThenTheBlankGrowsOverRowsOneTo23) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   s.rt().con.set_colour("W/N");
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
@@ -65,15 +66,15 @@ TEST(TvOff, AMarkFallsThenTheBlankGrowsOverRowsOneTo23) {
   ASSERT_EQ(s.frames().size(), 13u + 12u);
   for (int y = 0; y <= 12; ++y) {
     SCOPED_TRACE(y);
-    EXPECT_EQ(s.r.ch(y, y, 40), 173);
-    if (y > 0) EXPECT_EQ(s.r.ch(y, y - 1, 40), before.at(y - 1, 40).ch);  // it moved on
+    EXPECT_EQ(s.f.frame_ch(y, y, 40), 173);
+    if (y > 0) EXPECT_EQ(s.f.frame_ch(y, y - 1, 40), before.at(y - 1, 40).ch);  // it moved on
     EXPECT_FALSE(s.frames()[y].cursor.visible);
   }
-  EXPECT_EQ(s.r.ch(13, 12, 40), 255);  // the first growth: the middle cell only
-  EXPECT_EQ(s.r.ch(13, 12, 41), before.at(12, 41).ch);
-  EXPECT_EQ(s.r.ch(14, 11, 36), 255);  // one row up and down, four columns each side
-  EXPECT_EQ(s.r.ch(14, 11, 35), before.at(11, 35).ch);
-  EXPECT_EQ(s.r.ch(14, 10, 40), before.at(10, 40).ch);
+  EXPECT_EQ(s.f.frame_ch(13, 12, 40), 255);  // the first growth: the middle cell only
+  EXPECT_EQ(s.f.frame_ch(13, 12, 41), before.at(12, 41).ch);
+  EXPECT_EQ(s.f.frame_ch(14, 11, 36), 255);  // one row up and down, four columns each side
+  EXPECT_EQ(s.f.frame_ch(14, 11, 35), before.at(11, 35).ch);
+  EXPECT_EQ(s.f.frame_ch(14, 10, 40), before.at(10, 40).ch);
 
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
@@ -84,11 +85,11 @@ TEST(TvOff, AMarkFallsThenTheBlankGrowsOverRowsOneTo23) {
         EXPECT_EQ(cell, before.at(r, c)) << r << "," << c;
       }
     }
-  EXPECT_EQ(s.r.clock.elapsed_us(), (13 * 75 + 12 * 50) * 10);  // steps of 10 us
+  EXPECT_EQ(s.f.clock.elapsed_us(), (13 * 75 + 12 * 50) * 10);  // steps of 10 us
 }
 
 TEST(TvOff, OtherTypesDrawNothing) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   EXPECT_TRUE(ZUL_TV_OFF(s.ctx, 2, 50));

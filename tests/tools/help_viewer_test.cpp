@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "platform/keys.h"
+#include "support/station_fixture.h"
 #include "tools/help_file.h"
 #include "tools/help_viewer.h"
-#include "tools_fixture.h"
+#include "ui/ui_fixture.h"
 
 namespace zp {
 namespace {
@@ -32,7 +33,7 @@ std::string marker_at(std::string text, std::size_t offset) {
 }
 
 // The first shown screen with the page prompt on row 24.
-std::size_t first_prompt_frame(const test::ToolStation& s) {
+std::size_t first_prompt_frame(const test::StationFixture& s) {
   for (std::size_t i = 0; i < s.frames().size(); ++i)
     if (s.frame_row(i, 24).rfind(kPrompt, 0) == 0) return i;
   ADD_FAILURE() << "no page was shown";
@@ -88,7 +89,7 @@ TEST(HelpPages, MarkersCountOnlyInSevenByteBlocks) {
 }
 
 TEST(HelpViewer, TopicZeroShowsNothing) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   s.dir.write("HM.DAT", kMarker + "text[");
@@ -101,7 +102,7 @@ TEST(HelpViewer, TopicZeroShowsNothing) {
 }
 
 TEST(HelpViewer, MissingFileIsReportedAndTheScreenRestored) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   s.ctx.st.HELPME = 3;
@@ -116,7 +117,7 @@ TEST(HelpViewer, FindsAMarkerOnlyAtAMultipleOfSeven) {
   for (const std::size_t offset : {700u, 701u}) {
     SCOPED_TRACE(offset);
     const bool found = offset % 7 == 0;
-    test::ToolStation s;
+    test::StationFixture s{test::kRecordingStation};
     s.dir.write("HM.DAT", marker_at(kMarker + "Topic one\r\n[", offset) + "SECOND TOPIC\r\n[");
     s.ctx.st.HELPME = 2;
     if (found) s.keys().push({'x', 'x'});  // the page, then the closing message
@@ -134,7 +135,7 @@ TEST(HelpViewer, FindsAMarkerOnlyAtAMultipleOfSeven) {
 }
 
 TEST(HelpViewer, ATopicEndingWithABracketTakesOneKeyPerPage) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   s.dir.write("HM.DAT", kMarker + "Alpha\r\nBeta\r\n[Gamma\r\n");
@@ -153,7 +154,7 @@ TEST(HelpViewer, ATopicEndingWithABracketTakesOneKeyPerPage) {
 }
 
 TEST(HelpViewer, PagesBreakAfterTwentyLines) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   s.dir.write("HM.DAT", kMarker + lines(1, 30));
   s.ctx.st.HELPME = 1;
   s.keys().push({'x', 'x', 'x'});  // two pages and the closing message
@@ -170,7 +171,7 @@ TEST(HelpViewer, PagesBreakAfterTwentyLines) {
 }
 
 TEST(HelpViewer, EscAfterAPageEndsTheTopic) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   s.dir.write("HM.DAT", kMarker + lines(1, 60));
   s.ctx.st.HELPME = 1;
   s.keys().push({key::kEsc, 'x'});
@@ -184,7 +185,7 @@ TEST(HelpViewer, EscAfterAPageEndsTheTopic) {
 }
 
 TEST(HelpFile, ReadsTheDocumentationAndRestoresTheScreen) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   test::fill_pattern(s.rt().con.cells());
   const Cells before = s.rt().con.cells();
   s.dir.write("DEVE21.TXT", "Documentation first line\r\n");

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/keys.h"
+#include "support/station_fixture.h"
 #include "tools/text_reader.h"
-#include "tools_fixture.h"
 
 namespace zp {
 namespace {
@@ -16,7 +16,7 @@ void type_name(test::ScriptedKeys& keys, const std::string& name) {
 }
 
 TEST(TextReader, OffersTheTextFilesSortedAndReadsThePickedOne) {
-  test::ToolStation s;
+  test::StationFixture s{test::kRecordingStation};
   s.dir.write("b.txt", "bee\r\n");
   s.dir.write("A.TXT", "ay\r\n");
   s.dir.write("c.Txt", "Sea line\r\nsecond\r\n");
@@ -58,7 +58,7 @@ TEST(TextReader, EscOrAnEmptyListGivesTheDefaultFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ToolStation s;
+    test::StationFixture s{test::kRecordingStation};
     if (c.listed) s.dir.write("OTHER.TXT", "other\r\n");
     if (c.default_exists) s.dir.write(c.default_file, "the default text\r\n");
     if (c.listed) s.keys().push(key::kEsc);  // leave the list
@@ -74,9 +74,9 @@ TEST(TextReader, EscOrAnEmptyListGivesTheDefaultFile) {
 }
 
 // ZULMODIFY on a file "letter.txt" holding two lines.
-struct ModifyStation : test::ToolStation {
+struct ModifyStation : test::StationFixture {
   const std::string original = "Dear Sir,\r\nregards\r\n";
-  ModifyStation() { dir.write("letter.txt", original); }
+  ModifyStation() : StationFixture(test::kRecordingStation) { dir.write("letter.txt", original); }
 };
 
 TEST(FileEditor, CtrlWWritesTheEditedText) {
@@ -146,7 +146,7 @@ TEST(FileEditor, NamesThatCannotBeEditedGetAMessageAndAPause) {
     EXPECT_TRUE(ZULMODIFY(s.ctx));
     EXPECT_TRUE(s.keys().empty());
     EXPECT_EQ(s.row(3).substr(0, std::string(c.message).size()), c.message);
-    EXPECT_GE(s.r.elapsed_ms(), 3000);
+    EXPECT_GE(s.f.elapsed_ms(), 3000);
     EXPECT_FALSE(s.shown("Editing: "));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.path()),
                             std::filesystem::directory_iterator()),

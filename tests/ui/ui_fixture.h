@@ -1,13 +1,12 @@
 // Helpers for the window and screen routine tests: a patterned screen on
-// which every changed cell shows, a count of changes outside a rectangle,
-// and a run time whose display keeps every screen it was shown, so that a
-// test can look at each step of an animation.
+// which every changed cell shows and a count of changes outside a rectangle.
+// The run time that keeps every screen shown, for each step of an
+// animation, is the suite's FakeRuntime with Frames::Keep.
 #pragma once
 
 #include <vector>
 
 #include "platform/cells.h"
-#include "platform/display.h"
 #include "support/fakes.h"
 #include "ui/rect.h"
 
@@ -32,30 +31,5 @@ inline int changes_outside(const Cells& before, const Cells& after, const Rect& 
     }
   return n;
 }
-
-class FrameRecorder : public Display {
- public:
-  struct Frame {
-    Cells cells;
-    CursorState cursor;
-  };
-  void present(const Cells& cells, const CursorState& cursor) override {
-    frames.push_back({cells, cursor});
-  }
-  int adapter_class() const override { return 3; }
-  std::vector<Frame> frames;
-};
-
-struct RecordingRuntime {
-  FrameRecorder display;
-  Console console{display};
-  VirtualClock clock;
-  ScriptedKeys keys{clock};
-  RecordingSpeaker speaker{clock};
-  Runtime rt{console, keys, clock, speaker};
-
-  std::uint8_t ch(int frame, int r, int c) const { return display.frames[frame].cells.at(r, c).ch; }
-  std::int64_t elapsed_ms() const { return clock.elapsed_us() / 1000; }
-};
 
 }  // namespace zp::test

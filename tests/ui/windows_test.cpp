@@ -8,7 +8,7 @@ namespace zp {
 namespace {
 
 TEST(Explode, GrowsFromTheCentreCellTwoColumnsARow) {
-  test::RecordingRuntime w;
+  test::FakeRuntime w{test::Frames::Keep};
   w.console.clear();
   C_EXPLODE(w.rt, 1, 2, 4, 77, Arg(), Arg(), 25);
   const auto& frames = w.display.frames;
@@ -16,17 +16,17 @@ TEST(Explode, GrowsFromTheCentreCellTwoColumnsARow) {
   ASSERT_EQ(frames.size(), 19u) << "one screen shown per step";
   EXPECT_EQ(w.elapsed_ms(), 19 * 25);
   // First step: the single cell at row 2, column 39.
-  EXPECT_EQ(w.ch(0, 2, 39), 205);
-  EXPECT_EQ(w.ch(0, 2, 38), ' ');
-  EXPECT_EQ(w.ch(0, 2, 40), ' ');
-  EXPECT_EQ(w.ch(0, 1, 39), ' ');
+  EXPECT_EQ(w.frame_ch(0, 2, 39), 205);
+  EXPECT_EQ(w.frame_ch(0, 2, 38), ' ');
+  EXPECT_EQ(w.frame_ch(0, 2, 40), ' ');
+  EXPECT_EQ(w.frame_ch(0, 1, 39), ' ');
   // Second: rows 1-3, columns 37-41.
-  EXPECT_EQ(w.ch(1, 1, 37), 201);
-  EXPECT_EQ(w.ch(1, 3, 41), 188);
-  EXPECT_EQ(w.ch(1, 4, 39), ' ') << "the bottom grows one row a step";
+  EXPECT_EQ(w.frame_ch(1, 1, 37), 201);
+  EXPECT_EQ(w.frame_ch(1, 3, 41), 188);
+  EXPECT_EQ(w.frame_ch(1, 4, 39), ' ') << "the bottom grows one row a step";
   // Last step before the final box: rows 1-4, columns 3-75.
-  EXPECT_EQ(w.ch(18, 1, 3), 201);
-  EXPECT_EQ(w.ch(18, 4, 75), 188);
+  EXPECT_EQ(w.frame_ch(18, 1, 3), 201);
+  EXPECT_EQ(w.frame_ch(18, 4, 75), 188);
   // The final box.
   EXPECT_EQ(w.console.cells().at(1, 2).ch, 201);
   EXPECT_EQ(w.console.cells().at(4, 77).ch, 188);
@@ -80,7 +80,7 @@ TEST(Explode, TargetSidesOffTheScreenAreHeldToItsEdges) {
 // ZULFALLWIN(3, 10, 7, 40): height 4; grows over rows 0-0 .. 0-3, falls over
 // rows 0-4, 1-5 and 2-6, and lands on rows 3-7.
 TEST(FallWin, GrowsFromRowZeroThenFallsEachFrameOnlyDuringItsPause) {
-  test::RecordingRuntime w;
+  test::FakeRuntime w{test::Frames::Keep};
   test::fill_pattern(w.console.cells());
   const Cells patterned = w.console.cells();
   ZULFALLWIN(w.rt, 3, 10, 7, 40, 5, 176, 2);
@@ -92,12 +92,12 @@ TEST(FallWin, GrowsFromRowZeroThenFallsEachFrameOnlyDuringItsPause) {
   for (int i = 0; i < 7; ++i) {
     const Rect box{tops[i], 10, bottoms[i], 40};
     if (box.top == box.bottom) {
-      EXPECT_EQ(w.ch(i, 0, 10), 205) << "a one-row frame is a line";
-      EXPECT_EQ(w.ch(i, 0, 40), 205);
+      EXPECT_EQ(w.frame_ch(i, 0, 10), 205) << "a one-row frame is a line";
+      EXPECT_EQ(w.frame_ch(i, 0, 40), 205);
     } else {
-      EXPECT_EQ(w.ch(i, box.top, 10), 201) << i;
-      EXPECT_EQ(w.ch(i, box.bottom, 40), 188) << i;
-      EXPECT_EQ(w.ch(i, box.bottom, 11), 205) << i;
+      EXPECT_EQ(w.frame_ch(i, box.top, 10), 201) << i;
+      EXPECT_EQ(w.frame_ch(i, box.bottom, 40), 188) << i;
+      EXPECT_EQ(w.frame_ch(i, box.bottom, 11), 205) << i;
     }
     // Only the frame's border differs from the screen under it.
     Rect inner{box.top + 1, 11, box.bottom - 1, 39};
@@ -130,12 +130,12 @@ TEST(FallWin, GrowsFromRowZeroThenFallsEachFrameOnlyDuringItsPause) {
 }
 
 TEST(FallWin, TopZeroSkipsTheFallingPhase) {
-  test::RecordingRuntime w;
+  test::FakeRuntime w{test::Frames::Keep};
   ZULFALLWIN(w.rt, 0, 10, 4, 40, 100, 176, 1);
   ASSERT_EQ(w.display.frames.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(w.ch(i, 0, 20), 196) << "every frame starts at row 0";
-    EXPECT_EQ(w.ch(i, i, 40), i == 0 ? 196 : 217);
+    EXPECT_EQ(w.frame_ch(i, 0, 20), 196) << "every frame starts at row 0";
+    EXPECT_EQ(w.frame_ch(i, i, 40), i == 0 ? 196 : 217);
   }
   EXPECT_EQ(w.elapsed_ms(), 400);
   EXPECT_EQ(w.console.cells().at(0, 10).ch, 218) << "frame 1 is single";
@@ -225,33 +225,33 @@ TEST(FgColor, TextBeforeTheSlash) {
 }
 
 TEST(FillWin, DrawsCornersThenEdgesClockwiseThenTheInsideACharacterAPause) {
-  test::RecordingRuntime w;
+  test::FakeRuntime w{test::Frames::Keep};
   w.console.clear();
   ZULFILLWIN(w.rt, 5, 10, 8, 14, 0, 0);  // 178 and pause 30 by default
   // Edges: 3 top, 2 right, 3 bottom, 2 left; inside 2 x 3.
   ASSERT_EQ(w.display.frames.size(), 16u);
   EXPECT_EQ(w.elapsed_ms(), 16 * 30);
-  EXPECT_EQ(w.ch(0, 5, 10), 201);
-  EXPECT_EQ(w.ch(0, 5, 14), 187);
-  EXPECT_EQ(w.ch(0, 8, 14), 188);
-  EXPECT_EQ(w.ch(0, 8, 10), 200);
-  EXPECT_EQ(w.ch(0, 5, 11), 205);
-  EXPECT_EQ(w.ch(0, 5, 12), ' ');
-  EXPECT_EQ(w.ch(3, 6, 14), 186) << "then the right edge downwards";
-  EXPECT_EQ(w.ch(3, 7, 14), ' ');
-  EXPECT_EQ(w.ch(5, 8, 13), 205) << "the bottom edge from the right";
-  EXPECT_EQ(w.ch(5, 8, 12), ' ');
-  EXPECT_EQ(w.ch(8, 7, 10), 186) << "the left edge upwards";
-  EXPECT_EQ(w.ch(8, 6, 10), ' ');
-  EXPECT_EQ(w.ch(10, 6, 11), 178) << "the inside row by row";
-  EXPECT_EQ(w.ch(10, 6, 12), ' ');
+  EXPECT_EQ(w.frame_ch(0, 5, 10), 201);
+  EXPECT_EQ(w.frame_ch(0, 5, 14), 187);
+  EXPECT_EQ(w.frame_ch(0, 8, 14), 188);
+  EXPECT_EQ(w.frame_ch(0, 8, 10), 200);
+  EXPECT_EQ(w.frame_ch(0, 5, 11), 205);
+  EXPECT_EQ(w.frame_ch(0, 5, 12), ' ');
+  EXPECT_EQ(w.frame_ch(3, 6, 14), 186) << "then the right edge downwards";
+  EXPECT_EQ(w.frame_ch(3, 7, 14), ' ');
+  EXPECT_EQ(w.frame_ch(5, 8, 13), 205) << "the bottom edge from the right";
+  EXPECT_EQ(w.frame_ch(5, 8, 12), ' ');
+  EXPECT_EQ(w.frame_ch(8, 7, 10), 186) << "the left edge upwards";
+  EXPECT_EQ(w.frame_ch(8, 6, 10), ' ');
+  EXPECT_EQ(w.frame_ch(10, 6, 11), 178) << "the inside row by row";
+  EXPECT_EQ(w.frame_ch(10, 6, 12), ' ');
   EXPECT_EQ(w.console.cells().at(7, 13).ch, 178);
   EXPECT_FALSE(w.display.frames[0].cursor.visible);
   EXPECT_TRUE(w.console.cursor_visible());
 }
 
 TEST(FillWin, GivenFillAndPause) {
-  test::RecordingRuntime w;
+  test::FakeRuntime w{test::Frames::Keep};
   ZULFILLWIN(w.rt, 10, 10, 14, 59, 176, 1);
   EXPECT_EQ(w.console.cells().at(12, 30).ch, 176);
   EXPECT_EQ(w.elapsed_ms(), static_cast<std::int64_t>(w.display.frames.size()));
