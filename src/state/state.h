@@ -11,17 +11,9 @@
 
 #include "runtime/values/value.h"
 #include "state/modem_settings.h"
+#include "state/working_copy.h"
 
 namespace zp {
-
-inline constexpr int kEntries = 9;  // page entries of a pager record
-
-// The memory copy of the current pager record (MEMDEC loads it).
-struct WorkingCopy {
-  Value MNAME, MFROM, MBEEP_PHON, MADDRESS, MCITY, MSTATE, MZIP, MHOMEPHON1, MHOMEPHON2,
-      MWORKPHON1, MWORKPHON2, MCARPHONE, MPORTPHONE, MFAXPHONE, MALPHAPHON, MMODPHONE;
-  std::array<Value, kEntries> MDIALED, D2CALL, T2CALL, SP, SN;
-};
 
 struct State {
   static constexpr int ENGLISH = 2;

@@ -9,33 +9,6 @@ namespace zp {
 
 namespace {
 
-// Which field each copy of the working copy mirrors.
-struct OwnerCopy {
-  const char* field;
-  Value WorkingCopy::*copy;
-};
-constexpr OwnerCopy kOwnerCopies[] = {
-    {"NAME", &WorkingCopy::MNAME},          {"FROM", &WorkingCopy::MFROM},
-    {"BEEP_PHONE", &WorkingCopy::MBEEP_PHON}, {"ADDRESS", &WorkingCopy::MADDRESS},
-    {"CITY", &WorkingCopy::MCITY},          {"STATE", &WorkingCopy::MSTATE},
-    {"ZIP", &WorkingCopy::MZIP},            {"HOMEPHONE1", &WorkingCopy::MHOMEPHON1},
-    {"HOMEPHONE2", &WorkingCopy::MHOMEPHON2}, {"WORKPHONE1", &WorkingCopy::MWORKPHON1},
-    {"WORKPHONE2", &WorkingCopy::MWORKPHON2}, {"CARPHONE", &WorkingCopy::MCARPHONE},
-    {"PORTPHONE", &WorkingCopy::MPORTPHONE}, {"FAXPHONE", &WorkingCopy::MFAXPHONE},
-    {"ALPHAPHONE", &WorkingCopy::MALPHAPHON}, {"MODPHONE", &WorkingCopy::MMODPHONE},
-};
-
-using EntrySeries = std::array<Value, kEntries>;
-struct EntryCopy {
-  const char* base;
-  EntrySeries WorkingCopy::*copies;
-};
-constexpr EntryCopy kEntryCopies[] = {
-    {"DIALED", &WorkingCopy::MDIALED},   {"DATE2CALL", &WorkingCopy::D2CALL},
-    {"TIME2CALL", &WorkingCopy::T2CALL}, {"SENDPHONE", &WorkingCopy::SP},
-    {"SENDNAME", &WorkingCopy::SN},
-};
-
 Value blank_value(const FieldDef& f) {
   switch (f.type) {
     case 'N': return Value::number(0);
@@ -59,10 +32,10 @@ Value field_value(WorkArea& area, const std::string& name) {
 bool MEMDEC(Context& ctx) {
   WorkArea& area = ctx.areas.current();
   WorkingCopy& wc = ctx.st.wc;
-  for (const OwnerCopy& c : kOwnerCopies) wc.*c.copy = field_value(area, c.field);
-  for (const EntryCopy& c : kEntryCopies)
+  for (const WorkingCopyMember& c : kWorkingCopyMembers) wc.*c.member = field_value(area, c.field);
+  for (const WorkingCopySeries& c : kWorkingCopySeries)
     for (int n = 1; n <= kEntries; ++n)
-      (wc.*c.copies)[static_cast<std::size_t>(n - 1)] = field_value(area, numbered(c.base, n));
+      (wc.*c.members)[static_cast<std::size_t>(n - 1)] = field_value(area, numbered(c.field, n));
   return true;
 }
 
