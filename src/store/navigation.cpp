@@ -31,4 +31,13 @@ bool ZULBACKUP(Context& ctx) {
   return true;
 }
 
+bool has_current_record(Context& ctx) {
+  WorkArea& area = ctx.areas.current();
+  const bool present = area.used() && !area.eof() && area.refresh().ok() && !area.deleted();
+  if (present) return true;
+  ctx.rt.con.say(24, 0, "No record selected");
+  ctx.rt.wait_key();
+  return false;
+}
+
 }  // namespace zp

@@ -20,4 +20,12 @@ bool ZULVIEW(Context& ctx);
 // at the end.
 bool ZULBACKUP(Context& ctx);
 
+// True when the current work area stands on a record that still exists:
+// it is read again from the file first, so a record that another station
+// has deleted since it was shown counts as gone. Otherwise (an empty table,
+// the end of the table, a deleted record) "No record selected" at row 24,
+// column 0 and a key; the commands that would edit, lock or dial the record
+// then do nothing.
+bool has_current_record(Context& ctx);
+
 }  // namespace zp

@@ -122,5 +122,33 @@ TEST_F(PagerNavigation, WorkingCopyAndDialLineComeFromTheCurrentRecord) {
   EXPECT_EQ(line.pdelay, ",,,      ");  // the field's whole width: the call waits for all of it
 }
 
+TEST_F(PagerNavigation, NoRecordSelectedOnAnEmptyTableAtTheEndAndAfterAnotherStationDeleted) {
+  make_table({"ANN", "BOB"});
+  open();
+  EXPECT_TRUE(has_current_record(ctx));
+  EXPECT_TRUE(f.keys.empty()) << "a present record asks for no key";
+
+  {  // another station marks ANN deleted after this one showed it
+    WorkArea other(&f.clock);
+    ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+    ASSERT_TRUE(other.go_to(1).ok());
+    ASSERT_TRUE(other.lock_record().ok());
+    ASSERT_TRUE(other.delete_record().ok());
+    ASSERT_TRUE(other.close().ok());
+  }
+  ASSERT_EQ(name(), "ANN") << "still the current record here";
+  f.keys.push({test::kSnapshotKey, 'x'});
+  EXPECT_FALSE(has_current_record(ctx));
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(text(snapshots[0], 24, 0, 19), "No record selected ");
+
+  go("BOB");
+  ASSERT_TRUE(area().skip().ok());
+  ASSERT_TRUE(area().eof());
+  f.keys.push('x');
+  EXPECT_FALSE(has_current_record(ctx));
+  EXPECT_TRUE(f.keys.empty());
+}
+
 }  // namespace
 }  // namespace zp
