@@ -122,15 +122,21 @@ TEST_F(LocateScreen, NotFoundSoundsAndComesBackToTheRecord) {
   EXPECT_EQ(rtrim(row(24)), "");
 }
 
-TEST_F(LocateScreen, FindsARecordAnotherStationAppended) {
+TEST_F(LocateScreen, SeesWhatAnotherStationAppendedOrDeleted) {
   {
     WorkArea other(&f.clock);
     ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
     ASSERT_TRUE(other.set_index({index()}).ok());
     ASSERT_TRUE(other.append_record({{"NAME", Value::text("ZED")}, {"CITY", Value::text("NEWTOWN")}}).ok());
+    ASSERT_TRUE(other.go_top().ok());
+    ASSERT_TRUE(other.skip().ok());  // BAKER
+    ASSERT_TRUE(other.lock_record().ok());
+    ASSERT_TRUE(other.delete_record().ok());
     ASSERT_TRUE(other.unlock().ok());
   }
   EXPECT_EQ(locate("NEWTOWN"), "ZED");
+  go("ADAMS");
+  EXPECT_EQ(locate("SPRINGFIELD"), "CLARK");
 }
 
 TEST_F(LocateScreen, AtTheEndOfTheTableNotFoundStaysThere) {
