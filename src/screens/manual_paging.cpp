@@ -102,6 +102,9 @@ bool manual_page(Context& ctx) {
   }
   rt.set.confirm = false;
   SET_DELAY2(ctx);
+  // The delay menu's help line goes, so that the call's "Press a key to
+  // hangup" does not run into the rest of it.
+  clear_row_24(con);
   if (!rtrim(RN.str()).empty()) MANDIAL(ctx, PN.str(), ctx.st.MPDELAY, RN.str());
   con.clear();
   return true;

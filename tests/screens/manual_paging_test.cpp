@@ -88,7 +88,12 @@ TEST_F(ManualPaging, ManualDialsWhatWasTypedWithTheChosenDelay) {
     type(c.ret);
     for (int k : c.delay_keys) f.keys.push(k);
     f.keys.push_after_ms(30000, 'x');  // the line is held until this key
+    f.display.keep_frames = true;
     EXPECT_TRUE(manual_page(ctx));
+    f.display.keep_frames = false;
+    EXPECT_TRUE(shown_at(24, 0, "Press a key to hangup" + std::string(59, ' ')))
+        << "the prompt stands alone on its row";
+    f.display.frames.clear();
     EXPECT_EQ(sent(), c.sent);
     const auto sends = serial.sends();
     EXPECT_GE(sends.back().at_ms - start_ms, 30000) << "hung up only after the key";
