@@ -122,6 +122,13 @@ struct TelBug : ManualPaging {
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
     return buf;
   }
+  // Moves the virtual clock on to a later time of day, to the second.
+  void advance_to(std::int64_t seconds_of_day) {
+    const DateTime t = f.rt.now();
+    const std::int64_t now_s = t.hour * 3600 + t.minute * 60 + t.second;
+    ASSERT_GE(seconds_of_day, now_s);
+    f.clock.advance_ms((seconds_of_day - now_s) * 1000 - t.hundredths * 10);
+  }
   // DIAL ends 3.2 s after its hang-up is sent (0.7 s, 1 s, 1.5 s) and sends
   // its dial command 1.3 s after it starts.
   static constexpr std::int64_t kAfterHangUpMs = 3200, kBeforeDialMs = 1300;
@@ -181,14 +188,14 @@ TEST_F(TelBug, ThreeCallsEachAboutTwoMinutesAndASecondAfterTheLastEnded) {
 TEST_F(TelBug, EscBetweenCallsEndsTheRepeatAndRowTwentyFourShowsWhereItStood) {
   struct Case {
     std::int64_t start_seconds;  // time of day when the command starts
-    const char* next_call;       // as row 24 shows it
+    const char* next_call;       // the beginning of the next call's time on row 24
   } cases[] = {
-      {10 * 3600, nullptr},
-      {23 * 3600 + 58 * 60 + 30, "00:0"},  // past midnight: the next day's hour
+      {10 * 3600 + 5 * 60, "10:07"},
+      {23 * 3600 + 58 * 60 + 30, "00:00"},  // past midnight: the next day's hour
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start_seconds);
-    f.clock.advance_ms((c.start_seconds - 10 * 3600) * 1000 - now_ms());
+    advance_to(c.start_seconds);
     serial.events.clear();
     const std::int64_t start_ms = now_ms();
     run(2, 5, 60000);
@@ -196,7 +203,7 @@ TEST_F(TelBug, EscBetweenCallsEndsTheRepeatAndRowTwentyFourShowsWhereItStood) {
     ASSERT_EQ(sends.size(), 2u) << "one call, then Esc";
     const std::int64_t ended = sends[1].at_ms + kAfterHangUpMs - start_ms;
     const std::string next = clock_at(c.start_seconds, ended + 120000);
-    if (c.next_call) EXPECT_EQ(next.substr(0, 4), c.next_call);
+    EXPECT_EQ(next.substr(0, 5), c.next_call);
     EXPECT_EQ(f.text(24, 25, 22), "Next Dial at: " + next);
     EXPECT_EQ(f.text(24, 1, 22), "Current time: " + clock_at(c.start_seconds, now_ms() - start_ms));
     EXPECT_EQ(f.text(24, 50, 18), "Dial number 1 of 5");
@@ -204,7 +211,7 @@ TEST_F(TelBug, EscBetweenCallsEndsTheRepeatAndRowTwentyFourShowsWhereItStood) {
 }
 
 TEST_F(TelBug, RepeatAcrossMidnightGoesOnCalling) {
-  f.clock.advance_ms((13 * 3600 + 58 * 60 + 30) * 1000LL);  // 23:58:30
+  advance_to(23 * 3600 + 58 * 60 + 30);
   run(2, 2);
   const auto sends = serial.sends();
   ASSERT_EQ(sends.size(), 4u);
