@@ -30,7 +30,9 @@ std::string date_time_return_number(Runtime& rt);
 
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
-// One group page to the record with the return number in ctx.st.NUMBERT.
+// One group page to the record with the return number in ctx.st.NUMBERT;
+// true when the dial command reached the port (a record without a pager
+// number is not dialed). The waits and the hang-up follow in every case.
 bool BATCHDIAL(Context& ctx, const PagerLine& record);
 
 }  // namespace zp
