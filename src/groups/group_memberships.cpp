@@ -6,7 +6,8 @@
 // before anything is shown and stays locked until Esc, so the marks shown
 // are what the file holds and every toggle is written while no other
 // station can change the record. A refused lock opens nothing and changes
-// nothing.
+// nothing; a record that another station deleted meanwhile says "No record
+// selected" and is not edited.
 #include "groups/group_menu.h"
 #include "groups/groups.h"
 #include "store/pager_store.h"
@@ -77,7 +78,8 @@ bool group_memberships(Context& ctx) {
   Console& con = ctx.rt.con;
   const SavedScreen saved = con.save();
   if (ZULRECLOCK(ctx, ctx.st.SPEAK)) {
-    edit_memberships(ctx);
+    // Read again under the lock: a record deleted meanwhile is not edited.
+    if (has_current_record(ctx)) edit_memberships(ctx);
     if (const DbStatus s = ctx.areas.unlock_all(); !s) show_store_fault(ctx, s.message);
   }
   con.restore(saved);

@@ -115,5 +115,25 @@ TEST_F(MembershipTest, RefusedLockOpensNothingAndChangesNothing) {
   EXPECT_EQ(on_file("ADAMS", "PAGE_TAG1").num(), 0);
 }
 
+TEST_F(MembershipTest, RecordDeletedByAnotherStationIsNotEdited) {
+  {
+    WorkArea other(&f.clock);
+    ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+    ASSERT_TRUE(other.go_to(area().recno()).ok());
+    ASSERT_TRUE(other.lock_record().ok());
+    ASSERT_TRUE(other.delete_record().ok());
+    ASSERT_TRUE(other.unlock().ok());
+  }
+  f.keys.push({kSnapshotKey, kEnter});  // the message's key; an Enter in a menu would toggle
+  EXPECT_TRUE(group_memberships(ctx));
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(text(snapshots[0], 24, 0, 18), "No record selected");
+  EXPECT_TRUE(f.keys.empty());
+  WorkArea other(&f.clock);
+  ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+  ASSERT_TRUE(other.go_to(area().recno()).ok());
+  EXPECT_EQ(other.get("PAGE_TAG1").num(), 0);
+}
+
 }  // namespace
 }  // namespace zp
