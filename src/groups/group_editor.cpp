@@ -8,6 +8,7 @@
 // what the file holds, also what another station saved since the start.
 #include <string>
 
+#include "groups/group_menu.h"
 #include "groups/groups.h"
 #include "modem/settings_edit.h"
 #include "runtime/widgets/form.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kBoxTop = 2;
 constexpr int kBoxBottom = 21;
-constexpr std::size_t kNameWidth = 25;
+constexpr std::size_t kNumberWidth = 20;  // MOTAGn
 
 constexpr int editor_row(int group) { return group + 2; }
 
@@ -46,9 +47,9 @@ void names_and_numbers(Context& ctx) {
   Form form(ctx.rt);
   for (int n = 1; n <= kTagGroups; ++n) {
     const std::size_t i = static_cast<std::size_t>(n - 1);
-    form.add(text_field(editor_row(n), 3, tag_variable_name(n, "NAM"), mo.MOTAGNAM[i], kNameWidth));
-    form.add(text_field(editor_row(n), 37, tag_variable_name(n, ""), mo.MOTAG[i], 20,
-                        std::string(20, '!')));
+    form.add(text_field(editor_row(n), 3, tag_variable_name(n, "NAM"), mo.MOTAGNAM[i], kGroupNameWidth));
+    form.add(text_field(editor_row(n), 37, tag_variable_name(n, ""), mo.MOTAG[i], kNumberWidth,
+                        std::string(kNumberWidth, '!')));
   }
   form.read("GROUPLIST");
 }
@@ -66,7 +67,7 @@ void schedules(Context& ctx) {
   for (int n = 1; n <= kTagGroups; ++n) {
     const std::size_t i = static_cast<std::size_t>(n - 1);
     const int row = editor_row(n);
-    con.say(row, 3, pad_right(mo.MOTAGNAM[i], kNameWidth));
+    con.say(row, 3, pad_right(mo.MOTAGNAM[i], kGroupNameWidth));
     Date& date = mo.MOTAGD[i];
     form.add(Field{row, 35, tag_variable_name(n, "D"), [&date] { return Value::date(date); },
                    [&date](const Value& v) { date = v.dat(); }, "", {}});

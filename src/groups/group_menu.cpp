@@ -9,7 +9,6 @@ namespace zp {
 
 namespace {
 constexpr int kMenuColumn = 5;
-constexpr std::size_t kGroupNameWidth = 25;
 }  // namespace
 
 std::string group_name(const Context& ctx, int group) {

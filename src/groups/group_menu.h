@@ -12,6 +12,7 @@
 namespace zp {
 
 inline constexpr int kGroupMarkColumn = 33;
+inline constexpr std::size_t kGroupNameWidth = 25;  // MOTAGnNAM
 
 // The row of group n (1..18).
 constexpr int group_row(int group) { return group + 4; }
