@@ -83,9 +83,10 @@ bool BATCHDIAL(Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.say(23, 1, "Dialing: " + record.name);
-  send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(), kBatchDialLimit);
+  const bool sent =
+      send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(), kBatchDialLimit);
   delay_and_hang_up(ctx, record);
-  return true;
+  return sent;
 }
 
 }  // namespace zp

@@ -43,7 +43,9 @@ bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_numbe
 // True when the dial command reached the port (the send's result; the delay
 // wait and the hang-up run either way).
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
-// One group page to the record with the return number in ctx.st.NUMBERT.
+// One group page to the record with the return number in ctx.st.NUMBERT;
+// true when the dial command reached the port (a record without a pager
+// number is not dialed). The waits and the hang-up follow in every case.
 bool BATCHDIAL(Context& ctx, const PagerLine& record);
 
 }  // namespace zp

@@ -93,6 +93,10 @@ DbStatus rebuild_modem_settings(Runtime& rt, VarStore& store, ModemSettings& s,
   return rebuild(rt, store, s, dir, true);
 }
 
+bool set_aside_damaged_settings(const std::string& dir, std::string& reason) {
+  return move_aside(dir, reason);
+}
+
 SettingsStart start_modem_settings(Runtime& rt, VarStore& store, ModemSettings& s,
                                    const std::string& dir) {
   SettingsStart result;

@@ -58,4 +58,8 @@ DbStatus rebuild_modem_settings(Runtime& rt, VarStore& store, ModemSettings& s,
 SettingsStart start_modem_settings(Runtime& rt, VarStore& store, ModemSettings& s,
                                    const std::string& dir);
 
+// Renames an unusable settings file "ZULMODEM.BAD", replacing an older one;
+// false with the reason when it cannot.
+bool set_aside_damaged_settings(const std::string& dir, std::string& reason);
+
 }  // namespace zp

@@ -4,6 +4,7 @@
 
 #include "modem/command_layer.h"
 #include "modem/settings_file.h"
+#include "modem/setup_codes.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "runtime/values/value.h"
@@ -171,7 +172,8 @@ void modem_initialisation(Context& ctx) {
   };
   for (const auto& step : steps) {
     con.say(step.row, 1, step.label);
-    if (!NPAGESET(ctx, modem_text(step.command) + "\r", step.open_flag)) con.say(step.row, 40, "Error");
+    if (!NPAGESET(ctx, modem_command_line(step.command) + "\r", step.open_flag))
+      con.say(step.row, 40, "Error");
     rt.pause_ms(500);
     ctx.serial.flush(modem_port(ctx));
   }

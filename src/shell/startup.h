@@ -40,8 +40,10 @@ void press_any_key(Context& ctx);
 // worked. False when there was nothing to swap or the swap failed.
 bool swap_delivered_file(const std::string& dir, const std::string& delivered,
                          const std::string& target);
-// The modem initialisation screen: the four setting commands, "Error" at
-// column 40 of a row whose command was not sent.
+// The modem initialisation screen: the four setting commands, each sent
+// with the attention prefix in front unless it carries one (the setup
+// screen stores bare codes), "Error" at column 40 of a row whose command
+// was not sent.
 void modem_initialisation(Context& ctx);
 // The one-shot page of the command line; ends the program.
 [[noreturn]] void one_shot_page(Context& ctx, const std::string& number, const std::string& delay,

@@ -142,5 +142,20 @@ TEST_F(ModemFixture, BatchDialClearsItsRowsCutsAt39AndSendsTheGroupNumberAsItSta
   EXPECT_EQ(f.display.frames.front().cells.row_text(23).substr(0, 20), " Dialing: Jane Roe  ");
 }
 
+TEST_F(ModemFixture, BatchDialTellsWhetherTheDialCommandReachedThePort) {
+  struct Case {
+    const char* beep_phone;
+    bool port_present;
+    bool sent;
+  } cases[] = {{"5551212", true, true}, {"   ", true, false}, {"5551212", false, false}};
+  ctx.st.NUMBERT = Value::text("222");
+  for (const auto& c : cases) {
+    serial.ports_present = c.port_present ? std::set<int>{1} : std::set<int>{};
+    const std::int64_t start = now_ms();
+    EXPECT_EQ(BATCHDIAL(ctx, PagerLine{c.beep_phone, ",,", "Jane Roe"}), c.sent) << c.beep_phone;
+    EXPECT_GE(now_ms() - start, 4000 + 4000 + 1000) << "the waits and the hang-up in every case";
+  }
+}
+
 }  // namespace
 }  // namespace zp

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/keys.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
@@ -46,9 +48,14 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
   struct Case {
     int key;
     int chosen;
-  } cases[] = {{'D', 4}, {'p', 2}, {'S', 3}, {'A', 1}};
+    std::vector<int> screen_keys;  // what the chosen screen reads before it returns
+  } cases[] = {{'D', 4, {}},
+               {'p', 2, {}},
+               {'S', 3, {key::kEnter, key::kEsc, key::kEsc, key::kEnter, 'x'}},
+               {'A', 1, {}}};
   for (const auto& c : cases) {
     f.keys.push(c.key);
+    for (int k : c.screen_keys) f.keys.push(k);
     EXPECT_TRUE(main_menu_pass(ctx));
     EXPECT_EQ(ctx.st.IX2, c.chosen) << static_cast<char>(c.key);
   }
