@@ -116,13 +116,14 @@ char* capability(const char* name) {
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// The bytes of the signal path for a terminal of `rows` rows.
-void prepare_restore_bytes(int rows) {
+// The bytes that give the terminal back: normal colours, a visible cursor,
+// and the cursor at the start of `row`, where the shell goes on.
+void prepare_restore_bytes(int row) {
   std::string s;
   if (const char* p = capability("sgr0")) s += p;
   if (const char* p = capability("cnorm")) s += p;
   if (const char* cup = capability("cup")) {
-    if (const char* p = tiparm(cup, rows > 0 ? rows - 1 : 0, 0)) s += p;
+    if (const char* p = tiparm(cup, row > 0 ? row : 0, 0)) s += p;
   }
   if (s.size() >= sizeof g_restore.bytes) s.clear();
   g_restore.length = 0;
@@ -220,9 +221,9 @@ bool TerminalSession::start(std::string& error) {
   g_active = this;
   static bool exit_hook = false;
   if (!exit_hook) exit_hook = std::atexit(restore_at_exit) == 0;
-  int rows = 0, cols = 0;
-  size(rows, cols);
-  prepare_restore_bytes(rows);
+  int cols = 0;
+  size(rows_, cols);
+  prepare_restore_bytes(end_row());
   g_restore.armed = 1;  // from here on a signal gives the terminal back
 
   raw();
@@ -263,6 +264,9 @@ void TerminalSession::restore() {
   g_restore.armed = 0;
   set_term(screen_);
   endwin();
+  // The library leaves the cursor on the last row; the shell goes on at the
+  // row after the program's last one instead, so nothing scrolls away.
+  write_all(options_.out_fd, g_restore.bytes, static_cast<std::size_t>(g_restore.length));
   tcsetattr(options_.in_fd, TCSADRAIN, &g_restore.saved);
   remove_handlers();
   g_wake_write = -1;
@@ -291,8 +295,26 @@ bool TerminalSession::wait_for_resize(int timeout_ms) {
   return woken;
 }
 
+void TerminalSession::discard_input() {
+  if (!restored_) tcflush(options_.in_fd, TCIFLUSH);
+}
+
 void TerminalSession::note_rows(int rows) {
-  if (!restored_) prepare_restore_bytes(rows);
+  if (rows == rows_) return;
+  rows_ = rows;
+  if (!restored_) prepare_restore_bytes(end_row());
+}
+
+void TerminalSession::note_last_row(int row) {
+  if (row == last_row_) return;
+  last_row_ = row;
+  if (!restored_) prepare_restore_bytes(end_row());
+}
+
+int TerminalSession::end_row() const {
+  const int bottom = rows_ > 0 ? rows_ - 1 : 0;
+  if (last_row_ < 0) return bottom;
+  return last_row_ + 1 < bottom ? last_row_ + 1 : bottom;
 }
 
 [[noreturn]] void fatal_exit(std::string_view message) {
