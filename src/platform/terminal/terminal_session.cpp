@@ -117,14 +117,17 @@ char* capability(const char* name) {
 }
 
 // The bytes that give the terminal back: normal colours, a visible cursor,
-// and the cursor at the start of `row`, where the shell goes on.
-void prepare_restore_bytes(int row) {
+// and the cursor at the start of `row`, where the shell goes on; with
+// `scroll` (the program's output reaches the last row) one line end after
+// that, so the prompt gets a row of its own instead of covering the output.
+void prepare_restore_bytes(int row, bool scroll) {
   std::string s;
   if (const char* p = capability("sgr0")) s += p;
   if (const char* p = capability("cnorm")) s += p;
   if (const char* cup = capability("cup")) {
     if (const char* p = tiparm(cup, row > 0 ? row : 0, 0)) s += p;
   }
+  if (scroll) s += "\r\n";
   if (s.size() >= sizeof g_restore.bytes) s.clear();
   g_restore.length = 0;
   std::memcpy(g_restore.bytes, s.data(), s.size());
@@ -223,7 +226,7 @@ bool TerminalSession::start(std::string& error) {
   if (!exit_hook) exit_hook = std::atexit(restore_at_exit) == 0;
   int cols = 0;
   size(rows_, cols);
-  prepare_restore_bytes(end_row());
+  prepare_restore_bytes(end_row(), output_reaches_bottom());
   g_restore.armed = 1;  // from here on a signal gives the terminal back
 
   raw();
@@ -302,13 +305,13 @@ void TerminalSession::discard_input() {
 void TerminalSession::note_rows(int rows) {
   if (rows == rows_) return;
   rows_ = rows;
-  if (!restored_) prepare_restore_bytes(end_row());
+  if (!restored_) prepare_restore_bytes(end_row(), output_reaches_bottom());
 }
 
 void TerminalSession::note_last_row(int row) {
   if (row == last_row_) return;
   last_row_ = row;
-  if (!restored_) prepare_restore_bytes(end_row());
+  if (!restored_) prepare_restore_bytes(end_row(), output_reaches_bottom());
 }
 
 int TerminalSession::end_row() const {
@@ -316,6 +319,8 @@ int TerminalSession::end_row() const {
   if (last_row_ < 0) return bottom;
   return last_row_ + 1 < bottom ? last_row_ + 1 : bottom;
 }
+
+bool TerminalSession::output_reaches_bottom() const { return rows_ > 0 && last_row_ >= rows_ - 1; }
 
 [[noreturn]] void fatal_exit(std::string_view message) {
   if (g_active) g_active->restore();

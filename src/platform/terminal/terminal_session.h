@@ -66,15 +66,17 @@ class TerminalSession {
   void note_rows(int rows);
   // Tells the session the last row that holds the program's output: when
   // the terminal is given back (on any way out) the cursor goes to the start
-  // of the row after it, or of the terminal's last row when that is the
-  // last one, so the shell's prompt follows the program's screen and nothing
-  // of it scrolls away. Until told, the cursor goes to the last row.
+  // of the row after it, so the shell's prompt follows the program's screen
+  // and nothing of it scrolls away. Only when the output reaches the
+  // terminal's last row does the screen scroll by one line, so the prompt
+  // does not cover it. Until told, the cursor goes to the last row.
   void note_last_row(int row);
 
  private:
   explicit TerminalSession(const TerminalOptions& options) : options_(options) {}
   bool start(std::string& error);
   int end_row() const;
+  bool output_reaches_bottom() const;
 
   TerminalOptions options_;
   screen* screen_ = nullptr;
