@@ -95,6 +95,20 @@ def test_keys_typed_while_the_terminal_is_too_small_are_dropped():
         assert not st.exited()
 
 
+def test_the_program_goes_on_while_the_terminal_is_too_small():
+    args = ["DIAL=5551234", "DELAY=20", "RETURN=5556789"]  # waits 23 x 19 ticks after the dial
+    settings = {"ZULMODEM.DAT": harness.mem_file({"MOPORT": 1, "MODHANG": "~~~+++~~~ATH0"})}
+    with Station(args=args, files=settings) as st:
+        st.wait_text("System preparing...one moment")
+        st.resize(60, 20)
+        st.wait_text("It is now 60 x 20.")
+        assert st.wait_exit(timeout=30) == 0, "the page did not end while the pane was small"
+        sent = st.modem.data()
+        assert b"ECHO ATDT5551234,,,,5556789#,H0\r" in sent, sent
+        assert sent.endswith(b"~~~+++~~~ATH0\r\r"), sent
+        assert "It is now 60 x 20." in st.text(), "the request stood until the end"
+
+
 def test_the_prompt_follows_the_last_screen():
     with Station(args=["HELP"]) as st:
         assert st.wait_exit() == 0
@@ -116,5 +130,6 @@ if __name__ == "__main__":
         test_a_pasted_pager_number_reaches_the_modem_whole,
         test_monochrome_shows_the_highlights,
         test_keys_typed_while_the_terminal_is_too_small_are_dropped,
+        test_the_program_goes_on_while_the_terminal_is_too_small,
         test_the_prompt_follows_the_last_screen,
     ])
