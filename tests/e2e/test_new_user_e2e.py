@@ -40,7 +40,7 @@ def test_a_pasted_pager_number_reaches_the_modem_whole():
         st.keys("x")
         st.wait_text("Enter your Pager Number:")
         st._tmux("send-keys", "-t", "st", "-l", "5551234")  # one paste
-        st.wait_text("5551234")
+        st.wait_row(15, "5551234", col=26)  # the whole number in the field
         st.keys("Enter")
         st.wait_text("Did you receive a page with several NINES?", timeout=40)
         sent = st.modem.data()
