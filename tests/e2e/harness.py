@@ -162,7 +162,8 @@ class Station:
 
     def type(self, text, timeout=3):
         """Types the text one key at a time, each after the screen showed the
-        one before (the station's keyboard buffer holds one key)."""
+        one before (where the program is busy between keys, the station's
+        keyboard buffer holds one key; a key wait would take a paste whole)."""
         for ch in text:
             before = self.screen()
             self._tmux("send-keys", "-t", "st", "-l", ch)

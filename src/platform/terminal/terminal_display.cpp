@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/screen_extent.h"
 
 namespace zp {
 namespace {
@@ -36,26 +37,6 @@ std::vector<std::string> wrap(const std::string& text, int width) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
-}
-
-// Whether a cell shows a character one can read.
-bool shows_text(const Cell& cell, ColourDepth depth) {
-  if (cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF) return false;
-  return !cell_style(cell.attr, depth).blank;
-}
-
-// The last row the program's output reaches: the last with text on it, or
-// the one above the cursor when the cursor stands lower (the program moved
-// it there to go on below its text).
-int last_output_row(const Cells& cells, const CursorState& cursor, ColourDepth depth) {
-  int last = -1;
-  for (int r = kRows - 1; r >= 0 && last < 0; --r)
-    for (int c = 0; c < kCols; ++c)
-      if (shows_text(cells.at(r, c), depth)) {
-        last = r;
-        break;
-      }
-  return cursor.row - 1 > last ? cursor.row - 1 : last;
 }
 
 }  // namespace
