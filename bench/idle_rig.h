@@ -61,6 +61,12 @@ class KeyAfter : public KeySource {
     const int k = inner_.read_key(wait);
     return k ? k : (clock_.steady_ms() >= end_ ? key_ : 0);
   }
+  int poll_key() override {
+    if (clock_.steady_ms() >= end_) return key_;
+    const int k = inner_.poll_key();
+    return k ? k : (clock_.steady_ms() >= end_ ? key_ : 0);
+  }
+  void hold_one() override { inner_.hold_one(); }
   void clear() override { inner_.clear(); }
 
  private:

@@ -72,6 +72,8 @@ class TypedKeys : public zp::KeySource {
     keys_.pop_front();
     return k;
   }
+  int poll_key() override { return read_key(0); }
+  void hold_one() override {}  // the keys stand for keys typed one after another
   void clear() override {}
 
  private:

@@ -53,6 +53,15 @@ class KeysFirst : public zp::KeySource {
     keys_.pop_front();
     return k;
   }
+  int poll_key() override {
+    if (keys_.empty()) return then_.poll_key();
+    const int k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void hold_one() override {
+    if (keys_.empty()) then_.hold_one();
+  }
   void clear() override { then_.clear(); }
 
  private:

@@ -1,5 +1,13 @@
 // Where keys come from: the terminal's input decoder, or a scripted queue in
 // tests. Codes follow platform/keys.h.
+//
+// Type-ahead: while the program waits for a key (read_key: the key wait of
+// forms, menus, lists, the editor and "press any key") every key that
+// arrives is kept, in order, so a paste or a burst over a slow line loses
+// nothing. While the program is busy (poll_key, and hold_one at every pause,
+// tone and pacing step) the keyboard buffer holds one key: the keys held
+// beyond the first are dropped, and of what arrives meanwhile only the first
+// key is kept, and only when the buffer is empty.
 #pragma once
 
 namespace zp {
@@ -7,10 +15,18 @@ namespace zp {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // The next key, or 0 when none came within the time-out. A time-out of 0
-  // polls (it may block up to about 10 ms so that polling loops do not spin);
-  // a negative time-out waits for ever.
+  // The key wait: the next key in the order of arrival, or 0 when none came
+  // within the time-out (negative: wait for ever; 0: do not wait longer
+  // than a poll).
   virtual int read_key(int timeout_ms) = 0;
+  // A look without waiting from busy work (INKEY(0)): the held keys are cut
+  // to one, then that key or, when none is held, the first that arrives
+  // within a short wait (about 10 ms, so that polling loops do not spin);
+  // the rest of what arrives with it is dropped. 0 when none.
+  virtual int poll_key() = 0;
+  // Busy work goes on (a pause, a tone, a pacing step): the held keys are cut
+  // to the first, and what has arrived since drains into the one-key buffer.
+  virtual void hold_one() = 0;
   // Throw away every key that is waiting.
   virtual void clear() = 0;
 };

@@ -26,8 +26,9 @@ bool Runtime::serve_hot_key(int key, const std::string& proc, int line, const st
 
 int Runtime::inkey(double seconds) {
   con.refresh();
-  int timeout = seconds < 0 ? -1 : static_cast<int>(std::lround(seconds * 1000));
-  int k = keys.read_key(timeout);
+  // INKEY(0) is a look from busy work; a read that waits is a key wait.
+  const int timeout = seconds < 0 ? -1 : static_cast<int>(std::lround(seconds * 1000));
+  const int k = timeout == 0 ? keys.poll_key() : keys.read_key(timeout);
   if (k != 0) last_key_ = k;
   return k;
 }
@@ -53,17 +54,22 @@ int Runtime::wait_key(const std::string& proc, const std::string& var, int timeo
   }
 }
 
-void Runtime::pause_ms(std::int64_t ms) {
+void Runtime::busy_wait_us(std::int64_t us) {
   con.refresh();
-  if (ms > 0) clock.sleep_us(ms * 1000);
+  // Busy work holds one key: what a key wait left beyond the first goes, and
+  // what is typed meanwhile drains into the one-key buffer.
+  keys.hold_one();
+  if (us > 0) {
+    clock.sleep_us(us);
+    keys.hold_one();
+  }
 }
+
+void Runtime::pause_ms(std::int64_t ms) { busy_wait_us(ms * 1000); }
 
 void Runtime::pause_ticks(double ticks) { pause_ms(std::llround(ticks * 1000.0 / 18.2)); }
 
-void Runtime::idle_steps(std::int64_t steps) {
-  con.refresh();
-  if (steps > 0) clock.sleep_us(steps * 10);
-}
+void Runtime::idle_steps(std::int64_t steps) { busy_wait_us(steps * 10); }
 
 void Runtime::tone(int hz, double ticks) {
   const auto ms = std::llround(ticks * 1000.0 / 18.2);

@@ -49,8 +49,10 @@ class Runtime {
   bool serve_hot_key(int key, const std::string& proc = {}, int line = 0,
                      const std::string& var = {});
 
-  // A key without hot keys: INKEY(0) polls, INKEY(seconds) waits up to that
-  // long, a negative value waits for ever. 0 when none came.
+  // A key without hot keys: INKEY(0) polls (busy work: the keyboard buffer
+  // holds one key), INKEY(seconds) waits up to that long, a negative value
+  // waits for ever (key waits: every key that arrives is kept, in order).
+  // 0 when none came.
   int inkey(double seconds);
   // Waits for a key, serving hot keys meanwhile (the run time's key wait
   // inside menus, forms and "press any key"). A positive time-out in
@@ -59,7 +61,8 @@ class Runtime {
   int last_key() const { return last_key_; }
   void clear_keyboard() { keys.clear(); }
 
-  // Pauses. The screen is shown first, so animations are visible.
+  // Pauses. The screen is shown first, so animations are visible. A pause is
+  // busy work: the keyboard buffer holds one key meanwhile.
   void pause_ms(std::int64_t ms);
   void pause_ticks(double ticks);              // clock ticks of 1/18.2 s
   void pause_units(int units) { pause_ms(units); }  // window animation units: 1 ms each
@@ -86,6 +89,8 @@ class Runtime {
   }
 
  private:
+  void busy_wait_us(std::int64_t us);
+
   std::map<int, HotKeyHandler> hot_keys_;
   std::set<int> running_keys_;
   std::function<void()> discard_fields_;

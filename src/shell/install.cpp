@@ -76,6 +76,7 @@ InstallOutcome INSTALL(Context& ctx) {
                               : std::optional<std::string>("drive " + letter + ": is not ready");
   if (failure) {
     con.qout("Copy failed: " + *failure);
+    con.qout("Press any key");  // says what the wait is for
     rt.wait_key("INSTALL");
     return InstallOutcome::Failed;
   }

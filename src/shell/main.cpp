@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   zp::SystemClock clock;
   zp::FdByteSource bytes(session->in_fd(), session->wake_fd(), [&] { display.handle_resize(); });
   zp::TerminalKeys keys(bytes, clock, session->utf8());
+  keys.set_drop_filter([&] { return display.too_small(); });  // nothing is typed blind
   keys.set_input_lost_handler([] { zp::fatal_exit("zulpager: the terminal has gone away"); });
   zp::TerminalSpeaker speaker(session->out_fd());
   zp::Console console(display);

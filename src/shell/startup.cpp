@@ -27,7 +27,8 @@ namespace zp {
 namespace {
 
 constexpr const char* kTitle = "Z U L M A R K   S O F T W A R E";
-constexpr const char* kBanner = "Zulmark Zulpage  -  Automated Numeric Paging  -  (c) Zulmark Software";
+// The product banner of the modem initialisation: name, year, maker's notice.
+constexpr const char* kBanner = "Zulmark Zulpage - Automated Numeric Paging - (c) 1994 Zulmark Software";
 
 // The title with every letter turned into the given character.
 std::string title_pattern(char mark) {

@@ -3,13 +3,17 @@
 A Station copies the built program directory into a fresh temporary
 directory, gives the program a pseudo-terminal as its modem (the test owns
 the master side and records every byte with the time it arrived), and starts
-the executable inside a private tmux server (80 x 25, UTF-8) under faketime
-for a chosen start time and a faster clock. The screen is read with
-capture-pane; every wait polls the screen with a bound.
+the executable inside a private tmux server (80 x 25, UTF-8, a chosen
+terminal type) under faketime for a chosen start time and a faster clock.
+After the program ends the pane shows a shell prompt, PROMPT, where the
+cursor was left. The screen is read with capture-pane (with the terminal
+attributes of every cell when asked); every wait polls the screen with a
+bound.
 """
 
 import os
 import pty
+import re
 import select
 import shutil
 import subprocess
@@ -20,6 +24,7 @@ import tty
 
 BUILD_DIR = os.environ.get("ZUL_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 STATION_DIR = os.environ.get("ZUL_STATION_DIR", os.path.join(BUILD_DIR, "station"))
+PROMPT = "$ "  # what the pane shows after the program, as a shell's prompt
 
 
 def require_tools():
@@ -69,7 +74,8 @@ class Modem:
 
 
 class Station:
-    def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None):
+    def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None,
+                 term="tmux-256color"):
         require_tools()
         self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
         for name in os.listdir(STATION_DIR):
@@ -93,9 +99,9 @@ class Station:
         self.exit_file = os.path.join(self.dir, "exit.status")
         words = " ".join(f"'{a}'" for a in args)
         command = (
-            f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color "
+            f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} "
             f"faketime -f '@{start} x{speed}' ./zulpager {words}; "
-            f"echo $? > '{self.exit_file}'; sleep 600"
+            f"echo $? > '{self.exit_file}'; printf '%s' '{PROMPT}'; sleep 600"
         )
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
         self._tmux("set-option", "-g", "status", "off")
@@ -113,6 +119,21 @@ class Station:
 
     def text(self):
         return "\n".join(self.screen())
+
+    def styled(self):
+        """The 25 rows of the pane as lists of (character, attributes) cells,
+        attributes being the set of SGR names in force: bold, underline,
+        blink, reverse, and fgN / bgN for colours."""
+        out = self._tmux("capture-pane", "-p", "-e", "-N", "-t", "st").stdout
+        rows = []
+        attrs = set()  # capture-pane carries the attributes from line to line
+        for line in out.split("\n")[:25]:
+            row, attrs = parse_sgr_row(line, attrs)
+            rows.append(row)
+        return rows + [[] for _ in range(25 - len(rows))]
+
+    def resize(self, cols, rows):
+        self._tmux("resize-window", "-t", "st", "-x", str(cols), "-y", str(rows))
 
     def wait_for(self, predicate, timeout=20, what="the expected screen"):
         """Polls the screen until predicate(rows) is true; fails after timeout seconds."""
@@ -141,7 +162,8 @@ class Station:
 
     def type(self, text, timeout=3):
         """Types the text one key at a time, each after the screen showed the
-        one before (the station's keyboard buffer holds one key)."""
+        one before (where the program is busy between keys, the station's
+        keyboard buffer holds one key; a key wait would take a paste whole)."""
         for ch in text:
             before = self.screen()
             self._tmux("send-keys", "-t", "st", "-l", ch)
@@ -178,6 +200,52 @@ class Station:
 
     def __exit__(self, *exc):
         self.close()
+
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+SGR_ON = {1: "bold", 4: "underline", 5: "blink", 7: "reverse"}
+SGR_OFF = {22: "bold", 24: "underline", 25: "blink", 27: "reverse"}
+
+
+def parse_sgr_row(line, attrs):
+    """One capture-pane -e line as (character, frozenset of attributes) cells,
+    starting with the attributes in force; gives the cells and the attributes
+    in force at its end."""
+    attrs = set(attrs)
+    cells = []
+    pos = 0
+    while pos < len(line):
+        m = SGR.match(line, pos)
+        if not m:
+            cells.append((line[pos], frozenset(attrs)))
+            pos += 1
+            continue
+        params = [int(p) if p else 0 for p in re.split("[;:]", m.group(1))] if m.group(1) else [0]
+        i = 0
+        while i < len(params):
+            p = params[i]
+            if p == 0:
+                attrs.clear()
+            elif p in SGR_ON:
+                attrs.add(SGR_ON[p])
+            elif p in SGR_OFF:
+                attrs.discard(SGR_OFF[p])
+            elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
+                attrs = {a for a in attrs if not a.startswith("fg")}
+                if p != 39:
+                    attrs.add(f"fg{p}")
+            elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
+                attrs = {a for a in attrs if not a.startswith("bg")}
+                if p != 49:
+                    attrs.add(f"bg{p}")
+            elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                kind = "fg" if p == 38 else "bg"
+                attrs = {a for a in attrs if not a.startswith(kind)}
+                attrs.add(f"{kind}5;{params[i + 2]}")
+                i += 2
+            i += 1
+        pos = m.end()
+    return cells, attrs
 
 
 def mem_file(variables):

@@ -6,7 +6,8 @@ with a bound: every character and colour of the known screen (frames, all
 256 CP437 characters, 16 foreground and 8 background colours, blink, the
 bottom-right cell without a scroll), the enlarge request on a small window
 and the redraw when it grows, the decoded codes of typed keys, that the last
-screen stays visible after the program ends (no alternate screen), and that
+screen stays visible after the program ends (no alternate screen; a screen
+that reaches the last row moves up one line for the prompt), and that
 the terminal's modes come back both on a normal end and on SIGTERM.
 Skips (exit 0) only when tmux is not installed.
 """
@@ -62,6 +63,12 @@ class Model:
         self.put(top, right, tr, attr)
         self.put(bottom, left, bl, attr)
         self.put(bottom, right, br, attr)
+
+    def scrolled(self):
+        """The screen after one line end on its last row."""
+        m = Model()
+        m.cells = [list(row) for row in self.cells[1:]] + [[(" ", 0x07) for _ in range(80)]]
+        return m
 
     def text(self, r):
         return "".join(ch if (attr & 7) != ((attr >> 4) & 7) or attr & 8 else " "
@@ -280,7 +287,9 @@ def main():
         with open(status) as f:
             assert f.read().strip() == "0", "the probe ended with an error"
         model.say(18, 0, "Bye", 0x07)
-        check_screen(tmux, model)  # the last screen stays: no alternate screen
+        # The last screen stays (no alternate screen); as it reaches the last
+        # row, it moves up one line so that the shell's prompt has a row.
+        check_screen(tmux, model.scrolled())
         assert modes(before) == modes(after), "terminal modes differ after a normal end"
 
         # SIGTERM: the terminal is given back and the screen stays.

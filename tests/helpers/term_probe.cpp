@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   zp::SystemClock clock;
   zp::FdByteSource bytes(session->in_fd(), session->wake_fd(), [&] { display.handle_resize(); });
   zp::TerminalKeys keys(bytes, clock, session->utf8());
+  keys.set_drop_filter([&] { return display.too_small(); });  // nothing is typed blind
   zp::TerminalSpeaker speaker(session->out_fd());
   keys.set_input_lost_handler([] { zp::fatal_exit("term_probe: the terminal has gone away"); });
 

@@ -114,6 +114,13 @@ TEST(Install, AFailedCopyIsReportedInsteadOfTheStartInstructions) {
     EXPECT_EQ(t.row(8).rfind(c.failure, 0), 0u) << t.row(8);
     EXPECT_EQ(t.row(1), " Select drive to install program to: " + std::string(1, c.drive - 32));
     EXPECT_TRUE(t.f.keys.empty());  // the report waited for the key
+    // What stood on the screen during the wait: the request on the row
+    // after the report (which may take more than one row).
+    const Cells& shown = t.f.display.last;
+    int row = 9;
+    while (row < kRows - 1 && shown.row_text(row).rfind("Press any key", 0) != 0) ++row;
+    EXPECT_EQ(shown.row_text(row), "Press any key" + std::string(80 - 13, ' '));
+    EXPECT_NE(shown.row_text(row - 1), std::string(80, ' ')) << "directly after the report";
   }
 }
 

@@ -44,6 +44,23 @@ TEST_F(MainMenuTest, MenuScreenLayout) {
   EXPECT_EQ(seen.cells.at(10, 31).attr, colour_attr("W/R"));
 }
 
+TEST_F(MainMenuTest, EveryMessageFillsRow24InTheMessageColour) {
+  // A snapshot of row 24 while the highlight stands on each prompt.
+  std::vector<SavedScreen> seen;
+  f.rt.bind_key(C_ALT("Q"), [&](const std::string&, int, const std::string&) { seen.push_back(f.console.save()); });
+  for (int i = 0; i < 5; ++i) f.keys.push({C_ALT("Q"), key::kDown});
+  f.keys.push(key::kEsc);
+  main_menu_pass(ctx);
+  ASSERT_EQ(seen.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const MainPrompt& p = kMainPrompts[i];
+    EXPECT_EQ(seen[i].cells.row_text(24), std::string(p.lead, ' ') + p.message + std::string(p.trail, ' '))
+        << p.text;
+    for (int c = 0; c < kCols; ++c)
+      ASSERT_EQ(seen[i].cells.at(24, c).attr, colour_attr("W/R")) << p.text << " column " << c;
+  }
+}
+
 TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
   struct Case {
     int key;

@@ -24,6 +24,8 @@ TEST_F(StartupTest, ModemInitialisationSendsTheFourSettingsWithTheirPauses) {
   EXPECT_EQ(sends[1].at_ms, 1800 + 600);
   EXPECT_EQ(sends[3].at_ms, 3 * 1800 + 600);
   EXPECT_FALSE(serial.is_open(1)) << "the port is closed after the fourth command";
+  const std::string banner = "Zulmark Zulpage - Automated Numeric Paging - (c) 1994 Zulmark Software";
+  EXPECT_EQ(f.text(1, 0, banner.size() + 2), " " + banner + " ");
   EXPECT_EQ(f.text(4, 1, 50), "Program is initializing the modem located at COM:1");
   EXPECT_EQ(f.text(12, 1, 17), "Setting up modem:");
   EXPECT_EQ(f.text(12, 40, 5), "     ");

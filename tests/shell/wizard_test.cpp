@@ -17,14 +17,24 @@ struct WizardTest : ::testing::Test, test::StationFixture {
 
   // One pass from the port field to the answer: accept the suggestion, pass
   // the explanation and both tests, type the pager number, then the answer.
-  void pass(int answer_key) {
+  void pass(int answer_key, bool pasted = false) {
     f.keys.push(key::kEnter);        // port field
     f.keys.push('x');                // "Press any key to perform test"
     f.keys.push('x');                // CHKMODEM's key
     f.keys.push('x');                // "Press any key to continue..."
-    f.keys.push_text("5551234");
+    if (pasted)
+      f.keys.push_burst("5551234");  // one paste into the field
+    else
+      f.keys.push_text("5551234");
     f.keys.push(key::kEnter);
     f.keys.push(answer_key);         // the question
+  }
+
+  std::vector<std::string> dials() const {
+    std::vector<std::string> found;
+    for (const auto& s : serial.sends())
+      if (s.data.rfind("ATDT", 0) == 0) found.push_back(s.data);
+    return found;
   }
 };
 
@@ -50,11 +60,8 @@ TEST_F(WizardTest, NoThenYesMovesToTheNextPortAndSavesIt) {
   EXPECT_TRUE(file_exists(dir / "INIT.DAT"));
   EXPECT_TRUE(file_exists(dir / "ZULMODEM.DAT"));
   // The test page on each pass, with the hang-up after it.
-  std::vector<std::string> dials;
-  for (const auto& s : serial.sends())
-    if (s.data.rfind("ATDT", 0) == 0) dials.push_back(s.data);
-  ASSERT_EQ(dials.size(), 2u);
-  EXPECT_EQ(dials[0], "ATDT5551234,,,,,,999*9999#\r\r");
+  ASSERT_EQ(dials().size(), 2u);
+  EXPECT_EQ(dials()[0], "ATDT5551234,,,,,,999*9999#\r\r");
   VarStore fresh;
   ModemSettings read_back;
   bind_modem_settings(fresh, read_back);
@@ -67,6 +74,13 @@ TEST_F(WizardTest, QuitEndsWithoutSaving) {
   pass('Q');
   EXPECT_THROW(STARTUP(ctx), ProgramEnd);
   EXPECT_FALSE(file_exists(dir / "INIT.DAT"));
+}
+
+TEST_F(WizardTest, APastedPagerNumberIsDialledWhole) {
+  pass('Q', true);
+  EXPECT_THROW(STARTUP(ctx), ProgramEnd);
+  ASSERT_EQ(dials().size(), 1u);
+  EXPECT_EQ(dials()[0], "ATDT5551234,,,,,,999*9999#\r\r");
 }
 
 TEST_F(WizardTest, ScanShowsWhichPortsAnswer) {

@@ -47,35 +47,60 @@ bool VirtualClock::set(const DateTime& when) {
   return true;
 }
 
-int ScriptedKeys::read_key(int timeout_ms) {
+bool ScriptedKeys::arrive(int timeout_ms, bool keep_all) {
   if (!queue_.empty()) {
     if (ready_at_us_ < 0) ready_at_us_ = clock_.elapsed_us() + queue_.front().delay_ms * 1000;
     const std::int64_t now = clock_.elapsed_us();
     if (now >= ready_at_us_) {
-      const int k = queue_.front().key;
+      const bool keep_first = keep_all || held_.empty();
+      if (keep_first) held_.push_back(queue_.front().key);
       queue_.pop_front();
+      while (!queue_.empty() && queue_.front().joined) {
+        if (keep_all) held_.push_back(queue_.front().key);
+        queue_.pop_front();
+      }
       ready_at_us_ = -1;
-      return k;
+      return keep_first;
     }
     const std::int64_t wait = ready_at_us_ - now;
     if (timeout_ms < 0 || static_cast<std::int64_t>(timeout_ms) * 1000 >= wait) {
       clock_.advance_us(wait);
-      return read_key(0);
+      return arrive(0, keep_all);
     }
     clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
     ++empty_polls;
-    return 0;
+    return false;
   }
   if (timeout_ms < 0) throw KeysExhausted("the screen waits for a key but the script has run out");
   clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
   ++empty_polls;
   if (empty_polls > 2000000) throw KeysExhausted("the screen polls for ever without a key");
-  return 0;
+  return false;
+}
+
+int ScriptedKeys::read_key(int timeout_ms) {
+  if (held_.empty() && !arrive(timeout_ms, true)) return 0;
+  const int k = held_.front();
+  held_.pop_front();
+  return k;
+}
+
+int ScriptedKeys::poll_key() {
+  hold_one();
+  if (held_.empty() && !arrive(0, false)) return 0;
+  const int k = held_.front();
+  held_.pop_front();
+  return k;
+}
+
+void ScriptedKeys::hold_one() {
+  if (held_.size() > 1) held_.resize(1);
 }
 
 void ScriptedKeys::clear() {
   // The script stands for keys the operator types later, so clearing the
-  // keyboard buffer drops none of them.
+  // keyboard buffer drops none of them; keys that have arrived go.
+  held_.clear();
   ++clears;
 }
 

@@ -44,24 +44,40 @@ class VirtualClock : public Clock {
 // be scripted to arrive only after some virtual time. A blocking wait when
 // the script has run out fails the test (throws), so a screen that waits
 // for a key the test did not give cannot hang.
+//
+// Scripted keys stand for keys the operator types later: each arrives when
+// the program next reads the keyboard. A burst (a paste) arrives whole at
+// once and follows the type-ahead rule of key_source.h: a key wait takes all
+// of it in order, a poll from busy work keeps its first key and drops the
+// rest, and busy work (hold_one) cuts what a key wait left to one key.
 class ScriptedKeys : public KeySource {
  public:
   explicit ScriptedKeys(VirtualClock& clock) : clock_(clock) {}
   int read_key(int timeout_ms) override;
+  int poll_key() override;
+  void hold_one() override;
   void clear() override;
 
-  void push(int key) { queue_.push_back({key, 0}); }
+  void push(int key) { queue_.push_back({key, 0, false}); }
   void push(std::initializer_list<int> keys) {
     for (int k : keys) push(k);
   }
   void push_text(const std::string& text) {
     for (unsigned char c : text) push(c);
   }
+  // The keys arrive together, as a paste does.
+  void push_burst(const std::string& text) {
+    bool joined = false;
+    for (unsigned char c : text) {
+      queue_.push_back({c, 0, joined});
+      joined = true;
+    }
+  }
   // The key becomes readable once this much virtual time has passed after
   // the key before it was read (or after now, for the first).
-  void push_after_ms(std::int64_t ms, int key) { queue_.push_back({key, ms}); }
-  bool empty() const { return queue_.empty(); }
-  std::size_t pending() const { return queue_.size(); }
+  void push_after_ms(std::int64_t ms, int key) { queue_.push_back({key, ms, false}); }
+  bool empty() const { return queue_.empty() && held_.empty(); }
+  std::size_t pending() const { return queue_.size() + held_.size(); }
   // Number of reads that found no key, and of keyboard clears.
   int empty_polls = 0;
   int clears = 0;
@@ -70,9 +86,14 @@ class ScriptedKeys : public KeySource {
   struct Scripted {
     int key;
     std::int64_t delay_ms;
+    bool joined;  // arrives with the key before it
   };
+  // The next arrival (a key, or a whole burst) into the held keys, waiting
+  // up to the time-out for it; false when none came.
+  bool arrive(int timeout_ms, bool keep_all);
   VirtualClock& clock_;
   std::deque<Scripted> queue_;
+  std::deque<int> held_;           // arrived and not yet read
   std::int64_t ready_at_us_ = -1;  // when the head becomes readable
 };
 

@@ -3,15 +3,6 @@
 #include "platform/terminal/cell_style.h"
 
 namespace zp {
-namespace {
-
-// Brightness of a DOS colour 0-7 (green counts most, blue least), for
-// choosing between normal and reverse video on a monochrome terminal.
-int brightness(int dos_colour) {
-  return (dos_colour & 2 ? 6 : 0) + (dos_colour & 4 ? 3 : 0) + (dos_colour & 1 ? 1 : 0);
-}
-
-}  // namespace
 
 int ansi_colour(int dos_colour) {
   // DOS keeps blue in bit 0 and red in bit 2; the terminal the other way round.
@@ -25,17 +16,22 @@ CellStyle cell_style(std::uint8_t attr, ColourDepth depth) {
   CellStyle s;
   s.blink = attr & 0x80;
   if (depth == ColourDepth::mono) {
-    // Like a monochrome adapter: a light background is reverse video, blue
-    // on black is underlined, intensity is bold, equal colours are unseen.
+    // As a monochrome adapter shows it, in this order: black (bright or not)
+    // on white is reverse video, bold when bright; black on black is blank;
+    // everything else is normal video, underlined for a blue foreground,
+    // bold when bright. Blink blinks either way.
     s.fg = s.bg = 0;
     s.bold = bright;
-    if (fg == bg && !bright) {
-      s.blank = true;
-      s.reverse = bg != 0;
+    if (bg == 7 && fg == 0) {
+      s.reverse = true;
       return s;
     }
-    s.reverse = bg != 0 && brightness(bg) > brightness(fg);
-    s.underline = fg == 1 && bg == 0;
+    if (bg == 0 && fg == 0) {
+      s.blank = true;
+      s.bold = s.blink = false;
+      return s;
+    }
+    s.underline = fg == 1;
     return s;
   }
   s.bg = ansi_colour(bg);

@@ -24,8 +24,9 @@ struct CellStyle {
   bool blink = false;
   bool underline = false;
   bool reverse = false;
-  // The character cannot be seen (foreground equals background): draw a
-  // blank in the background instead, which looks the same.
+  // The character cannot be seen (foreground equals background in colour,
+  // black on black in monochrome): draw a blank in the background instead,
+  // which looks the same.
   bool blank = false;
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };

@@ -3,7 +3,9 @@
 // whether they begin with a whole key (and which, and how many bytes it
 // took), could still become one if more bytes come (a lone Esc, half an
 // escape sequence or half a UTF-8 character), or are not a key (an unknown
-// escape sequence, a terminal report, a mouse event: skipped whole).
+// escape sequence, a terminal report, a mouse event: skipped whole). The
+// keys it decodes are held by TerminalKeys under the type-ahead rule: a key
+// wait keeps every key that arrives, busy work one (terminal_keys.h).
 //
 // Understood: control characters as their codes (Ctrl+S 19, Ctrl+C 3, ...),
 // 0x7F and 0x08 as Backspace, the xterm/tmux CSI and SS3 forms of the cursor,

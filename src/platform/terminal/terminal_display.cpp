@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/screen_extent.h"
 
 namespace zp {
 namespace {
@@ -86,15 +87,17 @@ void TerminalDisplay::take_size() {
   size_checked_ = true;
   int rows = 0, cols = 0;
   session_.size(rows, cols);
-  for (;;) {
-    if (rows != LINES || cols != COLS) resize_term(rows, cols);
-    session_.note_rows(rows);
-    if (rows >= kRows && cols >= kCols) break;
+  if (rows != LINES || cols != COLS) resize_term(rows, cols);
+  session_.note_rows(rows);
+  const bool was_small = too_small_;
+  too_small_ = rows < kRows || cols < kCols;
+  if (too_small_) {
     show_enlarge_request(rows, cols);
-    session_.wait_for_resize(250);
-    resizes_seen_ = session_.resize_count();
-    session_.size(rows, cols);
+    return;
   }
+  // What was typed while the request stood on the screen and has not been
+  // read yet goes too: it was typed blind.
+  if (was_small) session_.discard_input();
   erase();
   invalidate();
 }
@@ -111,18 +114,27 @@ void TerminalDisplay::show_enlarge_request(int rows, int cols) {
   cursor_visibility_ = 0;
   refresh();
   valid_ = false;
+  session_.note_last_row(static_cast<int>(lines.size()) - 1);
 }
 
 void TerminalDisplay::handle_resize() {
   if (session_.restored()) return;
   take_size();
-  if (have_shown_) draw(shown_, shown_cursor_);
+  if (!too_small_ && have_shown_) draw(shown_, shown_cursor_);
 }
 
 void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
   if (session_.restored()) return;  // the terminal has been given back
   set_term(session_.curses_screen());
   if (!size_checked_ || session_.resize_count() != resizes_seen_) take_size();
+  if (too_small_) {
+    // The request stays; the picture is kept for the redraw once the
+    // terminal is large enough, and the program goes on.
+    shown_ = cells;
+    shown_cursor_ = cursor;
+    have_shown_ = true;
+    return;
+  }
   draw(cells, cursor);
 }
 
@@ -143,6 +155,7 @@ void TerminalDisplay::draw(const Cells& cells, const CursorState& cursor) {
   const int col = cursor.col < 0 ? 0 : (cursor.col >= kCols ? kCols - 1 : cursor.col);
   move(row, col);
   refresh();
+  session_.note_last_row(last_output_row(cells, cursor, depth_));
 }
 
 void TerminalDisplay::draw_cell(int row, int col, const Cell& cell) {

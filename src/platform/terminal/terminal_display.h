@@ -1,7 +1,10 @@
 // The screen of a real terminal, drawn with ncursesw: the 25 x 80 cell
 // buffer at the top left of the terminal (a larger terminal shows blank
-// beyond it; a smaller one gets a request to enlarge it, and the program
-// waits until it is large enough).
+// beyond it). A smaller terminal shows a request to enlarge it instead; the
+// program goes on working on its cell buffer meanwhile (present returns at
+// once, keeping the picture), the keyboard drops what is typed (main wires
+// too_small() into the keys' drop filter), and once the terminal is large
+// enough again the picture is drawn as it stands then.
 //
 // Characters: in a UTF-8 locale every CP437 byte is drawn as its Unicode
 // glyph; otherwise box and block characters come from the terminal's line
@@ -32,9 +35,11 @@ class TerminalDisplay : public Display {
 
   // The next present repaints the whole terminal.
   void invalidate();
-  // After a resize: takes the new size and draws the last picture again
-  // (first waiting, with the enlarge request shown, while it is too small).
+  // After a resize: takes the new size and draws the last picture again,
+  // or shows the enlarge request while the terminal is too small.
   void handle_resize();
+  // The enlarge request is on the screen instead of the picture.
+  bool too_small() const { return too_small_; }
 
   ColourDepth depth() const { return depth_; }
 
@@ -56,6 +61,7 @@ class TerminalDisplay : public Display {
   int cursor_visibility_ = -1;
   unsigned resizes_seen_ = 0;
   bool size_checked_ = false;
+  bool too_small_ = false;
 };
 
 }  // namespace zp

@@ -1,4 +1,4 @@
-// TerminalKeys: the one-key type-ahead and the Esc wait over a byte source.
+// TerminalKeys: the type-ahead rule and the Esc wait over a byte source.
 
 #include "platform/terminal/terminal_keys.h"
 
@@ -17,19 +17,31 @@ constexpr int kMaxChunksPerLook = 16;
 TerminalKeys::TerminalKeys(ByteSource& bytes, Clock& clock, bool utf8)
     : bytes_(bytes), clock_(clock), utf8_(utf8) {}
 
-int TerminalKeys::read_key(int timeout_ms) {
+int TerminalKeys::read_key(int timeout_ms) { return read(timeout_ms, Keep::all); }
+
+int TerminalKeys::poll_key() {
+  cut_to_one();
+  return read(0, Keep::one);
+}
+
+void TerminalKeys::hold_one() {
+  cut_to_one();
+  settle_expired_partial(Keep::one);
+  if (!ended_) take_available();
+  decode_pending(ended_, Keep::one);
+}
+
+int TerminalKeys::read(int timeout_ms, Keep keep) {
   const std::int64_t wait = timeout_ms == 0 ? kPollMs : timeout_ms;
   const std::int64_t deadline = wait < 0 ? -1 : clock_.steady_ms() + wait;
   for (;;) {
     const std::int64_t now = clock_.steady_ms();
-    // A partial key whose wait has run out is settled before newer bytes
-    // are looked at, so they cannot join it.
-    if (partial_since_ >= 0 && now - partial_since_ >= kEscWaitMs) decode_pending(true);
+    settle_expired_partial(keep);
     if (!ended_) take_available();
-    decode_pending(ended_);
-    if (slot_ != 0) {
-      const int k = slot_;
-      slot_ = 0;
+    decode_pending(ended_, keep);
+    if (!held_.empty()) {
+      const int k = held_.front();
+      held_.pop_front();
       return k;
     }
     if (ended_) {
@@ -53,7 +65,7 @@ void TerminalKeys::clear() {
   if (!ended_) take_available();
   pending_.clear();
   partial_since_ = -1;
-  slot_ = 0;
+  held_.clear();
 }
 
 void TerminalKeys::take_available() {
@@ -79,20 +91,34 @@ bool TerminalKeys::wait_for_bytes(std::int64_t ms) {
   return true;
 }
 
-void TerminalKeys::decode_pending(bool final) {
+void TerminalKeys::settle_expired_partial(Keep keep) {
+  // A partial key whose wait has run out is settled before newer bytes
+  // are looked at, so they cannot join it.
+  if (partial_since_ >= 0 && clock_.steady_ms() - partial_since_ >= kEscWaitMs)
+    decode_pending(true, keep);
+}
+
+void TerminalKeys::decode_pending(bool final, Keep keep) {
   std::size_t pos = 0;
   while (pos < pending_.size()) {
     const KeyDecode d = decode_key(std::span(pending_).subspan(pos), utf8_, final);
     if (d.match == KeyMatch::partial) break;
     pos += d.length > 0 ? d.length : 1;
     partial_since_ = -1;
-    if (d.match == KeyMatch::complete && d.key != 0 && slot_ == 0) slot_ = d.key;
+    if (d.match != KeyMatch::complete || d.key == 0) continue;
+    if (dropping_ && dropping_()) continue;  // typed while the screen cannot be seen
+    // Busy work keeps a key only in an empty buffer; a key wait keeps all.
+    if (keep == Keep::all || held_.empty()) held_.push_back(d.key);
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
   if (pending_.empty())
     partial_since_ = -1;
   else if (partial_since_ < 0)
     partial_since_ = clock_.steady_ms();
+}
+
+void TerminalKeys::cut_to_one() {
+  if (held_.size() > 1) held_.resize(1);
 }
 
 void TerminalKeys::input_ended() {

@@ -116,14 +116,18 @@ char* capability(const char* name) {
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// The bytes of the signal path for a terminal of `rows` rows.
-void prepare_restore_bytes(int rows) {
+// The bytes that give the terminal back: normal colours, a visible cursor,
+// and the cursor at the start of `row`, where the shell goes on; with
+// `scroll` (the program's output reaches the last row) one line end after
+// that, so the prompt gets a row of its own instead of covering the output.
+void prepare_restore_bytes(int row, bool scroll) {
   std::string s;
   if (const char* p = capability("sgr0")) s += p;
   if (const char* p = capability("cnorm")) s += p;
   if (const char* cup = capability("cup")) {
-    if (const char* p = tiparm(cup, rows > 0 ? rows - 1 : 0, 0)) s += p;
+    if (const char* p = tiparm(cup, row > 0 ? row : 0, 0)) s += p;
   }
+  if (scroll) s += "\r\n";
   if (s.size() >= sizeof g_restore.bytes) s.clear();
   g_restore.length = 0;
   std::memcpy(g_restore.bytes, s.data(), s.size());
@@ -220,9 +224,9 @@ bool TerminalSession::start(std::string& error) {
   g_active = this;
   static bool exit_hook = false;
   if (!exit_hook) exit_hook = std::atexit(restore_at_exit) == 0;
-  int rows = 0, cols = 0;
-  size(rows, cols);
-  prepare_restore_bytes(rows);
+  int cols = 0;
+  size(rows_, cols);
+  prepare_restore_bytes(end_row(), output_reaches_bottom());
   g_restore.armed = 1;  // from here on a signal gives the terminal back
 
   raw();
@@ -263,6 +267,9 @@ void TerminalSession::restore() {
   g_restore.armed = 0;
   set_term(screen_);
   endwin();
+  // The library leaves the cursor on the last row; the shell goes on at the
+  // row after the program's last one instead, so nothing scrolls away.
+  write_all(options_.out_fd, g_restore.bytes, static_cast<std::size_t>(g_restore.length));
   tcsetattr(options_.in_fd, TCSADRAIN, &g_restore.saved);
   remove_handlers();
   g_wake_write = -1;
@@ -291,9 +298,29 @@ bool TerminalSession::wait_for_resize(int timeout_ms) {
   return woken;
 }
 
-void TerminalSession::note_rows(int rows) {
-  if (!restored_) prepare_restore_bytes(rows);
+void TerminalSession::discard_input() {
+  if (!restored_) tcflush(options_.in_fd, TCIFLUSH);
 }
+
+void TerminalSession::note_rows(int rows) {
+  if (rows == rows_) return;
+  rows_ = rows;
+  if (!restored_) prepare_restore_bytes(end_row(), output_reaches_bottom());
+}
+
+void TerminalSession::note_last_row(int row) {
+  if (row == last_row_) return;
+  last_row_ = row;
+  if (!restored_) prepare_restore_bytes(end_row(), output_reaches_bottom());
+}
+
+int TerminalSession::end_row() const {
+  const int bottom = rows_ > 0 ? rows_ - 1 : 0;
+  if (last_row_ < 0) return bottom;
+  return last_row_ + 1 < bottom ? last_row_ + 1 : bottom;
+}
+
+bool TerminalSession::output_reaches_bottom() const { return rows_ > 0 && last_row_ >= rows_ - 1; }
 
 [[noreturn]] void fatal_exit(std::string_view message) {
   if (g_active) g_active->restore();

@@ -60,13 +60,23 @@ class TerminalSession {
   int wake_fd() const { return wake_read_; }
   // Waits up to timeout_ms for a resize signal; true when one came.
   bool wait_for_resize(int timeout_ms);
-  // Tells the session how many rows the terminal has, so that the signal
-  // path leaves the cursor on the last one.
+  // Throws away the input that has arrived and not been read.
+  void discard_input();
+  // Tells the session how many rows the terminal has.
   void note_rows(int rows);
+  // Tells the session the last row that holds the program's output: when
+  // the terminal is given back (on any way out) the cursor goes to the start
+  // of the row after it, so the shell's prompt follows the program's screen
+  // and nothing of it scrolls away. Only when the output reaches the
+  // terminal's last row does the screen scroll by one line, so the prompt
+  // does not cover it. Until told, the cursor goes to the last row.
+  void note_last_row(int row);
 
  private:
   explicit TerminalSession(const TerminalOptions& options) : options_(options) {}
   bool start(std::string& error);
+  int end_row() const;
+  bool output_reaches_bottom() const;
 
   TerminalOptions options_;
   screen* screen_ = nullptr;
@@ -77,6 +87,8 @@ class TerminalSession {
   bool utf8_ = false;
   bool restored_ = false;
   bool started_ = false;
+  int rows_ = 0;
+  int last_row_ = -1;
 };
 
 // Gives the terminal back (if a session has it), writes the message and a

@@ -30,16 +30,25 @@ TEST(CellStyle, AttributesOnColourAndMonochromeTerminals) {
       {0x77, D::eight, {0, 7, false, false, false, false, true}},  // no white-on-white pair
       {0x7F, D::eight, {0, 7, false, false, false, false, true}},
       {0x08, D::sixteen, {8, 0}},  // N+: dark grey stays visible
+      // Monochrome, as a monochrome adapter shows it: black on white is
+      // reverse, black on black blank, blue underlined, whatever the rest.
       {0x07, D::mono, {0, 0}},
       {0x0F, D::mono, {0, 0, true}},
       {0x01, D::mono, {0, 0, false, false, true}},
-      {0x70, D::mono, {0, 0, false, false, false, true}},
-      {0x71, D::mono, {0, 0, false, false, false, true}},  // B/W
-      {0x1F, D::mono, {0, 0, true}},                        // W+/B: light on dark
-      {0x30, D::mono, {0, 0, false, false, false, true}},  // N/BG
-      {0x87, D::mono, {0, 0, false, true}},
+      {0x09, D::mono, {0, 0, true, false, true}},
+      {0x70, D::mono, {0, 0, false, false, false, true}},                  // N/W
+      {0x78, D::mono, {0, 0, true, false, false, true}},                   // N+/W
+      {0xF0, D::mono, {0, 0, false, true, false, true}},                   // N*/W
+      {0x71, D::mono, {0, 0, false, false, true}},                         // B/W
+      {0x1F, D::mono, {0, 0, true}},                                       // W+/B
+      {0x30, D::mono, {0, 0}},                                             // N/BG
+      {0x31, D::mono, {0, 0, false, false, true}},                         // B/BG
+      {0x47, D::mono, {0, 0}},                                             // W/R
+      {0x77, D::mono, {0, 0}},                                             // W/W
+      {0x87, D::mono, {0, 0, false, true}},                                // W*
       {0x00, D::mono, {0, 0, false, false, false, false, true}},
-      {0x77, D::mono, {0, 0, false, false, false, true, true}},
+      {0x08, D::mono, {0, 0, false, false, false, false, true}},
+      {0x88, D::mono, {0, 0, false, false, false, false, true}},
   };
   for (const auto& c : cases) {
     const CellStyle got = cell_style(static_cast<std::uint8_t>(c.attr), c.depth);

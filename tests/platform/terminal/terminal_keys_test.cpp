@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/keys.h"
@@ -92,12 +93,73 @@ TEST_F(KeysFixture, AnEscWaitIsNeverCutShortByAPoll) {
   EXPECT_EQ(keys.read_key(0), key::kDown);
 }
 
-TEST_F(KeysFixture, TypeAheadHoldsOneKey) {
-  bytes.arrive(0, "ab\x1b[A");
-  EXPECT_EQ(keys.read_key(0), 'a');
-  EXPECT_EQ(keys.read_key(0), 0) << "keys that came while one waited are dropped";
-  bytes.arrive(50, "z");
-  EXPECT_EQ(keys.read_key(-1), 'z');
+TEST_F(KeysFixture, AKeyWaitTakesEveryKeyOfABurstInOrder) {
+  bytes.arrive(0, "5551234\x1b[A");
+  std::string got;
+  for (int i = 0; i < 7; ++i) got += static_cast<char>(keys.read_key(-1));
+  EXPECT_EQ(got, "5551234") << "a paste reaches the waiting form whole";
+  EXPECT_EQ(keys.read_key(-1), key::kUp);
+}
+
+TEST_F(KeysFixture, BusyWorkHoldsOneKey) {
+  // Each case: what arrives, what the program does, what it gets afterwards.
+  struct Case {
+    const char* name;
+    std::function<void()> steps;
+    std::string expected;  // keys read by key waits afterwards, until none
+  };
+  auto wait_keys = [&] {
+    std::string got;
+    while (const int k = keys.read_key(0)) got += static_cast<char>(k);
+    return got;
+  };
+  const Case cases[] = {
+      {"a poll keeps the first key of a burst",
+       [&] {
+         bytes.arrive(ms(), "ab\x1b[A");
+         EXPECT_EQ(keys.poll_key(), 'a');
+       },
+       ""},
+      {"busy work after a key wait cuts the held keys to the first",
+       [&] {
+         bytes.arrive(ms(), "12345");
+         EXPECT_EQ(keys.read_key(-1), '1');
+         EXPECT_EQ(keys.read_key(-1), '2');
+         keys.hold_one();
+       },
+       "3"},
+      {"a burst during busy work drains into the empty buffer as one key",
+       [&] {
+         bytes.arrive(ms(), "xyz");
+         keys.hold_one();
+       },
+       "x"},
+      {"a key that comes while one is held is lost",
+       [&] {
+         bytes.arrive(ms(), "x");
+         keys.hold_one();
+         bytes.arrive(ms(), "y");
+         keys.hold_one();
+         EXPECT_EQ(keys.poll_key(), 'x');
+         EXPECT_EQ(keys.poll_key(), 0);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    c.steps();
+    EXPECT_EQ(wait_keys(), c.expected) << c.name;
+    keys.clear();
+  }
+}
+
+TEST_F(KeysFixture, KeysAreDroppedWhileTheFilterSaysSo) {
+  bool dropping = true;
+  keys.set_drop_filter([&] { return dropping; });
+  bytes.arrive(0, "\x1b[Ab");
+  EXPECT_EQ(keys.read_key(0), 0);
+  dropping = false;
+  bytes.arrive(ms() + 5, "c");
+  EXPECT_EQ(keys.read_key(-1), 'c');
 }
 
 TEST_F(KeysFixture, PollsWaitAShortTimeAndWaitsKeepTheirTimeOut) {
