@@ -3,6 +3,7 @@
 #include "platform/keys.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "store/pager_store.h"
 #include "support/station_fixture.h"
 #include "ui/cell_routines.h"
 
@@ -43,12 +44,20 @@ TEST_F(MainMenuTest, MenuScreenLayout) {
 }
 
 TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
+  // An empty pager table, so that Pagers Database opens its screen (left with Esc).
+  {
+    ASSERT_TRUE(DbfTable::create(dir / kPagerTable, pager_fields(), &f.clock).ok());
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(dir / kPagerTable, OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
+  }
   struct Case {
     int key;
     int chosen;
   } cases[] = {{'D', 4}, {'p', 2}, {'S', 3}, {'A', 1}};
   for (const auto& c : cases) {
     f.keys.push(c.key);
+    if (c.chosen == 2) f.keys.push(key::kEsc);  // the browse screen's bar
     EXPECT_TRUE(main_menu_pass(ctx));
     EXPECT_EQ(ctx.st.IX2, c.chosen) << static_cast<char>(c.key);
   }
