@@ -12,29 +12,10 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import Station  # noqa: E402
+from browse_steps import end_edit, field, pass_delay_menu, to_browse, wait_bar  # noqa: E402
 
 CHECK = os.path.join(harness.BUILD_DIR, "tests", "ntx_check")
 SPEED = 20  # faketime's clock runs this many times faster
-
-
-def to_menu(st):
-    st.wait_text("Start Program", timeout=30)
-    st.keys("Enter")
-    st.wait_text("FAILS to respond.", timeout=30)
-    st.keys("x")
-    st.wait_text("SYSTEM DATE & TIME CHECK", timeout=30)
-    st.keys("y")
-    st.wait_row(9, " Activate Service ", col=31)
-
-
-def field(st, text, row, col):
-    """Types a field's text and waits until the screen shows it."""
-    st.type(text)
-    st.wait_row(row, text, col=col)
-
-
-def wait_bar(st):
-    return st.wait_row(21, " FF ", col=1)
 
 
 def add_person(st):
@@ -46,13 +27,7 @@ def add_person(st):
     st.keys("Enter")
     field(st, "5551212", 7, 10)
     st.keys("Enter")
-    # The delay menu, where there is one: six seconds (",,,").
-    rows = st.wait_for(lambda r: any("Pager Delays" in x for x in r) or r[11][8:18] == "  /  /    ",
-                       what="the delay menu or the entry form")
-    delay_menu = any("Pager Delays" in x for x in rows)
-    if delay_menu:
-        st.keys("6")
-        st.wait_row(11, "  /  /    ", col=8)
+    delay_menu = pass_delay_menu(st, "6")  # six seconds: ",,,"
     # Entry 1: armed, 12/24/2026 10:30, return 5557777, sender BOB.
     st.type("1")
     st.keys("Enter")
@@ -65,22 +40,13 @@ def add_person(st):
     field(st, "5557777", 11, 26)
     st.keys("Enter")
     field(st, "BOB", 11, 48)
-    st.keys("NPage")
-    # The address screen, where there is one, is passed as it stands.
-    rows = st.wait_for(lambda r: r[21][1:5] == " FF " or any("Home Address" in x for x in r),
-                       what="the bar or the address screen")
-    if any("Home Address" in x for x in rows):
-        st.keys("NPage")
-    wait_bar(st)
+    end_edit(st)
     return delay_menu
 
 
 def test_browse_add_status_page():
     with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED) as st:
-        to_menu(st)
-        st.keys("P")
-        st.wait_row(2, "Zulmark Pager Database", col=28)
-        wait_bar(st)
+        to_browse(st)
         assert "Forward" in st.screen()[24]
 
         delay_menu = add_person(st)

@@ -1,0 +1,58 @@
+"""Steps of the end-to-end tests that drive the browse screen: from the
+start to the main menu, into Pagers Database, and through the forms of an
+edit that follow the pager number (the delay menu and the address screen,
+where they are)."""
+
+
+def to_menu(st):
+    st.wait_text("Start Program", timeout=30)
+    st.keys("Enter")
+    st.wait_text("FAILS to respond.", timeout=30)
+    st.keys("x")
+    st.wait_text("SYSTEM DATE & TIME CHECK", timeout=30)
+    st.keys("y")
+    st.wait_row(9, " Activate Service ", col=31)
+
+
+def wait_bar(st):
+    return st.wait_row(21, " FF ", col=1)
+
+
+def to_browse(st):
+    to_menu(st)
+    st.keys("P")
+    st.wait_row(2, "Zulmark Pager Database", col=28)
+    return wait_bar(st)
+
+
+def field(st, text, row, col):
+    """Types a field's text and waits until the screen shows it."""
+    st.type(text)
+    st.wait_row(row, text, col=col)
+
+
+def has(rows, text):
+    return any(text in r for r in rows)
+
+
+def pass_delay_menu(st, key):
+    """After the pager number: chooses the delay with its key where the
+    delay menu shows; true when it did. Returns once the entry form is up."""
+    rows = st.wait_for(lambda r: has(r, "Pager Delays") or r[11][8:18] == "  /  /    ",
+                       what="the delay menu or the entry form")
+    if not has(rows, "Pager Delays"):
+        return False
+    st.keys(key)
+    st.wait_row(11, "  /  /    ", col=8)
+    return True
+
+
+def end_edit(st):
+    """Ends the entry form with PgDn, passes the address screen where it
+    shows, and waits for the bar."""
+    st.keys("NPage")
+    rows = st.wait_for(lambda r: r[21][1:5] == " FF " or has(r, "Home Address"),
+                       what="the bar or the address screen")
+    if has(rows, "Home Address"):
+        st.keys("NPage")
+    return wait_bar(st)
