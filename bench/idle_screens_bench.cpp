@@ -7,9 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 
+#include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/posix/fd_byte_source.h"
 #include "platform/posix/system_clock.h"
@@ -24,51 +23,8 @@
 
 namespace {
 
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
-
-class NullDisplay : public zp::Display {
- public:
-  void present(const zp::Cells&, const zp::CursorState&) override {}
-  int adapter_class() const override { return 3; }
-};
-
-class Silent : public zp::Speaker {
- public:
-  void beep(int, int) override {}
-};
-
-class NoPorts : public zp::SerialPorts {
- public:
-  bool open(int, int, int) override { return false; }
-  bool init(int, int, char, int, int) override { return false; }
-  int send(int, std::string_view b) override { return static_cast<int>(b.size()); }
-  void flush(int) override {}
-  void close(int) override {}
-  std::optional<zp::ModemLines> modem_lines(int) override { return std::nullopt; }
-};
-
-// The idle keyboard, until the wait has lasted its span; then one key.
-class KeyAfter : public zp::KeySource {
- public:
-  KeyAfter(zp::KeySource& inner, zp::Clock& clock, std::int64_t span_ms, int key)
-      : inner_(inner), clock_(clock), end_(clock.steady_ms() + span_ms), key_(key) {}
-  int read_key(int timeout_ms) override {
-    const std::int64_t left = end_ - clock_.steady_ms();
-    if (left <= 0) return key_;
-    const int wait = timeout_ms < 0 ? static_cast<int>(left) : std::min<int>(timeout_ms, left);
-    const int k = inner_.read_key(wait);
-    return k ? k : (clock_.steady_ms() >= end_ ? key_ : 0);
-  }
-  void clear() override { inner_.clear(); }
-
- private:
-  zp::KeySource& inner_;
-  zp::Clock& clock_;
-  std::int64_t end_;
-  int key_;
-};
-
-double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+using zp::bench::cpu_seconds;
+using zp::bench::small_run;
 
 template <typename Screen>
 void measure(benchmark::State& state, int key, Screen screen) {
@@ -82,13 +38,13 @@ void measure(benchmark::State& state, int key, Screen screen) {
     zp::SystemClock clock;
     zp::FdByteSource bytes(fds[0]);
     zp::TerminalKeys keyboard(bytes, clock, true);
-    KeyAfter keys(keyboard, clock, span, key);
-    NullDisplay display;
-    Silent speaker;
+    zp::bench::KeyAfter keys(keyboard, clock, span, key);
+    zp::bench::NullDisplay display;
+    zp::bench::Silent speaker;
     zp::Console con(display);
     zp::Runtime rt(con, keys, clock, speaker);
     zp::fix_run_time_settings(rt);
-    NoPorts ports;
+    zp::bench::NoPorts ports;
     zp::Context ctx(rt, ports, zp::DeviceMap(), "/nonexistent");
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();

@@ -4,6 +4,11 @@
 // caller's, hangs up, and tells whether a device answers on the port. The
 // modem's answers are never read: the receive buffer is flushed after every
 // command, and a command counts as sent when every character reached the port.
+//
+// Floor: the modem, under the rooms. It owns the settings file, the command
+// layer, the pager calls (DIAL, MULT_DIAL, BATCHDIAL), the setup screens and
+// the delay menus, and may call the store and tools, the state, ui and sys,
+// the run time and the platform interfaces.
 #pragma once
 
 #include <string>

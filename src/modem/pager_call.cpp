@@ -16,18 +16,6 @@ void delay_wait(Context& ctx, const PagerLine& record) {
   ctx.rt.pause_ms(2000LL * static_cast<long long>(record.pdelay.size()));
 }
 
-// Sends the dial command, or says on row 23 that there is no number to dial
-// (dialing the return number as a telephone number would ring a stranger);
-// the call then goes on as after a failed send.
-void send_dial(Context& ctx, const PagerLine& record, const std::string& return_number,
-               std::size_t limit = kDialLimit) {
-  if (rtrim(modem_text(record.beep_phone)).empty()) {
-    ctx.rt.con.say(23, 40, kNoNumber);
-    return;
-  }
-  NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, limit));
-}
-
 // The end shared by the service's calls: the delay wait, the hang-up, a
 // second's pause and the status text blanked.
 void delay_and_hang_up(Context& ctx, const PagerLine& record) {
@@ -49,6 +37,15 @@ std::string dial_command(const std::string& number, const std::string& delay,
   return line + "#\r";
 }
 
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit) {
+  if (rtrim(modem_text(number)).empty()) {
+    ctx.rt.con.say(23, 40, kNoNumber);
+    return false;
+  }
+  return NPAGEDIAL(ctx, dial_command(number, delay, return_number, limit));
+}
+
 std::string date_time_return_number(Runtime& rt) {
   const std::string date = rt.date_text(rt.today());  // mm/dd/yyyy
   const std::string time = rt.time_text();            // HH:MM:SS
@@ -58,7 +55,7 @@ std::string date_time_return_number(Runtime& rt) {
 
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number) {
   Runtime& rt = ctx.rt;
-  send_dial(ctx, record, return_number);
+  send_dial(ctx, record.beep_phone, record.pdelay, return_number, kDialLimit);
   rt.con.say(23, 1, "- Delay Mode -");
   delay_wait(ctx, record);
   rt.con.say(23, 1, "- Disconnecting -");
@@ -77,16 +74,16 @@ bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_
   if (number.rfind("DATE & TIME", 0) == 0) number = date_time_return_number(rt);
   rt.con.clear_region(24, 0, 24, 79);
   rt.con.set_pos(24, 0);
-  send_dial(ctx, record, number);
+  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, number, kDialLimit);
   delay_and_hang_up(ctx, record);
-  return true;
+  return sent;
 }
 
 bool BATCHDIAL(Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.say(23, 1, "Dialing: " + record.name);
-  send_dial(ctx, record, ctx.st.NUMBERT.str(), kBatchDialLimit);
+  send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(), kBatchDialLimit);
   delay_and_hang_up(ctx, record);
   return true;
 }

@@ -9,7 +9,8 @@
 // "DATE & TIME" into month*day*hour*minute; BATCHDIAL the group pages of the
 // batch dialer and the service, which follow MULT_DIAL step for step with
 // the owner's name on row 23, a cut at 39 characters and the group's return
-// number in NUMBERT sent as it stands.
+// number in NUMBERT sent as it stands. All of them, and the manual call
+// MANDIAL, hand their command to the modem through send_dial.
 #pragma once
 
 #include <string>
@@ -24,11 +25,23 @@ namespace zp {
 std::string dial_command(const std::string& number, const std::string& delay,
                          const std::string& return_number, std::size_t limit);
 
+// The one send of every call routine: the dial command of dial_command on a
+// freshly reopened port (NPAGEDIAL). True when the command reached the port.
+// A number that is blank once its control characters are gone is not dialed
+// (the return number would ring as a telephone number): "No pager number to
+// dial" at row 23, column 40, and false; the caller goes on as after a
+// failed send.
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit);
+
 // The return number a wake-up call or page sends when it asks for
 // "DATE & TIME": "MM*DD*HH*MM" of the station's clock.
 std::string date_time_return_number(Runtime& rt);
 
+// True.
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
+// True when the dial command reached the port (the send's result; the delay
+// wait and the hang-up run either way).
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 // One group page to the record with the return number in ctx.st.NUMBERT.
 bool BATCHDIAL(Context& ctx, const PagerLine& record);

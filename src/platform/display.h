@@ -1,5 +1,11 @@
 // Where the cell buffer is shown. The terminal renderer draws it with
 // ncursesw; tests use an in-memory display that only remembers what it got.
+//
+// Floor: the platform, the lowest floor and the one home of the OS: the
+// interfaces (display, keys, clock, speaker, serial, files, devices, picture
+// screen, database file and lock) here, their POSIX sides in posix/, the
+// ncurses terminal in terminal/, the PCX pictures in picture/. Nothing here
+// includes a folder above.
 #pragma once
 
 #include "platform/cells.h"

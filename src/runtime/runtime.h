@@ -2,6 +2,12 @@
 // keyboard with its hot-key bindings, the clock, the speaker and the global
 // run-time settings. Every pause and key wait of the program goes through
 // here, so the screen is brought up to date before the program waits.
+//
+// Floor: the run time, with no OS header. Inside it values/ stand lowest,
+// then xbase/ (the data engine), then the folder's own files (this run time
+// with its key wait and hot keys, the console, the variable store), then
+// widgets/ (forms, menus, lists, editor). It may call only the platform
+// interfaces.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "reports/reports_links.h"
 #include "runtime/values/value.h"
 #include "runtime/widgets/form.h"
+#include "screens/record_write.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "tools/help_viewer.h"
@@ -119,12 +120,10 @@ bool toggle_status(Context& ctx) {
     MEMDEC(ctx);
     WorkArea& area = ctx.areas.current();
     const std::string field = numbered("DIALED", st.WHICHONE);
-    DbStatus s = area.put(field, Value::number(area.get(field).num() == 0 ? 1 : 0));
+    write_fields(ctx, {{field, Value::number(area.get(field).num() == 0 ? 1 : 0)}});
     // Released as soon as it is written, so no other station's service or
     // editor waits on an idle browse screen.
-    const DbStatus released = area.unlock();
-    if (s.ok()) s = released;
-    if (!s.ok()) show_store_fault(ctx, s.message);
+    area.unlock();
   }
   clear_prompt_row(con);
   return true;

@@ -1,13 +1,16 @@
 #include "screens/entry_edit.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "modem/setup.h"
 #include "runtime/values/value.h"
 #include "runtime/widgets/form.h"
 #include "screens/address.h"
 #include "screens/browse_layout.h"
-#include "screens/page_time.h"
+#include "screens/clock_time.h"
+#include "screens/record_write.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 
@@ -89,14 +92,14 @@ void entry_form(Context& ctx) {
 }
 
 // Step 8: the entries back into the record, series by series.
-DbStatus write_entries(Context& ctx) {
-  WorkArea& area = ctx.areas.current();
+void write_entries(Context& ctx) {
   const WorkingCopy& wc = ctx.st.wc;
+  std::vector<std::pair<std::string, Value>> values;
   for (const WorkingCopySeries& series : kWorkingCopySeries)
     for (int n = 1; n <= kEntries; ++n)
-      ZP_TRY(area.put(numbered(series.field, n),
-                      (wc.*series.members)[static_cast<std::size_t>(n - 1)]));
-  return area.commit();
+      values.emplace_back(numbered(series.field, n),
+                          (wc.*series.members)[static_cast<std::size_t>(n - 1)]);
+  write_fields(ctx, values);
 }
 
 }  // namespace
@@ -129,8 +132,7 @@ bool edit_entry(Context& ctx, bool adding) {
   }
   entry_form(ctx);
   ctx.rt.con.clear();
-  const DbStatus written = write_entries(ctx);
-  if (!written.ok()) show_store_fault(ctx, written.message);
+  write_entries(ctx);
   ADDRESS(ctx);
   area.unlock();
   return true;

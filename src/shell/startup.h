@@ -3,6 +3,12 @@
 // swaps, the command line, the modem settings, the start menu or first-time
 // setup, the modem check and initialisation, the clock confirmation, the hot
 // keys and the main menu loop, and the exit screen.
+//
+// Floor: the shell, the top floor. It owns the entry, start-up and close-down,
+// the main menu and its hot-key screens (calendar, clock window, sleeping
+// screen, lock), the wizard, the clock check and the installer, and may call
+// every floor below: the rooms, modem, store and tools, state, ui and sys,
+// the run time and the platform interfaces.
 #pragma once
 
 #include <optional>

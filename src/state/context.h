@@ -3,6 +3,11 @@
 // services (run time, serial ports, device map, saved windows, modem-status
 // watch). There is no other mutable global state, so a test can run a whole
 // station in-process, and two stations side by side.
+//
+// Floor: the state, under the store and tools. It owns the state record (with
+// the modem settings and the working copy) and the context, and may call ui
+// and sys, the run time and the platform interfaces; it never includes a
+// screen or the modem.
 #pragma once
 
 #include <string>

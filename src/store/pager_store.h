@@ -9,6 +9,10 @@
 //
 // All routines work on the current work area of the context; the opening
 // sequence puts the pager table in work area A.
+//
+// Floor: the store, beside tools/ (the two meet only through a links
+// header). It may call the state, ui and sys, the run time and the platform
+// interfaces; it never includes the modem or the rooms.
 #pragma once
 
 #include "store/navigation.h"

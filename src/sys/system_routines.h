@@ -8,6 +8,10 @@
 // refused. An impossible date or time (02/30, 25:00) and a year outside
 // 1980-2099 are refused here, before the system could normalise them into
 // some other moment. A missing argument counts as 0.
+//
+// Floor: sys, beside ui/. The folder owns the native system routines (clock,
+// dates, directories, modem-status lines) and may call the run time and the
+// platform interfaces.
 #pragma once
 
 #include <string>

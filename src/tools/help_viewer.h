@@ -2,6 +2,10 @@
 // the context help (HELPME), which shows the topic of HM.DAT whose number
 // the current screen left in the state record's HELPME. Both have the shape
 // of a hot-key handler; the three handler values are not used.
+//
+// Floor: tools, beside store/. The folder owns the help viewer, the text
+// reader and editor and the screen effects, and may call the state, ui and
+// sys, the run time and the platform interfaces.
 #pragma once
 
 #include <string>

@@ -7,6 +7,10 @@
 //
 // The "C_" routines read their parameters with the missing-parameter rule
 // of C_NOPARM (ui/arg.h); the "ZUL" routines take plain numbers.
+//
+// Floor: ui, beside sys/ (the two meet only through a links header). The
+// folder owns the window and prompt routines and the native screen routines,
+// and may call the run time and the platform interfaces.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 """Steps of the end-to-end tests that drive the browse screen: from the
 start to the main menu, into Pagers Database, and through the forms of an
-edit that follow the pager number (the delay menu and the address screen,
-where they are)."""
+edit that follow the pager number (the delay menu, the entry form and the
+address screen)."""
 
 
 def to_menu(st):
@@ -36,23 +36,22 @@ def has(rows, text):
 
 
 def pass_delay_menu(st, key):
-    """After the pager number: chooses the delay with its key where the
-    delay menu shows; true when it did. Returns once the entry form is up."""
-    rows = st.wait_for(lambda r: has(r, "Pager Delays") or r[11][8:18] == "  /  /    ",
-                       what="the delay menu or the entry form")
-    if not has(rows, "Pager Delays"):
-        return False
+    """After the pager number: chooses the delay with its key in the delay
+    menu and waits for the entry form."""
+    st.wait_text("Pager Delays")
     st.keys(key)
     st.wait_row(11, "  /  /    ", col=8)
-    return True
+
+
+def to_address(st):
+    """Ends the entry form with PgDn and waits for the address screen."""
+    st.keys("NPage")
+    st.wait_text("Home Address & Telephone Information")
 
 
 def end_edit(st):
-    """Ends the entry form with PgDn, passes the address screen where it
-    shows, and waits for the bar."""
+    """Ends the entry form and the address screen with PgDn and waits for
+    the bar."""
+    to_address(st)
     st.keys("NPage")
-    rows = st.wait_for(lambda r: r[21][1:5] == " FF " or has(r, "Home Address"),
-                       what="the bar or the address screen")
-    if has(rows, "Home Address"):
-        st.keys("NPage")
     return wait_bar(st)

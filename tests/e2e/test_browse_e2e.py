@@ -1,8 +1,9 @@
 """The browse screen in a real terminal with the pseudo-terminal modem: into
 Pagers Database from the main menu, a person added through Add with an armed
-entry, Status on another entry, Page of the first entry with its modem
-bytes, Esc back to the menu; afterwards python3-dbfread reads the stored
-fields and the index checker passes the index the run left."""
+entry, its delay and its address, Status on another entry, Page of the
+first entry with its modem bytes, Esc back to the menu; afterwards
+python3-dbfread reads the stored fields, dbview lists the table and the
+index checker passes the index the run left."""
 
 import os
 import subprocess
@@ -12,7 +13,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import Station  # noqa: E402
-from browse_steps import end_edit, field, pass_delay_menu, to_browse, wait_bar  # noqa: E402
+from browse_steps import field, pass_delay_menu, to_address, to_browse, wait_bar  # noqa: E402
 
 CHECK = os.path.join(harness.BUILD_DIR, "tests", "ntx_check")
 SPEED = 20  # faketime's clock runs this many times faster
@@ -27,7 +28,7 @@ def add_person(st):
     st.keys("Enter")
     field(st, "5551212", 7, 10)
     st.keys("Enter")
-    delay_menu = pass_delay_menu(st, "6")  # six seconds: ",,,"
+    pass_delay_menu(st, "6")  # six seconds: ",,,"
     # Entry 1: armed, 12/24/2026 10:30, return 5557777, sender BOB.
     st.type("1")
     st.keys("Enter")
@@ -40,8 +41,17 @@ def add_person(st):
     field(st, "5557777", 11, 26)
     st.keys("Enter")
     field(st, "BOB", 11, 48)
-    end_edit(st)
-    return delay_menu
+    # The address screen: the state typed in lower case, a five-digit zip.
+    to_address(st)
+    st.keys("Enter")
+    st.keys("Enter")
+    st.type("il")
+    st.wait_row(8, "IL", col=10)
+    st.keys("Enter")
+    st.type("62701")
+    st.wait_row(8, "62701-", col=21)
+    st.keys("NPage")
+    wait_bar(st)
 
 
 def test_browse_add_status_page():
@@ -49,7 +59,7 @@ def test_browse_add_status_page():
         to_browse(st)
         assert "Forward" in st.screen()[24]
 
-        delay_menu = add_person(st)
+        add_person(st)
         rows = st.wait_row(5, "SMITH", col=10)
         assert rows[11][4] == "\u221a", rows[11]  # the check mark of an armed entry
         assert rows[11][8:24] == "12/24/2026\u250210:30", rows[11]
@@ -68,8 +78,7 @@ def test_browse_add_status_page():
         st.wait_row(24, "Page which entry # ? (1-9 or 0 to cancel):", col=1)
         st.type("1")
         st.keys("Enter")
-        delay = ",,,      " if delay_menu else " " * 9
-        dial = b"ATDT5551212" + delay.encode() + b"5557777#\r\r"
+        dial = b"ATDT5551212,,,      5557777#\r\r"
         hang = b"~~~+++~~~ATH0\r\r"
         deadline = time.monotonic() + 30
         while hang not in st.modem.data()[before:] and time.monotonic() < deadline:
@@ -98,8 +107,8 @@ def test_browse_add_status_page():
         assert r["TIME2CALL1"] == "10:30" and r["SENDPHONE1"] == "5557777", r
         assert str(r["DATE2CALL1"]) == "2026-12-24", r
         assert (r["DIALED1"], r["DIALED2"], r["DIALED3"]) == (1, 1, 0), r
-        if delay_menu:
-            assert (r["PDELAY"].strip(), r["SECDELAY"].strip()) == (",,,", "6"), r
+        assert (r["PDELAY"].strip(), r["SECDELAY"].strip()) == (",,,", "6"), r
+        assert (r["STATE"], r["ZIP"]) == ("IL", "62701-"), r
         check = subprocess.run([CHECK, index, table], capture_output=True, text=True)
         assert check.returncode == 0, check.stderr
         assert check.stdout.splitlines() == ["1\tSMITH", "ok 1 keys"], check.stdout

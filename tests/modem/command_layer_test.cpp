@@ -111,6 +111,20 @@ TEST_F(ModemFixture, RecordWithoutPagerNumberIsNotDialed) {
   EXPECT_EQ(f.text(23, 40, 23), "No pager number to dial");
 }
 
+TEST_F(ModemFixture, MultDialTellsWhetherTheCommandReachedThePort) {
+  struct Case {
+    const char* number;
+    bool port_present;
+    bool sent;
+  } cases[] = {{"5551212", true, true}, {"      ", true, false}, {"5551212", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + (c.port_present ? " present" : " absent"));
+    serial.ports_present = c.port_present ? std::set<int>{1} : std::set<int>{};
+    EXPECT_EQ(MULT_DIAL(ctx, PagerLine{c.number, ",,", ""}, "5557777"), c.sent);
+    EXPECT_EQ(send_dial(ctx, c.number, ",,", "5557777", 39), c.sent);
+  }
+}
+
 TEST_F(ModemFixture, BatchDialClearsItsRowsCutsAt39AndSendsTheGroupNumberAsItStands) {
   f.rt.con.say(24, 0, "old status");
   f.display.keep_frames = true;

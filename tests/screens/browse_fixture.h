@@ -1,6 +1,7 @@
-// The browse screen's fixture: a pager table whose records a test fills in
-// field by field (as another station would, through its own work area), and
-// what a record holds in the file afterwards.
+// The browse screen's fixture: the record screens' fixture (fields set and
+// read as another station would), with another station's work area that a
+// test can hold locks in, the modem bytes, and the browse screen run over a
+// script of keys.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +11,14 @@
 #include <vector>
 
 #include "screens/browse.h"
-#include "store/store_fixture.h"
+#include "screens/record_screen_fixture.h"
 #include "support/fake_pictures.h"
 
 namespace zp::test {
 
-using FieldValues = std::vector<std::pair<std::string, Value>>;
+using FieldValues = RecordScreenFixture::Values;
 
-struct BrowseFixture : StoreFixture {
+struct BrowseFixture : RecordScreenFixture {
   // Another station's view of the table (deleted records included).
   struct Reader {
     explicit Reader(BrowseFixture& fx) : area(&fx.f.clock) {
@@ -32,20 +33,6 @@ struct BrowseFixture : StoreFixture {
     WorkArea area;
   };
 
-  // Writes the values into the record of this name, as another station.
-  void fill(const std::string& n, const FieldValues& values) {
-    Reader r(*this);
-    ASSERT_TRUE(r.find(n)) << n;
-    ASSERT_TRUE(r.area.lock_record().ok());
-    for (const auto& [field, v] : values) ASSERT_TRUE(r.area.put(field, v).ok()) << field;
-    ASSERT_TRUE(r.area.unlock().ok());
-  }
-  // The field of the record of this name as the file holds it.
-  Value stored(const std::string& n, const std::string& field) {
-    Reader r(*this);
-    EXPECT_TRUE(r.find(n)) << n;
-    return r.area.get(field);
-  }
   // True when another station could lock the record of this name now.
   bool lockable(const std::string& n) {
     Reader r(*this);

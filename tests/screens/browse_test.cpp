@@ -24,7 +24,7 @@ const int kAltA = key::alt('A');
 struct BrowseScreen : test::BrowseFixture {
   void standard_table() {
     make_table({"ADAMS", "BAKER", "CLARK"});
-    fill("BAKER", {{"FROM", Value::text("ACME PAGING")},
+    set_fields("BAKER", {{"FROM", Value::text("ACME PAGING")},
                    {"BEEP_PHONE", Value::text("5551212")},
                    {"PDELAY", Value::text(",,,")},
                    {"SECDELAY", Value::text(" 6")},
@@ -104,11 +104,20 @@ TEST_F(BrowseScreen, BarLettersArrowsAndTheCommandKept) {
     std::vector<int> keys;
     int chosen;
   };
+  // Each command is passed with the keys its screen needs to end at once.
   const Case cases[] = {
-      {1, {'R'}, 2},         {1, {'f'}, 1},          {1, {'L'}, 9},
-      {1, {'w'}, 10},        {1, {'G'}, 11},         {1, {'C'}, 12},
-      {1, {'H'}, 13},        {1, {'M'}, 14},         {1, {'T'}, 15},
-      {11, {kRight, kEnter}, 12}, {15, {kRight, kEnter}, 1}, {7, {key::kEnd, kEnter}, 15},
+      {1, {'R'}, 2},
+      {1, {'f'}, 1},
+      {1, {'L', kEnter}, 9},                    // an empty text: the first record
+      {1, {'w', kEnter, kEsc, 'D'}, 10},        // date passed, nothing to send, Done
+      {1, {'G'}, 11},
+      {1, {'C'}, 12},
+      {1, {'H', key::kPgDn}, 13},               // the address form passed
+      {1, {'M', key::kPgDn, kEnter}, 14},       // no return number: nothing dialed
+      {1, {'T', kEnter, kEnter, 'N'}, 15},      // "Continue?" answered No
+      {11, {kRight, kEnter}, 12},
+      {15, {kRight, kEnter}, 1},
+      {7, {key::kEnd, kEnter, kEnter, kEnter, 'N'}, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);

@@ -29,6 +29,7 @@ TEST_F(EntryEdit, AddThroughEveryForm) {
   f.keys.push(kEnter);
   f.keys.push_text("5551212");
   f.keys.push(kEnter);
+  f.keys.push('6');  // the delay menu: six seconds
   // Entry 1: armed, 12/24/2026 10:30, a return number typed in lower case, the sender.
   f.keys.push({'1', kEnter});
   f.keys.push_text("12242026");
@@ -38,7 +39,7 @@ TEST_F(EntryEdit, AddThroughEveryForm) {
   f.keys.push_text("x5557777");
   f.keys.push(kEnter);
   f.keys.push_text("BOB");
-  f.keys.push({kPgDn, kSnapshotKey});
+  f.keys.push({kPgDn, kPgDn, kSnapshotKey});  // the entries, the address form
   browse({kEsc});
 
   ASSERT_EQ(snapshots.size(), 2u);
@@ -51,6 +52,8 @@ TEST_F(EntryEdit, AddThroughEveryForm) {
   const test::FieldValues want = {{"NAME", Value::text("SMITH")},
                             {"FROM", Value::text("ACME")},
                             {"BEEP_PHONE", Value::text("5551212")},
+                            {"PDELAY", Value::text(",,,")},
+                            {"SECDELAY", Value::text(" 6")},
                             {"DIALED1", Value::number(1)},
                             {"DATE2CALL1", Value::date(Date::from_ymd(2026, 12, 24))},
                             {"TIME2CALL1", Value::text("10:30")},
@@ -80,14 +83,14 @@ TEST_F(EntryEdit, PageTimesTaken) {
 
 TEST_F(EntryEdit, RefusedValuesKeepTheCursorUntilCorrected) {
   make_table({"ADAMS"});
-  // Name, pager: passed. Status 2 refused, then 0; the date passed; 24:00
-  // refused, then 23:59.
-  f.keys.push({'E', kPgDn, kPgDn});
+  // Name, pager, delay: passed. Status 2 refused, then 0; the date passed;
+  // 24:00 refused, then 23:59; the address form passed.
+  f.keys.push({'E', kPgDn, kPgDn, kEnter});
   f.keys.push({'2', kEnter, '0', kEnter, kEnter});
   f.keys.push_text("2400");
   f.keys.push(kEnter);
   f.keys.push_text("2359");
-  f.keys.push({kEnter, kPgDn});
+  f.keys.push({kEnter, kPgDn, kPgDn});
   browse({kEsc});
   EXPECT_EQ(stored("ADAMS", "TIME2CALL1").str(), "23:59");
   EXPECT_EQ(stored("ADAMS", "DIALED1").num(), 0);
@@ -95,9 +98,9 @@ TEST_F(EntryEdit, RefusedValuesKeepTheCursorUntilCorrected) {
 
 TEST_F(EntryEdit, PgDnInTheNameFormEndsThatFormOnly) {
   make_table({"ADAMS", "BAKER"});
-  fill("BAKER", {{"BEEP_PHONE", Value::text("5551212")}});
+  set_fields("BAKER", {{"BEEP_PHONE", Value::text("5551212")}});
   // Z over BAKER's first letter, PgDn; the pager number form still follows.
-  f.keys.push({'F', 'E', 'Z', kPgDn, '9', '9', '9', kEnter, kPgDn, kSnapshotKey});
+  f.keys.push({'F', 'E', 'Z', kPgDn, '9', '9', '9', kEnter, kEnter, kPgDn, kPgDn, kSnapshotKey});
   browse({kEsc});
   EXPECT_EQ(rtrim(stored("ZAKER", "BEEP_PHONE").str()), "9991212");
   ASSERT_EQ(snapshots.size(), 1u);
@@ -108,9 +111,9 @@ TEST_F(EntryEdit, EditStartsFromTheRecordAsTheLockReadIt) {
   make_table({"ADAMS"});
   // While the bar waits, another station writes entry 2 of the record shown.
   f.rt.bind_key(-8, [this](const std::string&, int, const std::string&) {
-    fill("ADAMS", {{"SENDPHONE2", Value::text("4443333")}, {"DIALED2", Value::number(1)}});
+    set_fields("ADAMS", {{"SENDPHONE2", Value::text("4443333")}, {"DIALED2", Value::number(1)}});
   });
-  browse({-8, 'E', kPgDn, kPgDn, kPgDn, kEsc});
+  browse({-8, 'E', kPgDn, kPgDn, kEnter, kPgDn, kPgDn, kEsc});
   EXPECT_EQ(rtrim(stored("ADAMS", "SENDPHONE2").str()), "4443333");
   EXPECT_EQ(stored("ADAMS", "DIALED2").num(), 1);
 }

@@ -8,6 +8,9 @@
 // terminal. Whoever owns the terminal writes them for "graphics mode on",
 // and for "graphics mode off" repaints the text screen from the cell buffer,
 // which the picture never changed.
+//
+// Floor: the platform's picture side (PCX decoding, scaling to cells, the
+// nearest terminal colours); it may include the platform's interfaces only.
 #pragma once
 
 #include <string>

@@ -6,6 +6,10 @@
 // a dropped DTR would hang up or reset the modem. A send waits at most a
 // bounded time for the driver to take the bytes; what it did not take in
 // that time is reported as unsent.
+//
+// Floor: the platform's POSIX sides (system clock, serial ports, the fd byte
+// source, the pseudo-terminal, the database file and its locks); they may
+// include the platform's interfaces and nothing above the platform.
 #pragma once
 
 #include <array>

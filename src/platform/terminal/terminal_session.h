@@ -11,6 +11,10 @@
 // One session at a time (the signal handlers need to find it). The session
 // also owns the resize signal: SIGWINCH counts up resize_count() and makes
 // wake_fd() readable, so waits can notice a resize at once.
+//
+// Floor: the platform's terminal side (the session, the ncursesw renderer, the
+// key decoder, the speaker as the bell, the picture screen); it may include
+// the platform's interfaces and picture/, nothing above the platform.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,9 @@
 // A value of the run time's types: character, numeric, date, logical, or
 // undefined (a variable that was declared but never filled reads as logical
 // false). Variables, record fields and input fields all hold Values.
+//
+// Floor: the run time's lowest folder (value, dates, colours, text lines, the
+// run-time settings record); it may call only the platform interfaces.
 #pragma once
 
 #include <string>

@@ -27,6 +27,10 @@
 // the decimal point. Dates edit in "  /  /    " and a blank date is the
 // empty date. Logicals take Y, N, T or F. A masked field shows "*" for
 // every position that holds a character, and never the character itself.
+//
+// Floor: the widgets, the top of the run time (forms and field pictures,
+// menus, the pick list, the editor); they may call the rest of the run time
+// and the platform interfaces.
 #pragma once
 
 #include <functional>

@@ -18,6 +18,10 @@
 //
 // Network-error flag: set by an open refused for sharing and by an append
 // whose append lock could not be had; cleared by the next open or append.
+//
+// Floor: the data engine in the run time, above values/ and under the run
+// time's own files; it may call values/ and the platform interfaces (the
+// database file and lock seams, the file functions).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,210 @@
+// The browse screen's " Locate " as the operator runs it (the window, the
+// typed text, the search in name order one record at a time, the bottom
+// row), on a pager table of 100,000 and of 1,000,000 records, for a text
+// found only in the last record by name and for one found nowhere. Beside
+// each, its baseline in the same run: `LC_ALL=C grep -F -c` of the same text
+// over the same records written one per line (goal: within 3x). The clock
+// does not sleep, so the window's animation and the tone take no time.
+// ZUL_BENCH_SMALL=1 runs on 2,000 records; the full sizes need about 1 GB
+// of temporary disk for the largest table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/serial.h"
+#include "runtime/console.h"
+#include "runtime/runtime.h"
+#include "screens/locate.h"
+#include "shell/startup.h"
+#include "state/context.h"
+#include "store/pager_fields.h"
+#include "store/pager_open.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
+
+constexpr const char* kInLastOnly = "ONLY IN THE LAST";
+constexpr const char* kNowhere = "NOBODY HAS THIS";
+
+class NullDisplay : public zp::Display {
+ public:
+  void present(const zp::Cells&, const zp::CursorState&) override {}
+  int adapter_class() const override { return 3; }
+};
+
+class Silent : public zp::Speaker {
+ public:
+  void beep(int, int) override {}
+};
+
+// A clock whose pauses pass at once.
+class NoWaitClock : public zp::Clock {
+ public:
+  zp::DateTime now() override { return {2026, 12, 22, 10, 0, 0, 0}; }
+  std::int64_t steady_ms() override { return us_ / 1000; }
+  void sleep_us(std::int64_t us) override { us_ += us; }
+  bool set(const zp::DateTime&) override { return false; }
+
+ private:
+  std::int64_t us_ = 0;
+};
+
+class TypedKeys : public zp::KeySource {
+ public:
+  void type(const std::string& text) {
+    for (unsigned char c : text) keys_.push_back(c);
+    keys_.push_back(13);
+  }
+  int read_key(int) override {
+    if (keys_.empty()) return 27;
+    const int k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void clear() override {}
+
+ private:
+  std::deque<int> keys_;
+};
+
+class NoPorts : public zp::SerialPorts {
+ public:
+  bool open(int, int, int) override { return false; }
+  bool init(int, int, char, int, int) override { return false; }
+  int send(int, std::string_view b) override { return static_cast<int>(b.size()); }
+  void flush(int) override {}
+  void close(int) override {}
+  std::optional<zp::ModemLines> modem_lines(int) override { return std::nullopt; }
+};
+
+std::string random_name(std::mt19937& rng) {
+  static const char* first[] = {"JOHN", "MARY", "ALI", "CHEN", "OLGA", "PIET", "ANA", "RAJ"};
+  static const char* last[] = {"SMITH", "NGUYEN", "MUELLER", "ROSSI", "KOWALSKI", "SILVA", "OKAFOR"};
+  return std::string(last[rng() % 7]) + ", " + first[rng() % 8] + " " + std::to_string(rng() % 100000);
+}
+
+// A program directory with the pager table of n records and its index,
+// and the same records as lines of text; made once per size.
+struct Fixture {
+  std::string dir, lines;
+};
+
+void put_text(const zp::DbfTable& t, std::string& image, const std::string& field,
+              const std::string& value) {
+  const zp::FieldInfo& f = t.fields()[static_cast<std::size_t>(t.field_index(field))];
+  image.replace(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width),
+                zp::pad_right(value, static_cast<std::size_t>(f.width)));
+}
+
+const Fixture& fixture(long n) {
+  static std::map<long, Fixture> made;
+  if (auto it = made.find(n); it != made.end()) return it->second;
+  Fixture f;
+  f.dir = (fs::temp_directory_path() /
+           ("zullocate." + std::to_string(::getpid()) + "." + std::to_string(n)))
+              .string();
+  fs::create_directories(f.dir);
+  const std::string table = f.dir + "/" + zp::kPagerTable;
+  f.lines = f.dir + "/RECORDS.TXT";
+  zp::DbfTable t;
+  zp::TableOptions o;
+  o.mode = zp::OpenMode::Exclusive;
+  if (!zp::DbfTable::create(table, zp::pager_fields(), nullptr, true).ok() ||
+      !t.open(table, o).ok())
+    std::abort();
+  std::mt19937 rng(42);
+  std::ofstream lines(f.lines, std::ios::binary);
+  for (long i = 0; i < n; ++i) {
+    std::string image = t.blank_image();
+    // The last by name stands in the middle of the file.
+    put_text(t, image, "NAME", i == n / 2 ? "ZZZZ, LAST" : random_name(rng));
+    put_text(t, image, "FROM", "ACME PAGING");
+    put_text(t, image, "CITY", "SPRINGFIELD");
+    put_text(t, image, "HOMEPHONE1", "(217) 555-" + std::to_string(1000 + i % 9000));
+    put_text(t, image, "SENDNAME9", i == n / 2 ? kInLastOnly : "DISPATCH");
+    for (const zp::FieldInfo& fi : t.fields())
+      if (fi.type == 'N') image[static_cast<std::size_t>(fi.offset)] = '0';
+    std::uint32_t r = 0;
+    if (!t.append(image, r).ok()) std::abort();
+    lines << image.substr(1) << '\n';
+  }
+  if (!zp::NtxIndex::build(f.dir + "/" + zp::kPagerIndex, zp::kPagerKey, t).ok()) std::abort();
+  return made.emplace(n, f).first->second;
+}
+
+// Locate run again and again from the first record, on one open table.
+void measure_locate(benchmark::State& state, const char* text) {
+  const Fixture& f = fixture(state.range(0));
+  NullDisplay display;
+  Silent speaker;
+  NoWaitClock clock;
+  TypedKeys keys;
+  zp::Console con(display);
+  zp::Runtime rt(con, keys, clock, speaker);
+  zp::fix_run_time_settings(rt);
+  NoPorts ports;
+  zp::Context ctx(rt, ports, zp::DeviceMap(), f.dir);
+  if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
+    state.SkipWithError("the pager table did not open");
+    return;
+  }
+  zp::WorkArea& area = ctx.areas.current();
+  for (auto _ : state) {
+    state.PauseTiming();
+    area.go_top();
+    keys.type(text);
+    state.ResumeTiming();
+    zp::locate_record(ctx);
+    benchmark::DoNotOptimize(area.recno());
+  }
+  ctx.close_tables();
+}
+
+void grep_count(benchmark::State& state, const char* text) {
+  const Fixture& f = fixture(state.range(0));
+  const std::string cmd =
+      "LC_ALL=C grep -F -c '" + std::string(text) + "' " + f.lines + " >/dev/null; true";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) std::abort();
+}
+
+void BM_LocateInLastByName(benchmark::State& state) { measure_locate(state, kInLastOnly); }
+void BM_LocateInLastByNameGrepBaseline(benchmark::State& state) { grep_count(state, kInLastOnly); }
+void BM_LocateNowhere(benchmark::State& state) { measure_locate(state, kNowhere); }
+void BM_LocateNowhereGrepBaseline(benchmark::State& state) { grep_count(state, kNowhere); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+  if (small_run()) {
+    b->Arg(2000);
+  } else {
+    b->Arg(100000)->Arg(1000000);
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LocateInLastByName)->Apply(sizes);
+BENCHMARK(BM_LocateInLastByNameGrepBaseline)->Apply(sizes);
+BENCHMARK(BM_LocateNowhere)->Apply(sizes);
+BENCHMARK(BM_LocateNowhereGrepBaseline)->Apply(sizes);
+
+// Removes the fixtures when the run ends.
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
+      if (e.path().filename().string().rfind("zullocate." + std::to_string(::getpid()) + ".", 0) == 0)
+        fs::remove_all(e.path(), ec);
+  }
+} cleanup;
+
+}  // namespace
