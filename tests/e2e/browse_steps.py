@@ -55,3 +55,25 @@ def end_edit(st):
     to_address(st)
     st.keys("NPage")
     return wait_bar(st)
+
+
+def rest_of_edit(st, company, pager):
+    """From the name field: types over the start of the company and of the
+    pager number, each shown before the next key (so no key meets a busy
+    station), then passes the delay menu with Esc, the entry form and the
+    address screen."""
+    st.keys("Enter")
+    field(st, company, 6, 10)
+    st.keys("Enter")
+    field(st, pager, 7, 10)
+    st.keys("Enter")
+    pass_delay_menu(st, "Escape")
+    return end_edit(st)
+
+
+def add_quickly(st, name, company, pager):
+    """Add with a name, a company and a pager number and nothing else."""
+    st.keys("A")
+    st.wait_for(lambda r: r[19][1] == "9", what="the empty entry rows")
+    field(st, name, 5, 10)
+    return rest_of_edit(st, company, pager)

@@ -1,9 +1,10 @@
 """The browse screen in a real terminal with the pseudo-terminal modem: into
 Pagers Database from the main menu, a person added through Add with an armed
-entry, its delay and its address, Status on another entry, Page of the
-first entry with its modem bytes, Esc back to the menu; afterwards
-python3-dbfread reads the stored fields, dbview lists the table and the
-index checker passes the index the run left."""
+entry, its delay and its address, a second person, Locate back to the
+first, Status on another entry, Page of the first entry with its modem
+bytes, Manual with a typed return number, a two-call Tel-Bug, Esc back to
+the menu; afterwards python3-dbfread reads the stored fields, dbview lists
+the table and the index checker passes the index the run left."""
 
 import os
 import subprocess
@@ -13,7 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import Station  # noqa: E402
-from browse_steps import field, pass_delay_menu, to_address, to_browse, wait_bar  # noqa: E402
+from browse_steps import add_quickly, field, pass_delay_menu, to_address, to_browse, wait_bar  # noqa: E402
 
 CHECK = os.path.join(harness.BUILD_DIR, "tests", "ntx_check")
 SPEED = 20  # faketime's clock runs this many times faster
@@ -54,7 +55,35 @@ def add_person(st):
     wait_bar(st)
 
 
-def test_browse_add_status_page():
+def wait_modem(st, mark, want, timeout=30):
+    """The bytes the modem received since the mark, once they are as long as
+    `want` (or the time is up)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        sent = b"".join(d for _, d in st.modem.received[mark:])
+        if len(sent) >= len(want) or time.monotonic() > deadline:
+            return sent
+        time.sleep(0.05)
+
+
+def arrival(st, mark, needle, nth=1):
+    """When the nth occurrence of the bytes since the mark had fully arrived,
+    in real seconds (a command may come in more than one read)."""
+    chunks = st.modem.received[mark:]
+    data = b"".join(d for _, d in chunks)
+    at = -1
+    for _ in range(nth):
+        at = data.index(needle, at + 1)
+    end = at + len(needle)
+    seen = 0
+    for t, d in chunks:
+        seen += len(d)
+        if seen >= end:
+            return t
+    raise AssertionError(f"{needle!r} not received")
+
+
+def test_browse_flow():
     with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED) as st:
         to_browse(st)
         assert "Forward" in st.screen()[24]
@@ -65,6 +94,15 @@ def test_browse_add_status_page():
         assert rows[11][8:24] == "12/24/2026\u250210:30", rows[11]
         assert rows[6][10:14] == "ACME"
 
+        # A second person, which sorts first; Locate finds the first by its company.
+        add_quickly(st, "ADAMS", "B", "1")
+        st.wait_row(5, "ADAMS", col=10)
+        st.keys("L")
+        st.wait_text("Data:")
+        field(st, "ACME", 12, 19)
+        st.keys("Enter")
+        st.wait_row(5, "SMITH", col=10)
+
         # Status on entry 2: armed.
         st.keys("S")
         st.wait_row(24, "Which entry? (1-9):", col=0)
@@ -72,24 +110,52 @@ def test_browse_add_status_page():
         st.keys("Enter")
         st.wait_for(lambda r: r[12][4] == "\u221a", what="entry 2 armed")
 
-        # Page entry 1 now.
-        before = len(st.modem.data())
+        # Page entry 1 now: the dial, two seconds for each of the nine
+        # positions of the delay (on faketime's clock), the hang-up.
+        mark = len(st.modem.received)
         st.keys("p")
         st.wait_row(24, "Page which entry # ? (1-9 or 0 to cancel):", col=1)
         st.type("1")
         st.keys("Enter")
-        dial = b"ATDT5551212,,,      5557777#\r\r"
+        page = b"ATDT5551212,,,      5557777#\r\r"
         hang = b"~~~+++~~~ATH0\r\r"
-        deadline = time.monotonic() + 30
-        while hang not in st.modem.data()[before:] and time.monotonic() < deadline:
-            time.sleep(0.05)
-        sent = st.modem.data()[before:]
-        assert sent == dial + hang, sent
-        times = [(t, d) for t, d in st.modem.received]
-        dial_at = next(t for t, d in times if b"ATDT" in d)
-        hang_at = next(t for t, d in times if b"ATH0" in d)
-        # Two seconds for each of the nine positions of the delay, on faketime's clock.
+        sent = wait_modem(st, mark, page + hang)
+        assert sent == page + hang, sent
+        dial_at, hang_at = arrival(st, mark, page), arrival(st, mark, hang)
         assert hang_at - dial_at >= 18 / SPEED * 0.8, hang_at - dial_at
+        wait_bar(st)
+
+        # Manual: the pager number offered, a return number typed, the delay
+        # menu on 12 seconds; the line stays open until a key.
+        mark = len(st.modem.received)
+        st.keys("M")
+        st.wait_text("Return number to send:")
+        st.keys("Enter")
+        st.type("4443333")
+        st.keys("Enter")
+        st.wait_text("Pager Delays")
+        st.keys("Enter")
+        st.wait_text("Press a key to hangup")
+        manual = b"ATDT5551212,,,,,,4443333#\r\r"
+        assert wait_modem(st, mark, manual) == manual
+        st.keys("x")
+        assert wait_modem(st, mark, manual + hang) == manual + hang
+        wait_bar(st)
+
+        # Tel-Bug: two calls with entry 1's return number, the second about
+        # two minutes after the first one ended.
+        mark = len(st.modem.received)
+        st.keys("T")
+        st.wait_text("Send which return number entry? (1-9) :")
+        st.keys("Enter")
+        st.wait_text("How many times would you like to page this person?")
+        st.type("2")
+        st.keys("Enter")
+        st.wait_text("Continue?")
+        st.keys("Enter")
+        assert wait_modem(st, mark, (page + hang) * 2, timeout=60) == (page + hang) * 2
+        gap = (arrival(st, mark, page, nth=2) - arrival(st, mark, hang)) * SPEED
+        assert 100 <= gap <= 140, gap
         wait_bar(st)
 
         st.keys("Escape")
@@ -100,9 +166,9 @@ def test_browse_add_status_page():
         table = os.path.join(st.dir, "ZULPAGER.NGA")
         index = os.path.join(st.dir, "ZULPAGER.SRT")
         import dbfread
-        records = list(dbfread.DBF(table, load=True).records)
-        assert len(records) == 1, records
-        r = records[0]
+        records = {r["NAME"]: r for r in dbfread.DBF(table, load=True).records}
+        assert sorted(records) == ["ADAMS", "SMITH"], records
+        r = records["SMITH"]
         assert r["NAME"] == "SMITH" and r["FROM"] == "ACME" and r["BEEP_PHONE"] == "5551212", r
         assert r["TIME2CALL1"] == "10:30" and r["SENDPHONE1"] == "5557777", r
         assert str(r["DATE2CALL1"]) == "2026-12-24", r
@@ -111,10 +177,10 @@ def test_browse_add_status_page():
         assert (r["STATE"], r["ZIP"]) == ("IL", "62701-"), r
         check = subprocess.run([CHECK, index, table], capture_output=True, text=True)
         assert check.returncode == 0, check.stderr
-        assert check.stdout.splitlines() == ["1\tSMITH", "ok 1 keys"], check.stdout
+        assert check.stdout.splitlines() == ["2\tADAMS", "1\tSMITH", "ok 2 keys"], check.stdout
         listing = subprocess.run(["dbview", table], capture_output=True, text=True)
         assert "SMITH" in listing.stdout, listing.stdout
 
 
 if __name__ == "__main__":
-    harness.run([test_browse_add_status_page])
+    harness.run([test_browse_flow])

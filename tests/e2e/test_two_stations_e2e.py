@@ -9,20 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import Station  # noqa: E402
-from browse_steps import end_edit, field, has, pass_delay_menu, to_browse, wait_bar  # noqa: E402
-
-
-def rest_of_edit(st, company, pager):
-    """From the name field: types over the start of the company and of the
-    pager number, each shown before the next key (so no key meets a busy
-    station), then passes the delay menu with Esc and the entry form."""
-    st.keys("Enter")
-    field(st, company, 6, 10)
-    st.keys("Enter")
-    field(st, pager, 7, 10)
-    st.keys("Enter")
-    pass_delay_menu(st, "Escape")
-    return end_edit(st)
+from browse_steps import add_quickly, field, has, rest_of_edit, to_browse, wait_bar  # noqa: E402
 
 
 def status(st, entry):
@@ -40,10 +27,7 @@ def test_two_stations():
             to_browse(b)
 
             # A adds JONES; B sees it after FF.
-            a.keys("A")
-            a.wait_for(lambda r: r[19][1] == "9", what="the empty entry rows")
-            field(a, "JONES", 5, 10)
-            rest_of_edit(a, "ACME", "5551212")
+            add_quickly(a, "JONES", "ACME", "5551212")
             a.wait_row(5, "JONES", col=10)
             b.keys("F")
             b.wait_row(5, "JONES", col=10)
