@@ -21,6 +21,13 @@ using test::kSnapshotKey;
 
 const int kAltA = key::alt('A');
 
+void write_file(const std::string& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(out);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
 struct BrowseScreen : test::BrowseFixture {
   void standard_table() {
     make_table({"ADAMS", "BAKER", "CLARK"});
@@ -218,12 +225,6 @@ struct BrowseDelete : test::BrowseFixture {
     ctx.pictures = &pictures;
   }
   void picture_file() { write_file(dir / "DELPAGE.DGP", "PCX"); }
-  static void write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(out);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  }
   bool deleted(const std::string& n) {
     Reader r(*this);
     EXPECT_TRUE(r.find(n)) << n;
@@ -344,6 +345,19 @@ TEST_F(BrowseScreen, TableHeldByAnotherStationSaysBusyAndReturns) {
   EXPECT_TRUE(MAINPAGE(ctx));
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(shot(0, 12, 12, 29), "Busy File: Zulmark Pager File");
+  EXPECT_FALSE(ctx.areas.current().used());
+}
+
+TEST_F(BrowseScreen, DamagedTableAnsweredQuitEndsTheMainLoop) {
+  write_file(table(), "not a table at all");
+  f.keys.push({kSnapshotKey, 'Q'});
+  EXPECT_TRUE(MAINPAGE(ctx));
+  ASSERT_EQ(snapshots.size(), 1u);
+  bool named = false;
+  for (int r = 0; r < kRows; ++r)
+    named |= snapshots[0].row_text(r).find("ZULPAGER.NGA") != std::string::npos;
+  EXPECT_TRUE(named) << "the error window names the table";
+  EXPECT_EQ(ctx.st.LOOPER, 0) << "the close-down follows";
   EXPECT_FALSE(ctx.areas.current().used());
 }
 

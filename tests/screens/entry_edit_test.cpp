@@ -74,6 +74,23 @@ TEST_F(EntryEdit, AddThroughEveryForm) {
   EXPECT_EQ(snapshots[1].at(11, 4).ch, 0xFB);
 }
 
+TEST_F(EntryEdit, AddPassedWithoutTypingKeepsABlankRecordThatSortsFirst) {
+  make_table({"ADAMS"});
+  // Every form passed: name, pager, the delay menu's Esc, the entries, the address.
+  browse({'A', kPgDn, kPgDn, kEsc, kPgDn, kPgDn, kSnapshotKey, kEsc});
+  EXPECT_EQ(records(), 2u);
+  Reader r(*this);
+  ASSERT_TRUE(r.area.set_index({index()}).ok());
+  ASSERT_TRUE(r.area.go_top().ok());
+  EXPECT_EQ(rtrim(r.area.get("NAME").str()), "") << "the blank name sorts first";
+  EXPECT_EQ(r.area.get("TIME2CALL1").str(), "     ");
+  EXPECT_EQ(r.area.get("DIALED1").num(), 0);
+  ASSERT_EQ(snapshots.size(), 1u);
+  // The new record stays current: Esc in the delay menu stored 4 seconds in it.
+  EXPECT_EQ(text(snapshots[0], 7, 47, 10), " 4 seconds");
+  EXPECT_EQ(r.area.get("PDELAY").str().substr(0, 3), ",, ");
+}
+
 TEST_F(EntryEdit, PageTimesTaken) {
   for (const char* t : {"23:59", "00:00", "     ", "  :  ", "12:00"})
     EXPECT_TRUE(page_time_accepted(Value::text(t))) << t;
