@@ -19,4 +19,10 @@ bool is_clock_time(std::string_view text) {
   return two_digits(text, 0) < 24 && two_digits(text, 3) < 60;
 }
 
+bool is_blank_time(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != ':') return false;
+  return true;
+}
+
 }  // namespace zp

@@ -13,4 +13,8 @@ namespace zp {
 // below 24 and the minutes below 60. Blanks anywhere make it false.
 bool is_clock_time(std::string_view text);
 
+// True when the text holds no digit (all blanks, or the colon alone): a time
+// left blank, which a page entry may have and a wake-up time may not.
+bool is_blank_time(std::string_view text);
+
 }  // namespace zp

@@ -11,6 +11,7 @@ attributes of every cell when asked); every wait polls the screen with a
 bound.
 """
 
+import itertools
 import os
 import pty
 import re
@@ -74,29 +75,41 @@ class Modem:
 
 
 class Station:
+    _more = itertools.count(2)  # names of the stations that share a directory
+
     def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None,
-                 term="tmux-256color"):
+                 term="tmux-256color", share=None):
+        """term: the terminal type the program sees. share: another Station
+        whose program directory (and modem) this one runs on too, as a second
+        station on a network share."""
         require_tools()
-        self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
-        for name in os.listdir(STATION_DIR):
-            src = os.path.join(STATION_DIR, name)
-            if os.path.isfile(src):
-                shutil.copy2(src, os.path.join(self.dir, name))
-        self.modem = Modem()
-        with open(os.path.join(self.dir, "DEVICES.CFG"), "w") as cfg:
-            cfg.write("# end-to-end test: every COM port is the test's pseudo-terminal\n")
-            for n in range(1, 10):
-                cfg.write(f"COM{n}={self.modem.path}\n")
-            cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
-            cfg.write(f"C:={self.dir}\n")
-        for name, content in (files or {}).items():
-            with open(os.path.join(self.dir, name), "wb") as f:
+        self.shared = share is not None
+        if share is not None:
+            self.dir = share.dir
+            self.modem = share.modem
+            name = f"st{next(Station._more)}"
+        else:
+            name = "st"
+            self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
+            for entry in os.listdir(STATION_DIR):
+                src = os.path.join(STATION_DIR, entry)
+                if os.path.isfile(src):
+                    shutil.copy2(src, os.path.join(self.dir, entry))
+            self.modem = Modem()
+            with open(os.path.join(self.dir, "DEVICES.CFG"), "w") as cfg:
+                cfg.write("# end-to-end test: every COM port is the test's pseudo-terminal\n")
+                for n in range(1, 10):
+                    cfg.write(f"COM{n}={self.modem.path}\n")
+                cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
+                cfg.write(f"C:={self.dir}\n")
+        for entry, content in (files or {}).items():
+            with open(os.path.join(self.dir, entry), "wb") as f:
                 f.write(content)
         if setup:
             setup(self.dir)
-        self.socket = os.path.join(self.dir, "tmux.sock")
+        self.socket = os.path.join(self.dir, f"{name}.sock")
         self.speed = speed
-        self.exit_file = os.path.join(self.dir, "exit.status")
+        self.exit_file = os.path.join(self.dir, f"{name}.exit")
         words = " ".join(f"'{a}'" for a in args)
         command = (
             f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} "
@@ -192,8 +205,9 @@ class Station:
 
     def close(self):
         self._tmux("kill-server", check=False)
-        self.modem.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if not self.shared:
+            self.modem.close()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self

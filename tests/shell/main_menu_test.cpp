@@ -5,6 +5,7 @@
 #include "platform/keys.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "store/pager_store.h"
 #include "support/station_fixture.h"
 #include "ui/cell_routines.h"
 
@@ -62,12 +63,19 @@ TEST_F(MainMenuTest, EveryMessageFillsRow24InTheMessageColour) {
 }
 
 TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
+  // An empty pager table, so that Pagers Database opens its screen (left with Esc).
+  {
+    ASSERT_TRUE(DbfTable::create(dir / kPagerTable, pager_fields(), &f.clock).ok());
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(dir / kPagerTable, OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
+  }
   struct Case {
     int key;
     int chosen;
     std::vector<int> screen_keys;  // what the chosen screen reads before it returns
   } cases[] = {{'D', 4, {}},
-               {'p', 2, {}},
+               {'p', 2, {key::kEsc}},  // the browse screen's bar
                {'S', 3, {key::kEnter, key::kEsc, key::kEsc, key::kEnter, 'x'}},
                {'A', 1, {}}};
   for (const auto& c : cases) {
