@@ -284,7 +284,7 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   st.AUTOPAGE = 0;
   st.MPDELAY = ",,";
   // 10-11. Modem settings: restored, or rebuilt when missing or damaged.
-  st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir).rebuilt ? 1 : 0;
+  st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir, st.mo_seen).rebuilt ? 1 : 0;
   // 12-14. Start menu or first-time setup, modem check, initialisation.
   STARTUP(ctx);
   CHKMODEM(ctx);
