@@ -18,14 +18,15 @@ void delay_wait(Context& ctx, const PagerLine& record) {
 
 // Sends the dial command, or says on row 23 that there is no number to dial
 // (dialing the return number as a telephone number would ring a stranger);
-// the call then goes on as after a failed send.
-void send_dial(Context& ctx, const PagerLine& record, const std::string& return_number,
+// the call then goes on as after a failed send. True when the whole command
+// reached the port.
+bool send_dial(Context& ctx, const PagerLine& record, const std::string& return_number,
                std::size_t limit = kDialLimit) {
   if (rtrim(modem_text(record.beep_phone)).empty()) {
     ctx.rt.con.say(23, 40, kNoNumber);
-    return;
+    return false;
   }
-  NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, limit));
+  return NPAGEDIAL(ctx, dial_command(record.beep_phone, record.pdelay, return_number, limit));
 }
 
 // The end shared by the service's calls: the delay wait, the hang-up, a
@@ -77,18 +78,18 @@ bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_
   if (number.rfind("DATE & TIME", 0) == 0) number = date_time_return_number(rt);
   rt.con.clear_region(24, 0, 24, 79);
   rt.con.set_pos(24, 0);
-  send_dial(ctx, record, number);
+  const bool reached = send_dial(ctx, record, number);
   delay_and_hang_up(ctx, record);
-  return true;
+  return reached;
 }
 
 bool BATCHDIAL(Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.say(23, 1, "Dialing: " + record.name);
-  send_dial(ctx, record, ctx.st.NUMBERT.str(), kBatchDialLimit);
+  const bool reached = send_dial(ctx, record, ctx.st.NUMBERT.str(), kBatchDialLimit);
   delay_and_hang_up(ctx, record);
-  return true;
+  return reached;
 }
 
 }  // namespace zp

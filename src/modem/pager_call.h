@@ -29,6 +29,10 @@ std::string dial_command(const std::string& number, const std::string& delay,
 std::string date_time_return_number(Runtime& rt);
 
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
+// The service's calls run their waits and the hang-up whatever happens to the
+// dial command, and tell whether it reached the port (a record without a
+// pager number sends nothing), so that the service keeps an entry armed
+// whose page never left.
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 // One group page to the record with the return number in ctx.st.NUMBERT.
 bool BATCHDIAL(Context& ctx, const PagerLine& record);

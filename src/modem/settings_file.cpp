@@ -179,7 +179,8 @@ DbStatus save_modem_settings(Runtime& rt, VarStore& store, const std::string& di
 
   ReplacedFileLock lock;
   std::string why;
-  switch (lock_settings(rt, lock, path, why)) {
+  const ReplacedFileLock::Result locked = lock_settings(rt, lock, path, why);
+  switch (locked) {
     case ReplacedFileLock::Result::Busy:
       return DbStatus::fail(DbCode::LockFailed,
                             std::string(kModemSettingsFile) + " is in use by another station");
@@ -195,7 +196,14 @@ DbStatus save_modem_settings(Runtime& rt, VarStore& store, const std::string& di
       assign_all(store, changed);
       break;
   }
-  if (edit) edit();
+  const bool edited = edit && edit();
+  if (edit && !edited && changed.empty() && locked == ReplacedFileLock::Result::Locked) {
+    const FileStamp stands = file_stamp(path);
+    if (stands.exists) {  // not moved aside as damaged: it holds what the station holds
+      last_read = {settings_values(store), stands};
+      return DbStatus::success();
+    }
+  }
   const DbStatus written = store.save(dir, file, kSettingsPattern);
   if (!written) {
     assign_all(store, before);

@@ -53,8 +53,10 @@ DbStatus read_modem_settings(Context& ctx);
 bool modem_settings_changed(const std::string& dir, const SettingsSeen& seen);
 
 // A change made under the lock, after the file has been read again and this
-// station's own changes laid over it (a claim of a group page).
-using SettingsEdit = std::function<void()>;
+// station's own changes laid over it (a claim of a group page). It returns
+// whether it changed anything; when neither it nor this station changed
+// anything, the file is left as it stands.
+using SettingsEdit = std::function<bool()>;
 
 // The update of the settings file: lock, read again, lay over it what this
 // station changed since `last_read`, run `edit`, write the whole file, unlock.

@@ -24,8 +24,16 @@ bool Runtime::serve_hot_key(int key, const std::string& proc, int line, const st
   return true;
 }
 
-int Runtime::inkey(double seconds) {
+void Runtime::refresh_before(bool blocks) {
+  const std::int64_t now = clock.steady_ms();
+  if (!blocks && refreshed_ && now - last_refresh_ms_ < kRefreshGapMs) return;
   con.refresh();
+  refreshed_ = true;
+  last_refresh_ms_ = now;
+}
+
+int Runtime::inkey(double seconds) {
+  refresh_before(seconds != 0);
   int timeout = seconds < 0 ? -1 : static_cast<int>(std::lround(seconds * 1000));
   int k = keys.read_key(timeout);
   if (k != 0) last_key_ = k;
@@ -35,7 +43,7 @@ int Runtime::inkey(double seconds) {
 int Runtime::wait_key(const std::string& proc, const std::string& var, int timeout_ms) {
   const std::int64_t deadline = timeout_ms > 0 ? clock.steady_ms() + timeout_ms : 0;
   for (;;) {
-    con.refresh();
+    refresh_before(true);
     int remaining = -1;
     if (timeout_ms > 0) {
       remaining = static_cast<int>(deadline - clock.steady_ms());
@@ -54,14 +62,14 @@ int Runtime::wait_key(const std::string& proc, const std::string& var, int timeo
 }
 
 void Runtime::pause_ms(std::int64_t ms) {
-  con.refresh();
+  refresh_before(ms > 0);
   if (ms > 0) clock.sleep_us(ms * 1000);
 }
 
 void Runtime::pause_ticks(double ticks) { pause_ms(std::llround(ticks * 1000.0 / 18.2)); }
 
 void Runtime::idle_steps(std::int64_t steps) {
-  con.refresh();
+  refresh_before(steps > 0);
   if (steps > 0) clock.sleep_us(steps * 10);
 }
 

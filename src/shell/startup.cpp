@@ -26,6 +26,9 @@ namespace zp {
 namespace {
 
 constexpr const char* kTitle = "Z U L M A R K   S O F T W A R E";
+// An unattended (NON-STOP) start waits this long for a key after the port
+// check has found no modem, then goes on into the service.
+constexpr double kUnattendedPortWaitSeconds = 30;
 constexpr const char* kBanner = "Zulmark Zulpage  -  Automated Numeric Paging  -  (c) Zulmark Software";
 
 // The title with every letter turned into the given character.
@@ -287,7 +290,7 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir, st.mo_seen).rebuilt ? 1 : 0;
   // 12-14. Start menu or first-time setup, modem check, initialisation.
   STARTUP(ctx);
-  CHKMODEM(ctx);
+  CHKMODEM(ctx, st.NONSTOP == 1 ? kUnattendedPortWaitSeconds : -1);
   modem_initialisation(ctx);
   // 15. Clock confirmation.
   rt.con.set_colour("N/BG");

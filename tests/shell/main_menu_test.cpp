@@ -3,14 +3,23 @@
 #include "platform/keys.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "store/pager_store.h"
 #include "support/station_fixture.h"
 #include "ui/cell_routines.h"
 
 namespace zp {
 namespace {
 
+// An empty pager table with its index, so that Activate Service runs; the
+// service then goes on until a key.
 struct MainMenuTest : ::testing::Test, test::StationFixture {
-  MainMenuTest() { fix_run_time_settings(f.rt); }
+  MainMenuTest() {
+    fix_run_time_settings(f.rt);
+    EXPECT_TRUE(DbfTable::create(dir / kPagerTable, pager_fields(), &f.clock).ok());
+    WorkArea a(&f.clock);
+    EXPECT_TRUE(a.use(dir / kPagerTable, OpenMode::Exclusive).ok());
+    EXPECT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
+  }
 };
 
 TEST_F(MainMenuTest, PromptsAndPaddedMessages) {
@@ -49,6 +58,7 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
   } cases[] = {{'D', 4}, {'p', 2}, {'S', 3}, {'A', 1}};
   for (const auto& c : cases) {
     f.keys.push(c.key);
+    if (c.chosen == 1) f.keys.push('x');  // ends the service
     EXPECT_TRUE(main_menu_pass(ctx));
     EXPECT_EQ(ctx.st.IX2, c.chosen) << static_cast<char>(c.key);
   }
@@ -58,7 +68,9 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
 
 TEST_F(MainMenuTest, NonStopTakesTheServiceAtOnceAndThenShowsTheMenu) {
   ctx.st.NONSTOP = 1;
+  f.keys.push('x');  // ends the service
   EXPECT_TRUE(main_menu_pass(ctx));
+  EXPECT_TRUE(f.keys.empty()) << "the service read the key";
   EXPECT_EQ(ctx.st.IX2, 1);
   EXPECT_EQ(ctx.st.NONSTOP, 0);
   f.keys.push(key::kEsc);
