@@ -209,6 +209,30 @@ TEST_F(Service, AnEntryHeldByAnotherStationIsLeftToIt) {
   EXPECT_GE(now_ms(), 60'000);
 }
 
+TEST_F(Service, AutoPagingPagesFromTheCurrentRecordOnAndComesBack) {
+  make_table({"Anna", "Bert", "Carl"});
+  pager("Anna", "5550001");
+  pager("Carl", "5550003");
+  arm("Anna", 1, day(-1), "09:00");
+  arm("Carl", 2, today(), "09:59", "31");
+  open();
+  go("Bert");
+  keys().push('x');  // "Press any key to continue..."
+  EXPECT_TRUE(AUTOPAGES(ctx));
+  const auto sent = dials();
+  ASSERT_EQ(sent.size(), 1u) << f.dump();
+  EXPECT_EQ(sent[0].data, "ATDT5550003,,       31#\r\r");
+  EXPECT_EQ(name(), "Bert") << "back on the remembered record";
+  EXPECT_TRUE(shown("Ready to dial: Carl"));
+  EXPECT_TRUE(shown("12/22/2026 12/22/2026"));
+  EXPECT_TRUE(shown("09:59 10:00"));
+  EXPECT_TRUE(shown("Press any key to continue..."));
+  EXPECT_EQ(row(24), std::string(80, ' ')) << "the text screen was reset";
+  ctx.close_tables();
+  EXPECT_EQ(field("Carl", "DIALED2").num(), 0);
+  EXPECT_EQ(field("Anna", "DIALED1").num(), 1) << "before the current record";
+}
+
 TEST_F(Service, AMissingIndexSendsTheOperatorToTheCleanUp) {
   make_table({"Anna"});
   ASSERT_TRUE(std::filesystem::remove(index()));
