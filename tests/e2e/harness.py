@@ -181,12 +181,16 @@ class Station:
 
 
 def mem_file(variables):
-    """The bytes of a memory-variable file: {name: str | float | bool}."""
+    """The bytes of a memory-variable file: {name: str | float | bool | datetime.date}."""
+    import datetime
     import struct
     out = b""
     for name, value in variables.items():
         head = name.upper().encode("ascii")[:10].ljust(11, b"\0")
-        if isinstance(value, bool):
+        if isinstance(value, datetime.date):
+            jdn = value.toordinal() + 1721425
+            kind, length, dec, data = 0xC4, 8, 0, struct.pack("<d", float(jdn))
+        elif isinstance(value, bool):
             kind, length, dec, data = 0xCC, 1, 0, bytes([1 if value else 0])
         elif isinstance(value, (int, float)):
             kind, length, dec, data = 0xCE, 10, 0, struct.pack("<d", float(value))
