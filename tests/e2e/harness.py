@@ -69,32 +69,47 @@ class Modem:
 
 
 class Station:
-    def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None):
+    """One running station. With `shared` (another Station), it runs in that
+    station's program directory instead of a copy of its own. Every station
+    has its own modem; with `modem_fd` the device map names the modem as
+    that descriptor of the station's own process (/proc/self/fd/N), so that
+    stations sharing one directory and one DEVICES.CFG still dial their own
+    modems."""
+
+    def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None,
+                 shared=None, modem_fd=None):
         require_tools()
-        self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
-        for name in os.listdir(STATION_DIR):
-            src = os.path.join(STATION_DIR, name)
-            if os.path.isfile(src):
-                shutil.copy2(src, os.path.join(self.dir, name))
+        self.owner = shared is None
         self.modem = Modem()
-        with open(os.path.join(self.dir, "DEVICES.CFG"), "w") as cfg:
-            cfg.write("# end-to-end test: every COM port is the test's pseudo-terminal\n")
-            for n in range(1, 10):
-                cfg.write(f"COM{n}={self.modem.path}\n")
-            cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
-            cfg.write(f"C:={self.dir}\n")
-        for name, content in (files or {}).items():
-            with open(os.path.join(self.dir, name), "wb") as f:
-                f.write(content)
-        if setup:
-            setup(self.dir)
-        self.socket = os.path.join(self.dir, "tmux.sock")
+        if self.owner:
+            self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
+            for name in os.listdir(STATION_DIR):
+                src = os.path.join(STATION_DIR, name)
+                if os.path.isfile(src):
+                    shutil.copy2(src, os.path.join(self.dir, name))
+            device = f"/proc/self/fd/{modem_fd}" if modem_fd else self.modem.path
+            with open(os.path.join(self.dir, "DEVICES.CFG"), "w") as cfg:
+                cfg.write("# end-to-end test: every COM port is the test's pseudo-terminal\n")
+                for n in range(1, 10):
+                    cfg.write(f"COM{n}={device}\n")
+                cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
+                cfg.write(f"C:={self.dir}\n")
+            for name, content in (files or {}).items():
+                with open(os.path.join(self.dir, name), "wb") as f:
+                    f.write(content)
+            if setup:
+                setup(self.dir)
+        else:
+            self.dir = shared.dir
+        self.name = f"st{id(self)}"
+        self.socket = os.path.join(self.dir, f"tmux-{self.name}.sock")
         self.speed = speed
-        self.exit_file = os.path.join(self.dir, "exit.status")
+        self.exit_file = os.path.join(self.dir, f"exit-{self.name}.status")
         words = " ".join(f"'{a}'" for a in args)
+        redirect = f"{modem_fd}<>'{self.modem.path}' " if modem_fd else ""
         command = (
             f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color "
-            f"faketime -f '@{start} x{speed}' ./zulpager {words}; "
+            f"faketime -f '@{start} x{speed}' ./zulpager {words} {redirect}; "
             f"echo $? > '{self.exit_file}'; sleep 600"
         )
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
@@ -171,7 +186,8 @@ class Station:
     def close(self):
         self._tmux("kill-server", check=False)
         self.modem.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.owner:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self
