@@ -62,14 +62,14 @@ int Runtime::wait_key(const std::string& proc, const std::string& var, int timeo
 }
 
 void Runtime::pause_ms(std::int64_t ms) {
-  refresh_before(ms > 0);
+  refresh_before(ms > 0 && clock.sleeps_take_time());
   if (ms > 0) clock.sleep_us(ms * 1000);
 }
 
 void Runtime::pause_ticks(double ticks) { pause_ms(std::llround(ticks * 1000.0 / 18.2)); }
 
 void Runtime::idle_steps(std::int64_t steps) {
-  refresh_before(steps > 0);
+  refresh_before(steps > 0 && clock.sleeps_take_time());
   if (steps > 0) clock.sleep_us(steps * 10);
 }
 
