@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/terminal/cell_style.h"
 #include "service/service.h"
 #include "service_fixture.h"
 
@@ -250,6 +251,22 @@ TEST_F(Service, NonStopIsSetBackAsTheServiceStarts) {
   EXPECT_EQ(ctx.st.NONSTOP, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "ZULMODEM.DAT"))
       << "an empty table does not make the service write the settings";
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+// The group pass shows the record's name in "B+/R" among "W+/R" text; a
+// monochrome terminal must still set it apart.
+TEST(ServiceScreen, TheNameHighlightOfTheGroupPassShowsOnAMonochromeTerminal) {
+  const CellStyle name = cell_style(colour_attr("B+/R"), ColourDepth::mono);
+  const CellStyle text = cell_style(colour_attr("W+/R"), ColourDepth::mono);
+  EXPECT_NE(name, text);
+  EXPECT_FALSE(name.blank);
+  EXPECT_FALSE(text.blank);
 }
 
 }  // namespace
