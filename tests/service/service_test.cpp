@@ -72,6 +72,16 @@ TEST_F(Service, OverdueEntriesAreDueAtOnceAndFutureOnesNever) {
   EXPECT_EQ(field("Carl", "DIALED9").num(), 1);
 }
 
+TEST_F(Service, ASilencedModemSpeakerSilencesTheServiceToo) {
+  make_table({"Anna"});
+  pager("Anna", "5550001");
+  arm("Anna", 1, day(-1), "09:00");
+  ctx.st.mo.MOVOLUME = "M0";
+  run_for(40'000);
+  EXPECT_EQ(dials().size(), 1u);
+  EXPECT_TRUE(f.speaker.tones.empty());
+}
+
 TEST_F(Service, AnEntryWhoseCommandNeverLeftStaysArmed) {
   make_table({"Anna"});
   arm("Anna", 1, day(-1), "10:00");  // no pager number
