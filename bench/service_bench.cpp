@@ -9,7 +9,8 @@
 //  - the bytes written to the terminal per second of real time
 //    (terminal_bytes_per_s, goal: under 50 KB).
 // Arguments: the number of records (100,000 and 1,000,000; ZUL_BENCH_SMALL=1
-// runs 2,000 for CI). The table is built once per size in a temporary folder.
+// runs 2,000 for CI). The table is built in a temporary folder, removed at
+// the end (the million records take about 1 GB).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -107,7 +108,7 @@ std::string table_dir(int n) {
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("zul-service-bench-" + std::to_string(n))).string();
   const std::string table = dir + "/" + zp::kPagerTable;
-  if (std::filesystem::exists(dir + "/" + zp::kPagerIndex)) return dir;
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   zp::DbfTable::create(table, zp::pager_fields(), nullptr, true);
   zp::WorkArea a;
@@ -161,6 +162,7 @@ void BM_ServicePass(benchmark::State& state) {
     session = zp::TerminalSession::open(options, error);
   }
   if (!session) {
+    std::filesystem::remove_all(dir);
     state.SkipWithError(error.c_str());
     return;
   }
@@ -177,6 +179,7 @@ void BM_ServicePass(benchmark::State& state) {
     state.counters["terminal_bytes_per_s"] = drawn > 0 ? bytes * 1000.0 / drawn : 0;
   }
   state.SetLabel(std::to_string(n) + " records");
+  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ServicePass)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
