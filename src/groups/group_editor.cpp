@@ -93,10 +93,10 @@ bool is_group_page_time(const std::string& t) {
 
 bool GROUPLIST(Context& ctx) {
   ctx.st.HELPME = 17;
-  const SettingsEdit edit = open_settings_edit(ctx);
+  open_settings_edit(ctx);
   names_and_numbers(ctx);
   schedules(ctx);
-  save_settings_edit(ctx, edit);
+  save_settings_edit(ctx);
   ctx.st.IX2 = 5;
   return true;
 }

@@ -72,7 +72,7 @@ bool HANGUP(Context& ctx) {
   return true;
 }
 
-bool CHKMODEM(Context& ctx) {
+bool CHKMODEM(Context& ctx, double wait_seconds) {
   Console& con = ctx.rt.con;
   con.clear();
   if (C_ISDEVICE(ctx.serial, ctx.modem_watch, modem_port(ctx))) return true;
@@ -81,7 +81,7 @@ bool CHKMODEM(Context& ctx) {
            " FAILS to respond.");
   con.qout("Verify COM port is correct or not busy.");
   con.qout("");
-  ctx.rt.inkey(-1);
+  ctx.rt.inkey(wait_seconds);
   return false;
 }
 

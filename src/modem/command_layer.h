@@ -33,8 +33,9 @@ bool NPAGEDIAL(Context& ctx, const std::string& command);
 // Sends the hang-up command (MODHANG without trailing blanks); always true.
 bool HANGUP(Context& ctx);
 // True when a device answers on MOPORT; otherwise clears the screen, says
-// so on rows 2 and 3 and waits for a key.
-bool CHKMODEM(Context& ctx);
+// so on rows 2 and 3 and waits for a key: for ever, or at most
+// `wait_seconds` when that is not negative (an unattended start goes on).
+bool CHKMODEM(Context& ctx, double wait_seconds = -1);
 
 // The port number of MOPORT (0 when it is not a whole number from 1 to 9,
 // which no device answers to).

@@ -40,8 +40,10 @@ std::string date_time_return_number(Runtime& rt);
 
 // True.
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
-// True when the dial command reached the port (the send's result; the delay
-// wait and the hang-up run either way).
+// The service's calls run their waits and the hang-up whatever happens to the
+// dial command, and tell whether it reached the port (a record without a
+// pager number sends nothing), so that the service keeps an entry armed
+// whose page never left.
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 // One group page to the record with the return number in ctx.st.NUMBERT;
 // true when the dial command reached the port (a record without a pager

@@ -62,7 +62,7 @@ bool ZULSETUP(Context& ctx) {
   Console& con = rt.con;
   ModemSettings& mo = ctx.st.mo;
   con.clear();
-  const SettingsEdit edit = open_settings_edit(ctx);
+  open_settings_edit(ctx);
   con.say(1, 1, "SETUP");
 
   read_number(ctx, 5, kPortLabel, "MOPORT", mo.MOPORT, "#",
@@ -81,7 +81,7 @@ bool ZULSETUP(Context& ctx) {
   read_number(ctx, 3, kSpeedLabel, "MOAUTOSPED", mo.MOAUTOSPED, "####",
               [](const Value& v) { return v.num() >= 0; });
 
-  if (!save_settings_edit(ctx, edit)) return true;
+  if (!save_settings_edit(ctx)) return true;
   con.say(19, 1, "In order for some of these changes to be applied, you must exit the program");
   con.say(20, 1, "and restart it again.  (to activate modem preperation)");
   rt.wait_key("ZULSETUP");

@@ -23,6 +23,10 @@ class Clock {
   virtual std::int64_t steady_ms() = 0;
   // Sleep this many microseconds (no keyboard look).
   virtual void sleep_us(std::int64_t us) = 0;
+  // Whether a sleep really lets time pass. A clock whose sleeps only move its
+  // own time on (a measuring rig's) says no, so that the screen is not drawn
+  // before every one of them.
+  virtual bool sleeps_take_time() const { return true; }
   // Set the local date and time; false when the system refuses it (no right,
   // impossible value).
   virtual bool set(const DateTime& when) = 0;

@@ -24,8 +24,16 @@ bool Runtime::serve_hot_key(int key, const std::string& proc, int line, const st
   return true;
 }
 
-int Runtime::inkey(double seconds) {
+void Runtime::refresh_before(bool blocks) {
+  const std::int64_t now = clock.steady_ms();
+  if (!blocks && refreshed_ && now - last_refresh_ms_ < kRefreshGapMs) return;
   con.refresh();
+  refreshed_ = true;
+  last_refresh_ms_ = now;
+}
+
+int Runtime::inkey(double seconds) {
+  refresh_before(seconds != 0);
   // INKEY(0) is a look from busy work; a read that waits is a key wait.
   const int timeout = seconds < 0 ? -1 : static_cast<int>(std::lround(seconds * 1000));
   const int k = timeout == 0 ? keys.poll_key() : keys.read_key(timeout);
@@ -36,7 +44,7 @@ int Runtime::inkey(double seconds) {
 int Runtime::wait_key(const std::string& proc, const std::string& var, int timeout_ms) {
   const std::int64_t deadline = timeout_ms > 0 ? clock.steady_ms() + timeout_ms : 0;
   for (;;) {
-    con.refresh();
+    refresh_before(true);
     int remaining = -1;
     if (timeout_ms > 0) {
       remaining = static_cast<int>(deadline - clock.steady_ms());
@@ -55,7 +63,7 @@ int Runtime::wait_key(const std::string& proc, const std::string& var, int timeo
 }
 
 void Runtime::busy_wait_us(std::int64_t us) {
-  con.refresh();
+  refresh_before(us > 0 && clock.sleeps_take_time());
   // Busy work holds one key: what a key wait left beyond the first goes, and
   // what is typed meanwhile drains into the one-key buffer.
   keys.hold_one();

@@ -1,7 +1,11 @@
 // The run time that the program's procedures stand on: the screen, the
 // keyboard with its hot-key bindings, the clock, the speaker and the global
 // run-time settings. Every pause and key wait of the program goes through
-// here, so the screen is brought up to date before the program waits.
+// here, so the screen is brought up to date before the program waits: always
+// before a wait on which the clock really blocks, and at most 60 times a
+// second of the clock's steady time before the polls and pauses of no length
+// that busy loops make, so a loop that runs flat out does not spend its time
+// drawing. The cell buffer takes every write either way.
 //
 // Floor: the run time, with no OS header. Inside it values/ stand lowest,
 // then xbase/ (the data engine), then the folder's own files (this run time
@@ -89,6 +93,12 @@ class Runtime {
   }
 
  private:
+  static constexpr std::int64_t kRefreshGapMs = (1000 + 59) / 60;
+  // Brings the terminal up to date: always when the wait ahead blocks, else
+  // only when the last refresh is a sixtieth of a second old.
+  void refresh_before(bool blocks);
+  // Busy work of this many microseconds (a pause, a pacing step): the
+  // screen brought up to date, the keyboard held to one key.
   void busy_wait_us(std::int64_t us);
 
   std::map<int, HotKeyHandler> hot_keys_;
@@ -96,6 +106,8 @@ class Runtime {
   std::function<void()> discard_fields_;
   std::mt19937 rng_;
   int last_key_ = 0;
+  bool refreshed_ = false;
+  std::int64_t last_refresh_ms_ = 0;
 };
 
 }  // namespace zp

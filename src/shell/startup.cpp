@@ -27,6 +27,9 @@ namespace zp {
 namespace {
 
 constexpr const char* kTitle = "Z U L M A R K   S O F T W A R E";
+// An unattended (NON-STOP) start waits this long for a key after the port
+// check has found no modem, then goes on into the service.
+constexpr double kUnattendedPortWaitSeconds = 30;
 // The product banner of the modem initialisation: name, year, maker's notice.
 constexpr const char* kBanner = "Zulmark Zulpage - Automated Numeric Paging - (c) 1994 Zulmark Software";
 
@@ -287,10 +290,10 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   st.AUTOPAGE = 0;
   st.MPDELAY = ",,";
   // 10-11. Modem settings: restored, or rebuilt when missing or damaged.
-  st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir).rebuilt ? 1 : 0;
+  st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir, st.mo_seen).rebuilt ? 1 : 0;
   // 12-14. Start menu or first-time setup, modem check, initialisation.
   STARTUP(ctx);
-  CHKMODEM(ctx);
+  CHKMODEM(ctx, st.NONSTOP == 1 ? kUnattendedPortWaitSeconds : -1);
   modem_initialisation(ctx);
   // 15. Clock confirmation.
   rt.con.set_colour("N/BG");

@@ -219,7 +219,7 @@ void run_wizard(Context& ctx) {
     }
   }
   DbStatus saved = save_init_marker(ctx.vars, ctx.dir);
-  if (saved) saved = save_modem_settings(ctx.vars, ctx.dir);
+  if (saved) saved = save_modem_settings(ctx);
   if (!saved) {
     // Nothing is lost: the wizard runs again at the next start.
     con.clear();

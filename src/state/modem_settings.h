@@ -13,10 +13,13 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_lock.h"
 #include "runtime/values/dates.h"
 #include "runtime/varstore.h"
+#include "runtime/xbase/mem_file.h"
 
 namespace zp {
 
@@ -47,6 +50,15 @@ struct ModemSettings {
   // They reach the settings file only because their names begin with "MO".
   double MONOCHROME = 0;           // the adapter class of a monochrome display
   std::optional<double> MODSETS;   // exists once the first-time setup created it
+};
+
+// What this station last read from the settings file or wrote to it: every
+// "MO" variable as it stood then, and the file's stamp. A save compares the
+// variables in memory with these to tell what this station has changed
+// since; the stamp tells whether the file has changed since.
+struct SettingsSeen {
+  std::vector<MemVar> vars;
+  FileStamp stamp;
 };
 
 // Gives every variable of the settings file its rebuild value: MOPORT 3, the

@@ -44,6 +44,7 @@ struct State {
 
   WorkingCopy wc;
   ModemSettings mo;
+  SettingsSeen mo_seen;  // the settings file as this station last read or wrote it
 };
 
 }  // namespace zp

@@ -75,18 +75,24 @@ class Modem:
 
 
 class Station:
+    """One running station. With `share` (another Station) it runs in that
+    station's program directory, as a second station on a network share,
+    instead of in a copy of its own; it dials the other's modem unless it has
+    `modem_fd`. With `modem_fd` the device map names the modem as that
+    descriptor of the station's own process (/proc/self/fd/N), so stations
+    sharing one directory and one DEVICES.CFG still dial their own modems.
+    `term` is the terminal type the program sees."""
+
     _more = itertools.count(2)  # names of the stations that share a directory
 
     def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None,
-                 term="tmux-256color", share=None):
-        """term: the terminal type the program sees. share: another Station
-        whose program directory (and modem) this one runs on too, as a second
-        station on a network share."""
+                 term="tmux-256color", share=None, modem_fd=None):
         require_tools()
         self.shared = share is not None
-        if share is not None:
+        self.own_modem = share is None or modem_fd is not None
+        self.modem = Modem() if self.own_modem else share.modem
+        if self.shared:
             self.dir = share.dir
-            self.modem = share.modem
             name = f"st{next(Station._more)}"
         else:
             name = "st"
@@ -95,11 +101,11 @@ class Station:
                 src = os.path.join(STATION_DIR, entry)
                 if os.path.isfile(src):
                     shutil.copy2(src, os.path.join(self.dir, entry))
-            self.modem = Modem()
+            device = f"/proc/self/fd/{modem_fd}" if modem_fd else self.modem.path
             with open(os.path.join(self.dir, "DEVICES.CFG"), "w") as cfg:
                 cfg.write("# end-to-end test: every COM port is the test's pseudo-terminal\n")
                 for n in range(1, 10):
-                    cfg.write(f"COM{n}={self.modem.path}\n")
+                    cfg.write(f"COM{n}={device}\n")
                 cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
                 cfg.write(f"C:={self.dir}\n")
         for entry, content in (files or {}).items():
@@ -111,9 +117,10 @@ class Station:
         self.speed = speed
         self.exit_file = os.path.join(self.dir, f"{name}.exit")
         words = " ".join(f"'{a}'" for a in args)
+        redirect = f"{modem_fd}<>'{self.modem.path}' " if modem_fd else ""
         command = (
             f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} "
-            f"faketime -f '@{start} x{speed}' ./zulpager {words}; "
+            f"faketime -f '@{start} x{speed}' ./zulpager {words} {redirect}; "
             f"echo $? > '{self.exit_file}'; printf '%s' '{PROMPT}'; sleep 600"
         )
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
@@ -205,8 +212,9 @@ class Station:
 
     def close(self):
         self._tmux("kill-server", check=False)
-        if not self.shared:
+        if self.own_modem:
             self.modem.close()
+        if not self.shared:
             shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
@@ -263,12 +271,16 @@ def parse_sgr_row(line, attrs):
 
 
 def mem_file(variables):
-    """The bytes of a memory-variable file: {name: str | float | bool}."""
+    """The bytes of a memory-variable file: {name: str | float | bool | datetime.date}."""
+    import datetime
     import struct
     out = b""
     for name, value in variables.items():
         head = name.upper().encode("ascii")[:10].ljust(11, b"\0")
-        if isinstance(value, bool):
+        if isinstance(value, datetime.date):
+            jdn = value.toordinal() + 1721425
+            kind, length, dec, data = 0xC4, 8, 0, struct.pack("<d", float(jdn))
+        elif isinstance(value, bool):
             kind, length, dec, data = 0xCC, 1, 0, bytes([1 if value else 0])
         elif isinstance(value, (int, float)):
             kind, length, dec, data = 0xCE, 10, 0, struct.pack("<d", float(value))

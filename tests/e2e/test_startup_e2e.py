@@ -50,6 +50,9 @@ def test_non_stop_start_skips_the_start_menu_and_the_clock_check():
     with Station(args=["NON-STOP"], files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}) as st:
         st.wait_text("FAILS to respond.", timeout=30)
         st.keys("x")
+        st.wait_for(lambda rows: not any("FAILS to respond." in r for r in rows), timeout=30,
+                    what="the port check to end")
+        st.keys("x")  # ends the automatic service over the empty table
         rows = st.wait_row(9, " Activate Service ", col=31, timeout=30)
         assert not any("SYSTEM DATE" in r for r in rows)
         assert not any("Start Program" in r for r in rows)

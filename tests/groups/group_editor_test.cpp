@@ -144,7 +144,8 @@ TEST_F(GroupEditorTest, FileIsReadAgainWhenTheEditorOpensAndWrittenWhenMissing) 
   // Another station named group 4 since.
   ModemSettings mine = ctx.st.mo;
   ctx.st.mo.MOTAGNAM[3] = pad_right("Weekend", 25);
-  ASSERT_TRUE(save_modem_settings(ctx.vars, dir.path()).ok());
+  SettingsSeen other_read;  // the other station writes everything it holds
+  ASSERT_TRUE(save_modem_settings(f.rt, ctx.vars, dir.path(), other_read).ok());
   ctx.st.mo = mine;
   f.keys.push({kSnapshotKey, kPgDn, kPgDn});
   GROUPLIST(ctx);

@@ -63,6 +63,14 @@ TEST_F(ModemFixture, CheckModemTellsWhenNoDeviceAnswers) {
   EXPECT_TRUE(CHKMODEM(ctx));
 }
 
+TEST_F(ModemFixture, AnUnattendedCheckModemGoesOnAfterItsWait) {
+  ctx.st.mo.MOPORT = 3;
+  EXPECT_FALSE(CHKMODEM(ctx, 30));
+  EXPECT_EQ(f.text(2, 0, 46), "The device connected to COM3 FAILS to respond.");
+  EXPECT_GE(now_ms(), 30'000);
+  EXPECT_LT(now_ms(), 30'100);
+}
+
 TEST(DialCommand, CutAtTheLimitBeforeTheHash) {
   struct Case {
     const char *number, *delay, *ret;

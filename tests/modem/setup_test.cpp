@@ -50,7 +50,11 @@ TEST(SetupCodes, StoredSettingsReadWithOrWithoutTheAttentionPrefix) {
 struct SetupTest : ::testing::Test, test::StationFixture {
   SetupTest() : StationFixture(test::kScreenStation) {}
 
-  void save_file() { ASSERT_TRUE(save_modem_settings(ctx.vars, dir.path()).ok()); }
+  // The settings in memory written whole, as a station that read nothing.
+  void save_file() {
+    SettingsSeen nothing_read;
+    ASSERT_TRUE(save_modem_settings(f.rt, ctx.vars, dir.path(), nothing_read).ok());
+  }
   // The settings file read back over values that differ from everything it holds.
   ModemSettings read_back() {
     ModemSettings was = ctx.st.mo;

@@ -12,8 +12,16 @@
 namespace zp {
 namespace {
 
+// An empty pager table with its index, so that Activate Service runs (it
+// then goes on until a key) and Pagers Database opens its screen.
 struct MainMenuTest : ::testing::Test, test::StationFixture {
-  MainMenuTest() { fix_run_time_settings(f.rt); }
+  MainMenuTest() {
+    fix_run_time_settings(f.rt);
+    EXPECT_TRUE(DbfTable::create(dir / kPagerTable, pager_fields(), &f.clock).ok());
+    WorkArea a(&f.clock);
+    EXPECT_TRUE(a.use(dir / kPagerTable, OpenMode::Exclusive).ok());
+    EXPECT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
+  }
 };
 
 TEST_F(MainMenuTest, PromptsAndPaddedMessages) {
@@ -63,13 +71,6 @@ TEST_F(MainMenuTest, EveryMessageFillsRow24InTheMessageColour) {
 }
 
 TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
-  // An empty pager table, so that Pagers Database opens its screen (left with Esc).
-  {
-    ASSERT_TRUE(DbfTable::create(dir / kPagerTable, pager_fields(), &f.clock).ok());
-    WorkArea a(&f.clock);
-    ASSERT_TRUE(a.use(dir / kPagerTable, OpenMode::Exclusive).ok());
-    ASSERT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
-  }
   struct Case {
     int key;
     int chosen;
@@ -77,7 +78,7 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
   } cases[] = {{'D', 4, {}},
                {'p', 2, {key::kEsc}},  // the browse screen's bar
                {'S', 3, {key::kEnter, key::kEsc, key::kEsc, key::kEnter, 'x'}},
-               {'A', 1, {}}};
+               {'A', 1, {'x'}}};  // a key ends the service
   for (const auto& c : cases) {
     f.keys.push(c.key);
     for (int k : c.screen_keys) f.keys.push(k);
@@ -90,7 +91,9 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
 
 TEST_F(MainMenuTest, NonStopTakesTheServiceAtOnceAndThenShowsTheMenu) {
   ctx.st.NONSTOP = 1;
+  f.keys.push('x');  // ends the service
   EXPECT_TRUE(main_menu_pass(ctx));
+  EXPECT_TRUE(f.keys.empty()) << "the service read the key";
   EXPECT_EQ(ctx.st.IX2, 1);
   EXPECT_EQ(ctx.st.NONSTOP, 0);
   f.keys.push(key::kEsc);

@@ -38,7 +38,7 @@ TEST_F(StartupTest, ModemInitialisationMarksEveryRowWhenThePortCannotOpen) {
 }
 
 TEST_F(StartupTest, OneShotPageDialsWithEchoAndWaitsForTheDelay) {
-  ASSERT_TRUE(save_modem_settings(ctx.vars, ctx.dir));
+  ASSERT_TRUE(save_modem_settings(ctx));
   ctx.st.mo.MOPORT = 3;  // the file says 1
   EXPECT_THROW(one_shot_page(ctx, "5551234", "20", "5556789"), ProgramEnd);
   auto sends = serial.sends();
@@ -59,7 +59,7 @@ TEST_F(StartupTest, OneShotPageWithoutSettingsSendsNothing) {
 }
 
 TEST_F(StartupTest, OneShotDelayIsReadLikeValAndHeldToTheTable) {
-  ASSERT_TRUE(save_modem_settings(ctx.vars, ctx.dir));
+  ASSERT_TRUE(save_modem_settings(ctx));
   EXPECT_THROW(one_shot_page(ctx, "5551234", "X", "1\r"), ProgramEnd);
   ASSERT_GE(serial.sends().size(), 2u);
   EXPECT_EQ(serial.sends()[1].data, "ECHO ATDT5551234,1#,H0\r\r");

@@ -34,7 +34,10 @@ struct Station {
   Station() : keys(clock), speaker(clock), console(display), rt(console, keys, clock, speaker) {
     bind_modem_settings(vars, settings);
   }
-  SettingsStart start() { return start_modem_settings(rt, vars, settings, dir.path()); }
+  SettingsStart start() { return start_modem_settings(rt, vars, settings, dir.path(), seen); }
+  DbStatus save(std::string_view file = kModemSettingsFile) {
+    return save_modem_settings(rt, vars, dir.path(), seen, file);
+  }
   std::vector<MemVar> file(const char* name = "ZULMODEM.DAT") const {
     std::vector<MemVar> out;
     EXPECT_TRUE(read_mem_file(dir.path(), name, out)) << name;
@@ -51,6 +54,7 @@ struct Station {
   Runtime rt;
   ModemSettings settings;
   VarStore vars;
+  SettingsSeen seen;
 };
 
 const MemVar* find_var(const std::vector<MemVar>& vars, const std::string& name) {
@@ -152,7 +156,7 @@ TEST(ModemSettings, AnExistingFileIsRestoredWithoutARebuild) {
       << "a variable the file does not supply keeps its value";
   EXPECT_FALSE(st.vars.exists("NAME")) << "only \"MO\" names are restored";
 
-  ASSERT_TRUE(save_modem_settings(st.vars, st.dir.path()));
+  ASSERT_TRUE(st.save());
   const auto file = st.file();
   ASSERT_NE(find_var(file, "MOFUTURE"), nullptr) << "an unknown \"MO\" name is saved again";
   EXPECT_EQ(find_var(file, "MOFUTURE")->value, Value::text("from a later version"));
@@ -165,7 +169,7 @@ TEST(ModemSettings, TheLowerCaseFileOfTheSetupScreenIsReadAtTheNextStart) {
   Station first;
   first.settings.MOPORT = 2;
   first.settings.MORINGDIAL = "55512  34     ";
-  ASSERT_TRUE(save_modem_settings(first.vars, first.dir.path(), "zulmodem.dat"));
+  ASSERT_TRUE(first.save("zulmodem.dat"));
 
   Station next;
   ASSERT_TRUE(std::filesystem::copy_file(first.dir / "zulmodem.dat", next.dir / "zulmodem.dat"));

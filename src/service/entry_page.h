@@ -1,0 +1,47 @@
+// Paging one page entry of the current pager record so that two services
+// (or a service and a browse screen's auto paging) on one table never page
+// it twice.
+//
+// The record is locked first, without waiting and without the busy dialog;
+// the lock reads the record again. Had: the entry is paged only when it is
+// still armed and due, and is disarmed, written and unlocked after the call,
+// so the lock is held through the call. Not had: the lock is tried once a
+// second for up to a minute, so that a second service waits out the first
+// one's call and then finds the entry disarmed. Still not had: the entry is
+// paged and then locked through the busy dialog, as a page always was. An
+// entry whose dial command did not reach the port stays armed for the next
+// pass.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "state/context.h"
+
+namespace zp {
+
+struct EntryPage {
+  int entry = 1;  // 1..9
+  // Whether the entry, as the current record holds it now, is armed and due.
+  std::function<bool(WorkArea&)> due;
+  // Shown before the record is locked, and before the call (may be empty).
+  std::function<void()> before_lock, before_call;
+};
+
+enum class EntryOutcome {
+  NotDue,  // no call: the entry was no longer armed or due, or the record is gone
+  Paged,   // called and disarmed
+  Kept,    // called, but still armed: the command did not leave or the lock was refused
+};
+
+EntryOutcome page_entry(Context& ctx, const EntryPage& page);
+
+// The entry's armed flag, date, time and return number in the current record.
+struct EntryFields {
+  double dialed = 0;
+  Date date;
+  std::string time, send_phone, send_name;
+};
+EntryFields entry_fields(WorkArea& area, int entry);
+
+}  // namespace zp
