@@ -153,5 +153,30 @@ TEST_F(GroupEditorTest, FileIsReadAgainWhenTheEditorOpensAndWrittenWhenMissing) 
   EXPECT_EQ(read_back().MOTAGNAM[3], pad_right("Weekend", 25));
 }
 
+TEST_F(GroupEditorTest, AStatusClearedElsewhereWhileTheEditorIsOpenStaysCleared) {
+  // Group 1 armed and group 3 named in the file; while this station's editor
+  // is open (F9 stands for that moment) another station clears the status,
+  // as its service does when it claims the group page. The operator passes
+  // both forms and renames group 3: that change is written, the other
+  // station's 0 stands.
+  ctx.st.mo.MOTAGS[0] = 1;
+  SettingsSeen nothing_read;
+  ASSERT_TRUE(save_modem_settings(f.rt, ctx.vars, dir.path(), nothing_read).ok());
+  const int kOtherStationSaves = key::function_key(9);
+  f.rt.bind_key(kOtherStationSaves, [&](const std::string&, int, const std::string&) {
+    Context other(f.rt, serial, DeviceMap(), dir.path());
+    ASSERT_TRUE(read_modem_settings(other).ok());
+    other.st.mo.MOTAGS[0] = 0;
+    ASSERT_TRUE(save_modem_settings(other).ok());
+  });
+  f.keys.push({kOtherStationSaves, kEnter, kEnter, kEnter, kEnter});
+  f.keys.push_text("Night");
+  f.keys.push({kPgDn, kPgDn});
+  GROUPLIST(ctx);
+  const ModemSettings saved = read_back();
+  EXPECT_EQ(saved.MOTAGS[0], 0) << "not changed here: the other station's 0 stands";
+  EXPECT_EQ(rtrim(saved.MOTAGNAM[2]), "Night") << "changed here: written";
+}
+
 }  // namespace
 }  // namespace zp
