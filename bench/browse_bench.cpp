@@ -1,10 +1,15 @@
-// The browse screen's " Locate " as the operator runs it (the window, the
-// typed text, the search in name order one record at a time, the bottom
-// row), on a pager table of 100,000 and of 1,000,000 records, for a text
-// found only in the last record by name and for one found nowhere. Beside
-// each, its baseline in the same run: `LC_ALL=C grep -F -c` of the same text
-// over the same records written one per line (goal: within 3x). The clock
-// does not sleep, so the window's animation and the tone take no time.
+// The browse screen's commands on a pager table of 100,000 and of 1,000,000
+// records, each beside its baseline in the same run:
+// - " Locate " as the operator runs it (the window, the typed text, the
+//   search in name order one record at a time, the bottom row), for a text
+//   found only in the last record by name and for one found nowhere, beside
+//   `LC_ALL=C grep -F -c` of the same text over the same records written one
+//   per line (goal: within 3x);
+// - " FF ": one whole pass of the browse screen (the record read again and
+//   drawn into the cell buffer, the command bar, the step to the next record
+//   in name order), beside the engine's bare indexed step (goal: under 1 ms a
+//   pass).
+// The clock does not sleep, so animations and tones take no time.
 // ZUL_BENCH_SMALL=1 runs on 2,000 records; the full sizes need about 1 GB
 // of temporary disk for the largest table.
 #include <benchmark/benchmark.h>
@@ -22,6 +27,7 @@
 #include "platform/serial.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
+#include "screens/browse.h"
 #include "screens/locate.h"
 #include "shell/startup.h"
 #include "state/context.h"
@@ -198,6 +204,60 @@ BENCHMARK(BM_LocateInLastByName)->Apply(sizes);
 BENCHMARK(BM_LocateInLastByNameGrepBaseline)->Apply(sizes);
 BENCHMARK(BM_LocateNowhere)->Apply(sizes);
 BENCHMARK(BM_LocateNowhereGrepBaseline)->Apply(sizes);
+
+// The operator presses F (" FF ") at every bar.
+class AlwaysForward : public zp::KeySource {
+ public:
+  int read_key(int) override { return 'F'; }
+  int poll_key() override { return 0; }
+  void hold_one() override {}
+  void clear() override {}
+};
+
+void BM_BrowseForwardPass(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  NullDisplay display;
+  Silent speaker;
+  NoWaitClock clock;
+  AlwaysForward keys;
+  zp::Console con(display);
+  zp::Runtime rt(con, keys, clock, speaker);
+  zp::fix_run_time_settings(rt);
+  NoPorts ports;
+  zp::Context ctx(rt, ports, zp::DeviceMap(), f.dir);
+  if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
+    state.SkipWithError("the pager table did not open");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(zp::browse_pass(ctx));
+  ctx.close_tables();
+}
+
+void BM_BrowseForwardStepBaseline(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  zp::WorkArea area;
+  if (!area.use(f.dir + "/" + zp::kPagerTable, zp::OpenMode::Shared).ok() ||
+      !area.set_index({f.dir + "/" + zp::kPagerIndex}).ok() || !area.go_top().ok()) {
+    state.SkipWithError("the pager table did not open");
+    return;
+  }
+  for (auto _ : state) {
+    if (!area.skip().ok()) std::abort();
+    if (area.eof()) area.go_top();
+    benchmark::DoNotOptimize(area.recno());
+  }
+}
+
+void step_sizes(benchmark::internal::Benchmark* b) {
+  if (small_run()) {
+    b->Arg(2000);
+  } else {
+    b->Arg(100000)->Arg(1000000);
+  }
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_BrowseForwardPass)->Apply(step_sizes);
+BENCHMARK(BM_BrowseForwardStepBaseline)->Apply(step_sizes);
 
 // Removes the fixtures when the run ends.
 struct Cleanup {
