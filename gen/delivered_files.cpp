@@ -52,6 +52,10 @@ std::string delete_question() { return encode_pcx(delete_picture(), PcxKind::kPl
 
 }  // namespace
 
+// One line a file. A delivered text: text(NAME, builder), with its source
+// station/NAME.in. Bytes from code: from_code(NAME, upkeep, function giving
+// the bytes). A table or index that the data engine writes at a path:
+// by_engine(NAME, upkeep, function(path, making) giving a DbStatus).
 const std::vector<DeliveredFile>& delivered_files() {
   static const std::vector<DeliveredFile> files = {
       text("HM.DAT", build_help_file),
