@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Makes sure the build and test tools are on this machine. As root it installs
 # the missing Debian packages with apt-get; otherwise it names them and stops.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|package|test
+#   build: the tool chain; package: also what `cpack -G DEB` needs (the
+#   shared-library dependencies through dpkg-shlibdeps, which finds the
+#   executables with file); test: all of it, and the test tools (groff checks
+#   the manual page).
 set -euo pipefail
 need_build=(g++ cmake ninja-build pkg-config libncurses-dev)
-need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview)
+need_package=(dpkg-dev file)
+need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview groff-base)
 want=("${need_build[@]}")
-[ "${1:-build}" = test ] && want+=("${need_test[@]}")
+case "${1:-build}" in
+  package) want+=("${need_package[@]}") ;;
+  test) want+=("${need_package[@]}" "${need_test[@]}") ;;
+esac
 
 missing=()
 for pkg in "${want[@]}"; do

@@ -5,8 +5,9 @@ another folder of the same floor other than through that folder's
 <folder>_links.h, or that closes a circle between folders; and on an OS or
 terminal header outside src/platform/.
 
-Floors, top down: shell/; the rooms screens/, service/, groups/, datafiles/,
-reports/; modem/; store/ and tools/; state/; ui/ and sys/; runtime/ (inside
+Floors, top down: shell/; gen/ (the program-directory generator beside src/,
+which the shell links for --init); the rooms screens/, service/, groups/,
+datafiles/, reports/; modem/; store/ and tools/; state/; ui/ and sys/; runtime/ (inside
 it values/ < xbase/ < its own files < widgets/); platform/ with its posix/,
 terminal/ and picture/ behind the interfaces.
 
@@ -21,6 +22,7 @@ import tempfile
 # Folder -> floor; a larger number stands higher.
 FLOORS = {
     "shell": 90,
+    "gen": 85,
     "screens": 80, "service": 80, "groups": 80, "datafiles": 80, "reports": 80,
     "modem": 70,
     "store": 60, "tools": 60,
@@ -133,6 +135,8 @@ def write_tree(root, files):
 WRONG_TREES = [
     ("an include up a floor",
      {"store/a.h": '#include "modem/b.h"\n', "modem/b.h": ""}, "runs up from store/ to modem/"),
+    ("the generator reached from a room",
+     {"screens/a.cpp": '#include "gen/program_directory.h"\n'}, "runs up from screens/ to gen/"),
     ("a crossing without the links header",
      {"screens/a.cpp": '#include "service/service.h"\n', "service/service.h": ""},
      "other than through service/service_links.h"),

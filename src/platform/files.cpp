@@ -221,6 +221,19 @@ FileResult current_directory(std::string& out) {
   return FileResult::success();
 }
 
+FileResult executable_path(std::string& out) {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return FileResult::failure(os_error("Cannot read", "/proc/self/exe", errno));
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      out.assign(buf.data(), static_cast<std::size_t>(n));
+      return FileResult::success();
+    }
+    buf.resize(buf.size() * 2);  // the link may have been cut: read it again, wider
+  }
+}
+
 FileResult copy_file(const std::string& from, const std::string& to) {
   const std::string source = resolve_path(from);
   const std::string target = resolve_path(to);

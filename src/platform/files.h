@@ -42,6 +42,9 @@ bool directory_exists(const std::string& path);
 bool same_file(const std::string& a, const std::string& b);
 // The process's current directory, or a failure naming why it cannot be read.
 FileResult current_directory(std::string& out);
+// The path of the running executable as the system knows it
+// (/proc/self/exe), or a failure naming why it cannot be read.
+FileResult executable_path(std::string& out);
 
 // A byte-for-byte copy of `from` to `to`, replacing `to`; the copy keeps the
 // source's permission bits.

@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "gen/delivered_files.h"
+#include "modem/settings_file.h"
 #include "platform/files.h"
 #include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
@@ -40,8 +42,14 @@ std::optional<std::string> copy_program(const std::string& from, const std::stri
 }  // namespace
 
 const std::vector<std::string>& install_kept_files() {
-  static const std::vector<std::string> kept = {"ZULPAGER.NGA", "ZULPAGER.SRT", "ZULMODEM.DAT",
-                                                "INIT.DAT"};
+  // The delivered files that become the operator's data (the tables, the
+  // index, the device map), and the two files the station makes itself.
+  static const std::vector<std::string> kept = [] {
+    std::vector<std::string> names = {std::string(kModemSettingsFile), std::string(kInitFile)};
+    for (const gen::DeliveredFile& f : gen::delivered_files())
+      if (f.upkeep == gen::Upkeep::Kept) names.push_back(upper(f.name));
+    return names;
+  }();
   return kept;
 }
 

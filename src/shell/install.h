@@ -2,8 +2,10 @@
 // the operator picks a drive C-Z, confirms, and every file of the program
 // directory is copied into the directory ZULPAGER of that drive (the drive
 // letter goes through the device map). Data that already stands at the
-// target is kept: the pager table, its index, the modem settings and the
-// first-time marker are never copied over; everything else is refreshed.
+// target is kept: the pager table, its index, the other tables and the
+// device map (the delivered files that are the operator's data), the modem
+// settings and the first-time marker are never copied over; everything else
+// is refreshed.
 #pragma once
 
 #include <string>

@@ -1,10 +1,12 @@
-// The station's executable: wires the real platform (terminal, system
-// clock, serial ports, device map) into one context and runs the entry
-// procedure in the current directory, which is the program directory. The
-// terminal is given back as it was on every way out.
+// The station's executable: answers --help, --version and --init without
+// the terminal; otherwise wires the real platform (terminal, system clock,
+// serial ports, device map) into one context and runs the entry procedure
+// in the current directory, which is the program directory. The terminal is
+// given back as it was on every way out.
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/files.h"
@@ -20,9 +22,28 @@
 #include "runtime/runtime.h"
 #include "shell/program_end.h"
 #include "shell/startup.h"
+#include "shell/unix_options.h"
 #include "state/context.h"
 
+namespace {
+
+// Writes an option's texts; 1 when standard output could not take them (a
+// full disk, a closed file), as the shell should then hear of it.
+int finish_option(const zp::OptionOutcome& outcome) {
+  std::fputs(outcome.out.c_str(), stdout);
+  std::fputs(outcome.err.c_str(), stderr);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("zulpager: the output could not be written\n", stderr);
+    return 1;
+  }
+  return outcome.status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (auto option = zp::run_unix_option(std::vector<std::string>(argv + 1, argv + argc)))
+    return finish_option(*option);
   std::string dir;
   if (const zp::FileResult cwd = zp::current_directory(dir); !cwd) {
     std::fprintf(stderr, "zulpager: cannot read the current directory: %s\n", cwd.message.c_str());

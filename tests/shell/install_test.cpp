@@ -85,6 +85,8 @@ TEST(Install, TwiceRefreshesTheProgramAndKeepsTheData) {
   // The installed station is used; then a new delivery is installed over it.
   t.drive.write("ZULPAGER/ZULPAGER.NGA", "the owners' pagers");
   t.drive.write("ZULPAGER/zulmodem.dat", "their modem");
+  t.drive.write("ZULPAGER/DEVICES.CFG", "COM1=/dev/ttyUSB0\n");
+  t.program.write("DEVICES.CFG", "COM1=/dev/ttyS0\n");
   t.program.write("HM.DAT", "help v2");
   t.program.write("ZULMODEM.DAT", "delivered modem");
   t.program.write("INIT.DAT", "delivered marker");
@@ -96,6 +98,7 @@ TEST(Install, TwiceRefreshesTheProgramAndKeepsTheData) {
   EXPECT_EQ(t.installed("HM.DAT"), "help v2");
   EXPECT_EQ(t.installed("ZULPAGER.NGA"), "the owners' pagers");
   EXPECT_EQ(t.installed("zulmodem.dat"), "their modem");
+  EXPECT_EQ(t.installed("DEVICES.CFG"), "COM1=/dev/ttyUSB0\n");
   EXPECT_EQ(t.installed("INIT.DAT"), "marker");
   EXPECT_EQ(t.row(1), " To start program, type:  ZULPAGER   at D:\\ZULPAGER");
 }

@@ -1,0 +1,73 @@
+#include "delivered_files.h"
+
+#include "help_file.h"
+#include "pager_files.h"
+#include "pictures.h"
+#include "platform/devices.h"
+#include "platform/picture/pcx.h"
+#include "store/pager_fields.h"
+
+namespace zp::gen {
+
+namespace {
+
+// A delivered text, made by the build from station/NAME.in and taken as it
+// stands from the delivered texts by `zulpager --init`.
+DeliveredFile text(const char* name, TextBuilder builder) {
+  return {name, Upkeep::Refreshed,
+          [name = std::string(name)](const Making& m, std::string& bytes) {
+            const auto found = m.texts.find(name);
+            if (found == m.texts.end()) return FileResult::failure("the delivered text " + name + " is missing");
+            bytes = found->second;
+            return FileResult::success();
+          },
+          builder};
+}
+
+// A file whose bytes come from code alone.
+DeliveredFile from_code(const char* name, Upkeep upkeep, std::function<std::string()> bytes_of) {
+  return {name, upkeep, [bytes_of](const Making&, std::string& bytes) {
+            bytes = bytes_of();
+            return FileResult::success();
+          }};
+}
+
+// A file that the data engine writes at a path (a table, an index): made
+// under a hidden scratch name in the program directory and read back, so
+// the file itself is written whole or not at all.
+using EngineWrite = std::function<DbStatus(const std::string& path, const Making&)>;
+DeliveredFile by_engine(const char* name, Upkeep upkeep, EngineWrite write) {
+  return {name, upkeep, [name = std::string(name), write](const Making& m, std::string& bytes) {
+            const std::string scratch = resolve(m.program_dir, "." + name + ".new");
+            if (file_exists(scratch)) delete_file(scratch);  // left by a run that was stopped
+            const DbStatus written = write(scratch, m);
+            FileResult r = written.ok() ? read_file(scratch, bytes) : FileResult::failure(written.message);
+            if (file_exists(scratch)) delete_file(scratch);
+            return r;
+          }};
+}
+
+std::string logo() { return encode_pcx(logo_picture(), PcxKind::kPlanar16); }
+std::string delete_question() { return encode_pcx(delete_picture(), PcxKind::kPlanar16); }
+
+}  // namespace
+
+// One line a file. A delivered text: text(NAME, builder), with its source
+// station/NAME.in. Bytes from code: from_code(NAME, upkeep, function giving
+// the bytes). A table or index that the data engine writes at a path:
+// by_engine(NAME, upkeep, function(path, making) giving a DbStatus).
+const std::vector<DeliveredFile>& delivered_files() {
+  static const std::vector<DeliveredFile> files = {
+      text("HM.DAT", build_help_file),
+      text("DEVE21.TXT", build_text),
+      text("MEMORY.TXT", build_text),
+      from_code("ZULPAGER.DGP", Upkeep::Refreshed, logo),
+      from_code("DELPAGE.DGP", Upkeep::Refreshed, delete_question),
+      from_code(kDevicesFile, Upkeep::Kept, default_devices_cfg),
+      by_engine(kPagerTable, Upkeep::Kept, make_pager_table),
+      by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above
+  };
+  return files;
+}
+
+}  // namespace zp::gen

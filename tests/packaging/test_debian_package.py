@@ -1,0 +1,81 @@
+"""The Debian package, built here with cpack from the build tree into a
+temporary directory and inspected with dpkg-deb, never installed: its name,
+its dependencies (from the shared libraries, and the PDF output's font), the
+executable, the manual page and the delivered texts it holds, and an
+executable taken out of it that answers --version and initialises a program
+directory from the texts beside it."""
+
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = os.environ["ZUL_BUILD_DIR"]
+SHARE = os.path.join(BUILD, "share", "zulpager")
+
+
+def tool(*command, **kwargs):
+    return subprocess.run(list(command), capture_output=True, text=True, timeout=300, **kwargs)
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="zuldeb.")
+        r = tool("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                 "-B", cls.tmp, cwd=BUILD)
+        if r.returncode != 0:
+            shutil.rmtree(cls.tmp, ignore_errors=True)
+            raise AssertionError("cpack failed:\n" + r.stdout + r.stderr)
+        arch = tool("dpkg", "--print-architecture", check=True).stdout.strip()
+        cls.deb = os.path.join(cls.tmp, f"zulpager_2.01s-1_{arch}.deb")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_name_and_dependencies(self):
+        self.assertTrue(os.path.exists(self.deb), os.listdir(self.tmp))
+        fields = tool("dpkg-deb", "-f", self.deb, "Package", "Version", "Depends", check=True).stdout
+        self.assertIn("Package: zulpager\n", fields)
+        self.assertIn("Version: 2.01s-1\n", fields)
+        depends = [d.strip().split(" ")[0] for d in fields.split("Depends:")[1].split(",")]
+        self.assertIn("fonts-dejavu-core", depends)
+        self.assertIn("libc6", depends)  # found in the executable by dpkg-shlibdeps
+        self.assertTrue(any(d.startswith("libncursesw") for d in depends), depends)
+
+    def test_contents(self):
+        listing = tool("dpkg-deb", "--contents", self.deb, check=True).stdout.splitlines()
+        entries = {line.split()[-1]: line.split()[0] for line in listing}
+        self.assertTrue(entries.get("./usr/bin/zulpager", "").startswith("-rwx"), entries)
+        self.assertIn("./usr/share/man/man1/zulpager.1.gz", entries)
+        for name in os.listdir(SHARE):
+            self.assertIn(f"./usr/share/zulpager/{name}", entries)
+
+    def test_unpacked_program_answers_and_initialises(self):
+        root = os.path.join(self.tmp, "root")
+        tool("dpkg-deb", "-x", self.deb, root, check=True)
+        program = os.path.join(root, "usr", "bin", "zulpager")
+        env = {k: v for k, v in os.environ.items() if k != "TERM"}
+        r = tool(program, "--version", stdin=subprocess.DEVNULL, env=env)
+        self.assertEqual((r.returncode, r.stdout), (0, "zulpager 2.01s\n"), r.stderr)
+
+        station = os.path.join(self.tmp, "station")
+        r = tool(program, "--init", station, stdin=subprocess.DEVNULL, env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for name in ("ZULPAGER.NGA", "ZULPAGER.SRT", "DEVICES.CFG", "ZULPAGER.DGP", "DELPAGE.DGP"):
+            self.assertTrue(os.path.exists(os.path.join(station, name)), name)
+        for name in os.listdir(SHARE):
+            with open(os.path.join(SHARE, name), "rb") as a, open(os.path.join(station, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+
+        with gzip.open(os.path.join(root, "usr", "share", "man", "man1", "zulpager.1.gz")) as page, \
+                open(os.path.join(BUILD, "share", "man", "man1", "zulpager.1"), "rb") as source:
+            self.assertEqual(page.read(), source.read())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
