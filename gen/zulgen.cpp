@@ -17,6 +17,7 @@
 #include "help_file.h"
 #include "pager_files.h"
 #include "pictures.h"
+#include "report_form.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/picture/pcx.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   }
   refreshed.push_back({"ZULPAGER.DGP", zp::encode_pcx(zp::gen::logo_picture(), zp::PcxKind::kPlanar16)});
   refreshed.push_back({"DELPAGE.DGP", zp::encode_pcx(zp::gen::delete_picture(), zp::PcxKind::kPlanar16)});
+  refreshed.push_back({zp::gen::kBeeperFormName, zp::gen::beeper_form_bytes()});
 
   std::error_code ec;
   std::filesystem::create_directories(program_dir, ec);
