@@ -19,6 +19,7 @@
 #include "shell/clock_check.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "platform/posix/printer_posix.h"
 #include "state/context.h"
 
 namespace {
@@ -45,7 +46,8 @@ void measure(benchmark::State& state, int key, Screen screen) {
     zp::Runtime rt(con, keys, clock, speaker);
     zp::fix_run_time_settings(rt);
     zp::bench::NoPorts ports;
-    zp::Context ctx(rt, ports, zp::DeviceMap(), "/nonexistent");
+    zp::PosixPrinter printer;
+    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), "/nonexistent");
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     screen(ctx);

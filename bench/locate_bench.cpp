@@ -24,6 +24,7 @@
 #include "runtime/runtime.h"
 #include "screens/locate.h"
 #include "shell/startup.h"
+#include "platform/posix/printer_posix.h"
 #include "state/context.h"
 #include "store/pager_fields.h"
 #include "store/pager_open.h"
@@ -156,7 +157,8 @@ void measure_locate(benchmark::State& state, const char* text) {
   zp::Runtime rt(con, keys, clock, speaker);
   zp::fix_run_time_settings(rt);
   NoPorts ports;
-  zp::Context ctx(rt, ports, zp::DeviceMap(), f.dir);
+  zp::PosixPrinter printer;
+  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), f.dir);
   if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
     state.SkipWithError("the pager table did not open");
     return;

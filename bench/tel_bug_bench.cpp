@@ -23,6 +23,7 @@
 #include "runtime/xbase/work_area.h"
 #include "screens/manual_paging.h"
 #include "shell/startup.h"
+#include "platform/posix/printer_posix.h"
 #include "state/context.h"
 #include "store/pager_store.h"
 
@@ -122,7 +123,8 @@ void BM_TelBugWaitBetweenCalls(benchmark::State& state) {
     zp::Runtime rt(con, keys, clock, speaker);
     zp::fix_run_time_settings(rt);
     zp::bench::NoPorts ports;
-    zp::Context ctx(rt, ports, zp::DeviceMap(), dir.path);
+    zp::PosixPrinter printer;
+    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), dir.path);
     if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
       state.SkipWithError("the pager table did not open");
       break;
