@@ -20,6 +20,11 @@ PEOPLE = [
 ]
 
 
+def attributes(rows, row, col, width):
+    """The distinct attribute sets of the cells row[col:col + width]."""
+    return {attrs for _, attrs in rows[row][col:col + width]}
+
+
 def printed(st):
     return st.file("printer.out") if st.has_file("printer.out") else b""
 
@@ -94,5 +99,37 @@ def test_reports_to_lpt1_file():
         st.wait_row(9, " Activate Service ", col=31)
 
 
+def test_monochrome_report_menu_and_destination_window():
+    setup = lambda d: pager_table.write_table(d, PEOPLE)  # noqa: E731
+    with harness.Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, setup=setup,
+                         term="vt100") as st:
+        to_browse(st)
+        st.keys(*["Right"] * 6, "Enter")
+        st.wait_row(24, " Detail report ", col=1)
+        rows = st.styled()
+        chosen = attributes(rows, 24, 1, 15)
+        other = attributes(rows, 24, 16, 22)
+        assert len(chosen) == 1 and len(other) == 1 and chosen != other, (chosen, other)
+        st.keys("Right")
+        st.wait_for(lambda _: attributes(st.styled(), 24, 16, 22) == chosen, what="the highlight moved")
+        st.keys("Escape")
+        wait_bar(st)
+
+        st.keys("M-o")
+        st.wait_row(17, " FILE ", col=12)
+        st.wait_row(24, "Normal", col=0)
+        rows = st.styled()
+        lpt1 = attributes(rows, 7, 12, 6)
+        lpt2 = attributes(rows, 8, 12, 6)
+        assert len(lpt1) == 1 and len(lpt2) == 1 and lpt1 != lpt2, (lpt1, lpt2)
+        st.keys("F")
+        st.wait_row(12, "Name  :", col=12)
+        st.type("OUT.TXT")
+        st.wait_row(12, "OUT.TXT", col=19)
+        st.keys("Enter")
+        wait_bar(st)
+        assert st.has_file("OUT.TXT") and st.file("OUT.TXT") == b""
+
+
 if __name__ == "__main__":
-    harness.run([test_reports_to_lpt1_file])
+    harness.run([test_reports_to_lpt1_file, test_monochrome_report_menu_and_destination_window])
