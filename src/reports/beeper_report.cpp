@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kBeeperForm = "zulpage2.FRM";
 
-// Reads and checks the form; false with the description of the fault.
+// Reads the form and checks it against the table; false with the
+// description of the fault.
 bool load_form(Context& ctx, ReportForm& form, std::string& error) {
   const std::string path = resolve(ctx.dir, kBeeperForm);
   std::string bytes;
@@ -24,9 +25,15 @@ bool load_form(Context& ctx, ReportForm& form, std::string& error) {
     return false;
   }
   std::string why;
-  if (decode_frm(bytes, form, why)) return true;
-  error = "The report form " + std::string(kBeeperForm) + " is damaged: " + why;
-  return false;
+  if (!decode_frm(bytes, form, why)) {
+    error = "The report form " + std::string(kBeeperForm) + " is damaged: " + why;
+    return false;
+  }
+  if (const DbStatus s = check_report_form(ctx.areas.current(), form); !s.ok()) {
+    error = "The report form " + std::string(kBeeperForm) + " does not fit the table: " + s.message;
+    return false;
+  }
+  return true;
 }
 
 // Each line goes to the screen and the printer.

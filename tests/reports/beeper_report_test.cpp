@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "reports/reports.h"
 #include "reports/reports_fixture.h"
+#include "runtime/xbase/frm_form.h"
 
 namespace zp {
 namespace {
@@ -26,6 +27,17 @@ struct BeeperReport : test::ReportsFixture {
     open();
   }
 };
+
+// The delivered form with its second column on another expression.
+std::string form_naming(const std::string& content) {
+  std::string bytes, error;
+  EXPECT_TRUE(read_file(std::string(ZUL_STATION_DIR) + "/zulpage2.FRM", bytes).ok);
+  ReportForm form;
+  EXPECT_TRUE(decode_frm(bytes, form, error)) << error;
+  form.columns[1].content = content;
+  EXPECT_TRUE(encode_frm(form, bytes, error)) << error;
+  return bytes;
+}
 
 std::string lines(const std::vector<std::string>& l) {
   std::string out;
@@ -72,6 +84,7 @@ TEST_F(BeeperReport, MissingOrDamagedFormGoesToTheErrorWindow) {
   } cases[] = {
       {"missing", "", "zulpage2.FRM"},
       {"damaged", std::string(1990, '\0'), "damaged"},
+      {"naming no field", form_naming("PHONE"), "PHONE"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(delete_file(dir / "zulpage2.FRM").ok) << c.what;
@@ -99,6 +112,15 @@ TEST_F(BeeperReport, MissingOrDamagedFormGoesToTheErrorWindow) {
   EXPECT_TRUE(beeper_number_report(ctx));
   EXPECT_EQ(ctx.st.LOOPER, 1);
   EXPECT_NE(printed().find("ADAMS"), std::string::npos);
+}
+
+TEST_F(BeeperReport, AFailedPrintIsShown) {
+  printer.write_error = "/dev/usb/lp0: No space left on device";
+  f.keys.push({kEnter, kSnapshotKey, kEnter});
+  EXPECT_FALSE(beeper_number_report(ctx));
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(rtrim(text(snapshots[0], 24, 0, 80)), "Printing failed: /dev/usb/lp0: No space left on device");
+  EXPECT_TRUE(printed().empty());
 }
 
 TEST_F(BeeperReport, ReportMenu) {

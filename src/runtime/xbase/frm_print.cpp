@@ -266,9 +266,18 @@ class FormRun {
 
 }  // namespace
 
+DbStatus check_report_form(const WorkArea& area, const ReportForm& form) {
+  int index = -1;
+  for (const FrmColumn& c : form.columns) ZP_TRY(field_of(area, c.content, index));
+  if (!alltrim(form.group).empty()) ZP_TRY(field_of(area, form.group, index));
+  if (!alltrim(form.subgroup).empty()) ZP_TRY(field_of(area, form.subgroup, index));
+  return DbStatus::success();
+}
+
 DbStatus print_report_form(WorkArea& area, const ReportForm& form, const std::string& date,
                            bool century, ReportOutput& out) {
   if (!area.used()) return DbStatus::fail(DbCode::NotOpen, "No table is open for the report");
+  ZP_TRY(check_report_form(area, form));
   std::vector<bool> numeric;
   for (const FrmColumn& c : form.columns) {
     int index = -1;

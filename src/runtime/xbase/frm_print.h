@@ -31,6 +31,10 @@ class ReportOutput {
   virtual void eject() = 0;
 };
 
+// Whether the form's content and group expressions all name fields of the
+// area's table: the failure names the first that does not.
+DbStatus check_report_form(const WorkArea& area, const ReportForm& form);
+
 // Prints the form over the visible records of the area, in its current
 // order, from the first; `date` is the date line of each page. A content
 // or group expression that names no field of the table, or a read that
