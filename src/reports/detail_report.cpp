@@ -7,10 +7,10 @@
 #include "reports/name_range.h"
 #include "reports/print_destination.h"
 #include "reports/print_picture.h"
+#include "reports/report_steps.h"
 #include "reports/reports.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_fields.h"
-#include "store/store_fault.h"
 #include "ui/ask.h"
 #include "ui/cell_routines.h"
 
@@ -101,12 +101,6 @@ void print_block(Context& ctx, bool first) {
               ":  " + a.get(kWakeTimeFields[static_cast<std::size_t>(d - 1)]).str());
 }
 
-bool fault(Context& ctx, const DbStatus& s) {
-  if (s.ok()) return false;
-  show_store_fault(ctx, s.message);
-  return true;
-}
-
 }  // namespace
 
 bool DETAILREP(Context& ctx) {
@@ -117,10 +111,10 @@ bool DETAILREP(Context& ctx) {
   const NameRange range =
       ask_name_range(ctx, {3, "Starting Name: ", 4, "Ending Name  : ", false});
   const auto in_range = [&range](WorkArea& a) { return range.contains(a.get("NAME").str()); };
-  if (fault(ctx, area.locate(in_range))) return false;
+  if (store_failed(ctx, area.locate(in_range))) return false;
   ctx.st.HELPME = 0;
   if (!area.found()) {
-    fault(ctx, area.go_top());
+    store_failed(ctx, area.go_top());
     rt.con.say(10, 1, "The specified data does not exist");
     menu_to(rt, {{10, 45, " OK ", ""}}, 1);
     return false;
@@ -141,8 +135,8 @@ bool DETAILREP(Context& ctx) {
   }
   ctx.print.eject();
   finish_print_job(ctx);
-  fault(ctx, s);
-  fault(ctx, area.go_top());
+  store_failed(ctx, s);
+  store_failed(ctx, area.go_top());
   return true;
 }
 

@@ -2,21 +2,19 @@
 // stock is aligned, then the print style. An alignment feed is a carriage
 // return and a line feed a line.
 #include "reports/print_destination.h"
+#include "reports/report_steps.h"
 #include "reports/reports.h"
 #include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
-#include "ui/windows.h"
 
 namespace zp {
 
 namespace {
 
-constexpr int kWindowPause = 5;
-constexpr int kWindowFill = 176;
 constexpr int kLabelLines = 6;
 constexpr int kAlignTone = 600;
 
-void open_window(Runtime& rt) { ZULFALLWIN(rt, 7, 5, 17, 75, kWindowPause, kWindowFill, 1); }
+void open_window(Runtime& rt) { report_window(rt, 7, 5, 17, 75); }
 
 void print_test_label(PrintHead& p) {
   const int R = p.row();

@@ -5,9 +5,9 @@
 // follows the last label: the stock stays where the next label starts.
 #include "reports/name_range.h"
 #include "reports/print_destination.h"
+#include "reports/report_steps.h"
 #include "reports/reports.h"
 #include "runtime/widgets/form.h"
-#include "store/store_fault.h"
 #include "ui/ask.h"
 
 namespace zp {
@@ -42,12 +42,6 @@ int ask_copies(Runtime& rt) {
   return static_cast<int>(COPIES.num());
 }
 
-bool fault(Context& ctx, const DbStatus& s) {
-  if (s.ok()) return false;
-  show_store_fault(ctx, s.message);
-  return true;
-}
-
 }  // namespace
 
 bool LABELS(Context& ctx, int language) {
@@ -65,7 +59,7 @@ bool LABELS(Context& ctx, int language) {
   ZULALIGNLA(ctx, language);
   ctx.st.HELPME = 0;
   if (ZULASK(rt, language) == 0) return false;
-  if (fault(ctx, area.go_top())) return false;
+  if (store_failed(ctx, area.go_top())) return false;
   const int copies = ask_copies(rt);
   con.clear_region(16, 0, kRows - 1, kCols - 1);
   if (copies > 0) {
@@ -77,9 +71,9 @@ bool LABELS(Context& ctx, int language) {
       s = area.skip(1);
     }
     finish_print_job(ctx);
-    fault(ctx, s);
+    store_failed(ctx, s);
   }
-  fault(ctx, area.go_top());
+  store_failed(ctx, area.go_top());
   return true;
 }
 

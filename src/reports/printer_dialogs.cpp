@@ -3,17 +3,15 @@
 #include <vector>
 
 #include "reports/print_destination.h"
+#include "reports/report_steps.h"
 #include "reports/reports.h"
 #include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
-#include "ui/windows.h"
 
 namespace zp {
 
 namespace {
 
-constexpr int kWindowPause = 5;
-constexpr int kWindowFill = 176;
 constexpr int kFileNameWidth = 12;
 
 // The ports of the menu, in its order; the last choice is " FILE ".
@@ -32,7 +30,7 @@ std::vector<Prompt> destination_prompts() {
 
 // The file name of " FILE ", upper case; nothing on Esc.
 bool ask_file_name(Runtime& rt, std::string& name) {
-  ZULFALLWIN(rt, 10, 10, 14, 45, kWindowPause, kWindowFill, 1);
+  report_window(rt, 10, 10, 14, 45);
   rt.con.say(12, 12, "Name  :");
   Value FILENAME = Value::text(std::string(kFileNameWidth, ' '));
   Form form(rt);
@@ -51,7 +49,7 @@ bool ZULCHKPRN(Context& ctx, int /*language*/) {
   const SavedScreen saved = rt.con.save();
   ensure_print_destination(ctx);
   const PrintReadiness r = ctx.print.printer().readiness();
-  ZULFALLWIN(rt, 10, 10, 14, 48, kWindowPause, kWindowFill, 1);
+  report_window(rt, 10, 10, 14, 48);
   rt.con.say(12, 12, r.ready() ? "Printer is ON-LINE and READY" : "Printer is NOT ready to print");
   if (!r.ready() && !r.reason.empty()) rt.con.say(13, 12, r.reason.substr(0, 36));
   menu_to(rt, {{12, 42, " OK ", ""}}, 1);
@@ -62,7 +60,7 @@ bool ZULCHKPRN(Context& ctx, int /*language*/) {
 bool ZULPRINTER(Context& ctx) {
   Runtime& rt = ctx.rt;
   const SavedScreen saved = rt.con.save();
-  ZULFALLWIN(rt, 5, 10, 19, 20, kWindowPause, kWindowFill, 1);
+  report_window(rt, 5, 10, 19, 20);
   const int choice = menu_to(rt, destination_prompts(), 1);
   std::string name;
   if (choice >= 1 && choice < kFileChoice) {
