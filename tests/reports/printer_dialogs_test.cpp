@@ -4,7 +4,11 @@
 // names and the station's own files, and the return to LPT1.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/posix/printer_posix.h"
 #include "reports/print_destination.h"
 #include "reports/reports.h"
 #include "reports/reports_fixture.h"
@@ -153,6 +157,40 @@ TEST_F(PrinterDialogs, FileThatCannotBeMadeIsShown) {
   EXPECT_TRUE(ZULPRINTER(ctx));
   ASSERT_EQ(snapshots.size(), 1u);
   EXPECT_EQ(rtrim(text(snapshots[0], 24, 0, 80)), "Cannot print to OUT.TXT: Permission denied");
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+// The readiness test on the real printer looks at the destination in
+// force: a file is ready, a FIFO nobody reads is not, and a file chosen
+// with " FILE " is ready whatever stands behind LPT1.
+TEST(PrinterReadiness, FollowsTheCurrentDestination) {
+  test::StationFixture s(test::kScreenStation);
+  const std::string fifo = s.dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PosixPrinter printer;
+  Context ctx(s.f.rt, s.serial, printer, DeviceMap::parse("LPT1=" + fifo + "\nLPT2=" + (s.dir / "LPT2.TXT") + "\n"),
+              s.dir.path());
+  const struct {
+    std::vector<int> menu;  // keys for ZULPRINTER first; empty: none
+    bool ready;
+  } cases[] = {
+      {{}, false},                       // LPT1: a FIFO nobody reads
+      {{key::kDown, key::kEnter}, true},  // LPT2: a file
+      {{'F', 'O', 'U', 'T', key::kEnter}, true},
+      {{key::kEsc}, false},              // back to LPT1
+  };
+  for (const auto& c : cases) {
+    for (int k : c.menu) s.f.keys.push(k);
+    if (!c.menu.empty()) EXPECT_TRUE(ZULPRINTER(ctx));
+    s.f.keys.push(key::kEnter);
+    EXPECT_EQ(ZULCHKPRN(ctx, 2), c.ready) << printer.destination().where;
+  }
+  EXPECT_TRUE(file_exists(s.dir / "OUT"));
 }
 
 }  // namespace
