@@ -134,10 +134,10 @@ bool DETAILREP(Context& ctx) {
     s = area.skip(1);
   }
   ctx.print.eject();
-  finish_print_job(ctx);
+  const bool printed = finish_print_job(ctx);
   store_failed(ctx, s);
   store_failed(ctx, area.go_top());
-  return true;
+  return printed && s.ok();
 }
 
 }  // namespace zp
