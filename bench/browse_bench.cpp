@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/posix/printer_posix.h"
 #include "platform/serial.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
@@ -162,7 +163,8 @@ void measure_locate(benchmark::State& state, const char* text) {
   zp::Runtime rt(con, keys, clock, speaker);
   zp::fix_run_time_settings(rt);
   NoPorts ports;
-  zp::Context ctx(rt, ports, zp::DeviceMap(), f.dir);
+  zp::PosixPrinter printer;
+  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), f.dir);
   if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
     state.SkipWithError("the pager table did not open");
     return;
@@ -224,7 +226,8 @@ void BM_BrowseForwardPass(benchmark::State& state) {
   zp::Runtime rt(con, keys, clock, speaker);
   zp::fix_run_time_settings(rt);
   NoPorts ports;
-  zp::Context ctx(rt, ports, zp::DeviceMap(), f.dir);
+  zp::PosixPrinter printer;
+  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), f.dir);
   if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
     state.SkipWithError("the pager table did not open");
     return;

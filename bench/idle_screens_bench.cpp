@@ -11,6 +11,7 @@
 #include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/posix/fd_byte_source.h"
+#include "platform/posix/printer_posix.h"
 #include "platform/posix/system_clock.h"
 #include "platform/serial.h"
 #include "platform/terminal/terminal_keys.h"
@@ -45,7 +46,8 @@ void measure(benchmark::State& state, int key, Screen screen) {
     zp::Runtime rt(con, keys, clock, speaker);
     zp::fix_run_time_settings(rt);
     zp::bench::NoPorts ports;
-    zp::Context ctx(rt, ports, zp::DeviceMap(), "/nonexistent");
+    zp::PosixPrinter printer;
+    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), "/nonexistent");
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     screen(ctx);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/posix/printer_posix.h"
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/serial.h"
 #include "platform/terminal/terminal_display.h"
@@ -132,7 +133,8 @@ double one_pass(const std::string& dir, zp::Display* screen) {
   zp::Runtime rt(con, keys, clock, speaker);
   zp::fix_run_time_settings(rt);
   NoPorts ports;
-  zp::Context ctx(rt, ports, zp::DeviceMap(), dir);
+  zp::PosixPrinter printer;
+  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), dir);
   ctx.st.mo.MOAUTOSPED = 0;
   const double start = real_ms();
   zp::PAGESERVIC(ctx);

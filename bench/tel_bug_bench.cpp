@@ -15,6 +15,7 @@
 #include "platform/devices.h"
 #include "platform/keys.h"
 #include "platform/posix/fd_byte_source.h"
+#include "platform/posix/printer_posix.h"
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal_keys.h"
 #include "runtime/console.h"
@@ -122,7 +123,8 @@ void BM_TelBugWaitBetweenCalls(benchmark::State& state) {
     zp::Runtime rt(con, keys, clock, speaker);
     zp::fix_run_time_settings(rt);
     zp::bench::NoPorts ports;
-    zp::Context ctx(rt, ports, zp::DeviceMap(), dir.path);
+    zp::PosixPrinter printer;
+    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), dir.path);
     if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
       state.SkipWithError("the pager table did not open");
       break;

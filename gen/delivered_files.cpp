@@ -5,6 +5,7 @@
 #include "pictures.h"
 #include "platform/devices.h"
 #include "platform/picture/pcx.h"
+#include "report_form.h"
 #include "store/pager_fields.h"
 
 namespace zp::gen {
@@ -63,6 +64,7 @@ const std::vector<DeliveredFile>& delivered_files() {
       text("MEMORY.TXT", build_text),
       from_code("ZULPAGER.DGP", Upkeep::Refreshed, logo),
       from_code("DELPAGE.DGP", Upkeep::Refreshed, delete_question),
+      from_code(kBeeperFormName, Upkeep::Refreshed, beeper_form_bytes),
       from_code(kDevicesFile, Upkeep::Kept, default_devices_cfg),
       by_engine(kPagerTable, Upkeep::Kept, make_pager_table),
       by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above

@@ -1,5 +1,5 @@
 // What the other rooms call in the reports: the browse screen's " Reports "
-// and Alt+O.
+// and Alt+O, and the print destination's return to LPT1.
 #pragma once
 
 #include "state/context.h"
@@ -11,5 +11,7 @@ bool report_menu(Context& ctx);
 // The print destination menu (a parallel port, a serial port or a disk
 // file), on Alt+O in the browse screen.
 bool ZULPRINTER(Context& ctx);
+// Sets the print destination back to LPT1 (the end of the delimited export).
+void reset_print_destination(Context& ctx);
 
 }  // namespace zp

@@ -144,6 +144,11 @@ bool browse_pass(Context& ctx) {
   const BarCommand& command = kBar[static_cast<std::size_t>(choice - 1)];
   if (command.help) st.HELPME = command.help;
   if (!command.needs_record || has_current_record(ctx)) command.run(ctx);
+  if (ctx.st.LOOPER == 0) {
+    // The operator chose Quit in the run-time error window: the program ends.
+    leave_browse(ctx);
+    return false;
+  }
   return true;
 }
 

@@ -1,8 +1,8 @@
 // The station's executable: answers --help, --version and --init without
 // the terminal; otherwise wires the real platform (terminal, system clock,
-// serial ports, device map) into one context and runs the entry procedure
-// in the current directory, which is the program directory. The terminal is
-// given back as it was on every way out.
+// serial ports, printer, device map) into one context and runs the entry
+// procedure in the current directory, which is the program directory. The
+// terminal is given back as it was on every way out.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/posix/fd_byte_source.h"
+#include "platform/posix/printer_posix.h"
 #include "platform/posix/serial_posix.h"
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal_display.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   zp::Runtime rt(console, keys, clock, speaker);
   zp::DeviceMap devices = zp::DeviceMap::load(dir);
   zp::PosixSerialPorts serial(devices);
-  zp::Context ctx(rt, serial, devices, dir);
+  zp::PosixPrinter printer;
+  zp::Context ctx(rt, serial, printer, devices, dir);
   zp::TerminalPictures pictures(*session, display);
   ctx.pictures = &pictures;
 

@@ -1,7 +1,7 @@
 // The context that every routine of the station receives: the program-wide
 // state record, the run-time variable store bound to it, and the platform
-// services (run time, serial ports, device map, saved windows, modem-status
-// watch). There is no other mutable global state, so a test can run a whole
+// services (run time, serial ports, printer with its print head, device
+// map, saved windows, modem-status watch). There is no other mutable global state, so a test can run a whole
 // station in-process, and two stations side by side.
 //
 // Floor: the state, under the store and tools. It owns the state record (with
@@ -14,7 +14,9 @@
 
 #include "platform/devices.h"
 #include "platform/picture_screen.h"
+#include "platform/printer.h"
 #include "platform/serial.h"
+#include "runtime/print_head.h"
 #include "runtime/runtime.h"
 #include "runtime/varstore.h"
 #include "runtime/xbase/work_areas.h"
@@ -25,9 +27,11 @@
 namespace zp {
 
 struct Context {
-  Context(Runtime& run_time, SerialPorts& ports, DeviceMap device_map, std::string program_dir)
+  Context(Runtime& run_time, SerialPorts& ports, Printer& printer, DeviceMap device_map,
+          std::string program_dir)
       : rt(run_time),
         serial(ports),
+        print(printer),
         devices(std::move(device_map)),
         dir(std::move(program_dir)),
         areas(&run_time.clock, &run_time.set) {
@@ -38,6 +42,9 @@ struct Context {
 
   Runtime& rt;
   SerialPorts& serial;
+  // Printed output: the destination behind it and the print position, kept
+  // for the run.
+  PrintHead print;
   DeviceMap devices;
   std::string dir;  // the program directory: every data file is looked up here
 

@@ -10,7 +10,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from zulgen_case import ZulgenCase  # noqa: E402
 
-DELIVERED = ["HM.DAT", "DEVE21.TXT", "MEMORY.TXT", "ZULPAGER.DGP", "DELPAGE.DGP"]
+DELIVERED = ["HM.DAT", "DEVE21.TXT", "MEMORY.TXT", "ZULPAGER.DGP", "DELPAGE.DGP", "zulpage2.FRM"]
 
 
 class Generator(ZulgenCase):

@@ -164,7 +164,7 @@ TEST_F(GroupEditorTest, AStatusClearedElsewhereWhileTheEditorIsOpenStaysCleared)
   ASSERT_TRUE(save_modem_settings(f.rt, ctx.vars, dir.path(), nothing_read).ok());
   const int kOtherStationSaves = key::function_key(9);
   f.rt.bind_key(kOtherStationSaves, [&](const std::string&, int, const std::string&) {
-    Context other(f.rt, serial, DeviceMap(), dir.path());
+    Context other(f.rt, serial, printer, DeviceMap(), dir.path());
     ASSERT_TRUE(read_modem_settings(other).ok());
     other.st.mo.MOTAGS[0] = 0;
     ASSERT_TRUE(save_modem_settings(other).ok());

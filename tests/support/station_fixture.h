@@ -1,4 +1,4 @@
-// A whole station on the fakes: run time, serial ports, a program directory
+// A whole station on the fakes: run time, serial ports, printer, a program directory
 // in a temporary folder, and the context over them. Every screen test of the
 // suite stands on it; the folders' fixtures add only what is their own (a
 // pager table, a drive map).
@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "shell/startup.h"
 #include "state/context.h"
+#include "support/fake_printer.h"
 #include "support/fake_serial.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -48,8 +49,9 @@ struct StationFixture {
 
   FakeRuntime f;
   FakeSerial serial{f.clock};
+  FakePrinter printer;
   TempDir dir;
-  Context ctx{f.rt, serial, DeviceMap(), dir.path()};
+  Context ctx{f.rt, serial, printer, DeviceMap(), dir.path()};
   std::vector<Cells> snapshots;  // the screens that F10 kept
   std::vector<CursorState> cursors;
 

@@ -1,0 +1,20 @@
+// The report form "zulpage2.FRM" of the beeper number report, written with
+// the data engine's form writer on every build.
+#pragma once
+
+#include <string>
+
+#include "runtime/xbase/frm_form.h"
+
+namespace zp::gen {
+
+inline constexpr const char* kBeeperFormName = "zulpage2.FRM";
+
+// The form: the heading "ZULMARK PAGER NUMBERS" over the columns "Name",
+// "Pager #" and "From"; 80 columns, margins 4 and 0, 58 lines a page, no
+// totals or groups, no eject before the report.
+ReportForm beeper_form();
+// Its bytes.
+std::string beeper_form_bytes();
+
+}  // namespace zp::gen

@@ -1,0 +1,25 @@
+#include "reports/report_steps.h"
+
+#include "store/store_fault.h"
+#include "ui/windows.h"
+
+namespace zp {
+
+namespace {
+
+constexpr int kWindowPause = 5;
+constexpr int kWindowFill = 176;
+
+}  // namespace
+
+void report_window(Runtime& rt, int top, int left, int bottom, int right) {
+  ZULFALLWIN(rt, top, left, bottom, right, kWindowPause, kWindowFill, 1);
+}
+
+bool store_failed(Context& ctx, const DbStatus& s) {
+  if (s.ok()) return false;
+  show_store_fault(ctx, s.message);
+  return true;
+}
+
+}  // namespace zp
