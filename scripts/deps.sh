@@ -3,8 +3,8 @@
 # the missing Debian packages with apt-get; otherwise it names them and stops.
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
-need_build=(g++ cmake ninja-build pkg-config libncurses-dev)
-need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview)
+need_build=(g++ cmake ninja-build pkg-config libncurses-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libcups2-dev)
+need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview cups cups-client poppler-utils)
 want=("${need_build[@]}")
 [ "${1:-build}" = test ] && want+=("${need_test[@]}")
 
