@@ -3,12 +3,17 @@ report printed as PDF arrives whole (its text read back by pdftotext), one
 printed raw arrives byte for byte, a job without a character is not sent;
 the readiness check says "ready" for a working queue and gives its reason
 for a stopped queue, a queue that rejects jobs, an unknown queue and a
-stopped server."""
+stopped server. A server that hangs up in the middle of a job's document
+gives an error, not the end of the program."""
 
 import os
+import re
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "e2e"))
 import harness  # noqa: E402
@@ -105,6 +110,80 @@ def test_a_stopped_server_is_not_reachable():
     assert r.returncode != 0 and "not reachable" in r.stderr, r.stderr
 
 
+def ipp_attribute(tag, name, value):
+    return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(value)) + value
+
+
+class HangingUpServer:
+    """An IPP server on a unix socket that says yes to every request (a
+    ready queue "q", job 7) and hangs up as soon as a document comes."""
+
+    def __init__(self, path):
+        self.path = path
+        self.listener = socket.socket(socket.AF_UNIX)
+        self.listener.bind(path)
+        self.listener.listen(4)
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._answer, args=(conn,), daemon=True).start()
+
+    @staticmethod
+    def _answer(conn):
+        with conn:
+            data = b""
+            while True:
+                while b"\r\n\r\n" not in data:
+                    more = conn.recv(65536)
+                    if not more:
+                        return
+                    data += more
+                head, _, data = data.partition(b"\r\n\r\n")
+                if b"chunked" in head.lower():  # the document: hang up
+                    return
+                length = int(re.search(rb"(?i)content-length: *(\d+)", head)[1])
+                while len(data) < length:
+                    more = conn.recv(65536)
+                    if not more:
+                        return
+                    data += more
+                request_id = struct.unpack(">I", data[4:8])[0]
+                data = data[length:]
+                body = (struct.pack(">BBHI", 2, 0, 0, request_id) +
+                        b"\x01" + ipp_attribute(0x47, b"attributes-charset", b"utf-8") +
+                        ipp_attribute(0x48, b"attributes-natural-language", b"en") +
+                        b"\x04" + ipp_attribute(0x42, b"printer-name", b"q") +
+                        ipp_attribute(0x45, b"printer-uri-supported", b"ipp://localhost/printers/q") +
+                        ipp_attribute(0x23, b"printer-state", struct.pack(">i", 3)) +
+                        ipp_attribute(0x22, b"printer-is-accepting-jobs", b"\x01") +
+                        b"\x02" + ipp_attribute(0x21, b"job-id", struct.pack(">i", 7)) + b"\x03")
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                             b"Content-Length: %d\r\n\r\n" % len(body) + body)
+
+    def close(self):
+        self.listener.close()
+
+
+def test_a_server_that_hangs_up_mid_job_gives_an_error():
+    path = os.path.join(server.root, "h")
+    fake = HangingUpServer(path)
+    job = os.path.join(server.root, "big.bin")
+    with open(job, "wb") as f:
+        f.write(os.urandom(8 * 1024 * 1024))
+    try:
+        r = subprocess.run([TOOL, "cups", "q", "raw", job], capture_output=True, text=True, timeout=120,
+                           env=dict(server.env, CUPS_SERVER=path))
+    finally:
+        fake.close()
+        os.unlink(job)
+    assert r.returncode == 1 and "did not take the job" in r.stderr, (r.returncode, r.stderr)
+
+
 def main():
     global server
     require_tools()
@@ -117,7 +196,8 @@ def main():
         harness.run([test_a_working_queue_is_ready, test_a_report_as_pdf_arrives_whole,
                      test_raw_bytes_arrive_as_they_were_sent, test_a_job_without_a_character_is_not_sent,
                      test_a_stopped_queue_and_a_rejecting_queue_say_why, test_a_queue_that_does_not_exist,
-                     test_a_stopped_server_is_not_reachable])
+                     test_a_stopped_server_is_not_reachable,
+                     test_a_server_that_hangs_up_mid_job_gives_an_error])
     finally:
         server.remove()
 
