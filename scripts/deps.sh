@@ -7,9 +7,9 @@
 #   executables with file); test: all of it, and the test tools (groff checks
 #   the manual page).
 set -euo pipefail
-need_build=(g++ cmake ninja-build pkg-config libncurses-dev)
+need_build=(g++ cmake ninja-build pkg-config libncurses-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libcups2-dev)
 need_package=(dpkg-dev file)
-need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview groff-base)
+need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview groff-base cups cups-client poppler-utils)
 want=("${need_build[@]}")
 case "${1:-build}" in
   package) want+=("${need_package[@]}") ;;

@@ -9,7 +9,7 @@ Floors, top down: shell/; gen/ (the program-directory generator beside src/,
 which the shell links for --init); the rooms screens/, service/, groups/,
 datafiles/, reports/; modem/; store/ and tools/; state/; ui/ and sys/; runtime/ (inside
 it values/ < xbase/ < its own files < widgets/); platform/ with its posix/,
-terminal/ and picture/ behind the interfaces.
+terminal/, picture/ and print/ behind the interfaces.
 
 Before it reads the tree it shows itself a few small wrong trees, so a
 checker that has stopped seeing faults cannot pass."""
@@ -30,6 +30,7 @@ FLOORS = {
     "ui": 40, "sys": 40,
     "runtime/widgets": 33, "runtime": 32, "runtime/xbase": 31, "runtime/values": 30,
     "platform": 10, "platform/posix": 10, "platform/terminal": 10, "platform/picture": 10,
+    "platform/print": 10,
 }
 # Floors whose folders meet only through a links header.
 LINKED_FLOORS = {80, 60, 40}

@@ -121,7 +121,8 @@ class Station:
         command = (
             f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} "
             f"faketime -f '@{start} x{speed}' ./zulpager {words} {redirect}; "
-            f"echo $? > '{self.exit_file}'; printf '%s' '{PROMPT}'; sleep 600"
+            f"echo $? > '{self.exit_file}.new'; mv '{self.exit_file}.new' '{self.exit_file}'; "
+            f"printf '%s' '{PROMPT}'; sleep 600"
         )
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
         self._tmux("set-option", "-g", "status", "off")

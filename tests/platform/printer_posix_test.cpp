@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/files.h"
 #include "platform/posix/printer_posix.h"
 #include "support/temp_dir.h"
 
@@ -163,16 +164,35 @@ TEST(PrintTargets, FromDeviceValuesAndFileNames) {
   EXPECT_EQ(file_target("/d/PDF").kind, PrintKind::File);
 }
 
-TEST(PrintTargets, BackEndsMissingFromThisBuildSayWhy) {
+TEST(PrintTargets, APdfDestinationWritesEveryJobIntoOneDocument) {
+  test::TempDir dir;
+  const std::string path = dir / "OUT.PDF";
   PosixPrinter p;
   std::string error;
-  EXPECT_FALSE(p.set_destination(port_target("pdf:/tmp/x.pdf"), error));
-  EXPECT_EQ(error, "PDF output not in this build");
-  EXPECT_EQ(p.readiness().status, kPrinterIoError);
-  EXPECT_EQ(p.readiness().reason, "PDF output not in this build");
-  EXPECT_FALSE(p.set_destination(port_target("cups:Office"), error));
-  EXPECT_EQ(p.readiness().reason, "CUPS printing not in this build");
-  EXPECT_FALSE(p.write("X", error));
+  ASSERT_TRUE(p.set_destination(port_target("pdf:" + path), error)) << error;
+  EXPECT_TRUE(p.readiness().ready());
+  EXPECT_FALSE(file_exists(path)) << "the first job writes the file";
+  ASSERT_TRUE(p.write("FIRST JOB\r\n\f", error)) << error;
+  ASSERT_TRUE(p.end_job(error)) << error;
+  std::string first;
+  ASSERT_TRUE(read_file(path, first));
+  EXPECT_EQ(first.substr(0, 5), "%PDF-");
+  ASSERT_TRUE(p.write("SECOND JOB\r\n", error)) << error;
+  ASSERT_TRUE(p.end_job(error)) << error;
+  std::string both;
+  ASSERT_TRUE(read_file(path, both));
+  EXPECT_GT(both.size(), first.size()) << "the file holds both jobs";
+  EXPECT_FALSE(file_exists(path + "~")) << "a new file has no old copy to keep";
+}
+
+TEST(PrintTargets, APdfDestinationInADirectoryThatCannotTakeAFileIsNotReady) {
+  test::TempDir dir;
+  PosixPrinter p;
+  std::string error;
+  p.set_destination(port_target("pdf:" + (dir / "missing") + "/OUT.PDF"), error);
+  const PrintReadiness r = p.readiness();
+  EXPECT_EQ(r.status, kPrinterIoError);
+  EXPECT_FALSE(r.reason.empty());
 }
 
 }  // namespace

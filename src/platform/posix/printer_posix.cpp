@@ -46,7 +46,7 @@ bool PosixPrinter::set_destination(const PrintTarget& target, std::string& error
   backend_.reset();
   backend_error_.clear();
   if (uses_backend(target.kind)) {
-    backend_ = make_print_backend(target, backend_error_);
+    backend_ = make_print_backend(target, pdf_run_, backend_error_);
     if (!backend_) {
       error = backend_error_;
       return false;

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/print_backends.h"
+#include "platform/print/print_backends.h"
 #include "platform/printer.h"
 
 namespace zp {
@@ -52,6 +52,7 @@ class PosixPrinter : public Printer {
 
   StatusReader read_status_;
   PrintTarget target_;
+  PdfRunFiles pdf_run_;  // the PDF files this run has written
   std::unique_ptr<PrintBackend> backend_;
   std::string backend_error_;
   int fd_ = -1;  // open while a job writes to a device or file

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/print/pdf_file.h"
 #include "platform/printer.h"
 
 namespace zp {
@@ -23,8 +24,11 @@ class PrintBackend {
   virtual bool end_job(std::string& error) = 0;
 };
 
-// The back end of a Pdf, Cups or CupsRaw target; none, with the reason for
-// the operator, when this build has no such back end.
-std::unique_ptr<PrintBackend> make_print_backend(const PrintTarget& target, std::string& error);
+// The back end of a Pdf, Cups or CupsRaw target. `run` is the printer's
+// record of the PDF files this run has written (the first job of a run over
+// an existing file keeps the old one as PATH~); none, with the reason for
+// the operator, for a target of another kind.
+std::unique_ptr<PrintBackend> make_print_backend(const PrintTarget& target, PdfRunFiles& run,
+                                                 std::string& error);
 
 }  // namespace zp
