@@ -1,7 +1,8 @@
 // The file seam of the data engine: one open file with positioned reads and
 // writes, its size, truncation and the replacing rename. Every byte the
 // engine reads or writes passes here, so a test can make the N-th write fail
-// (WriteGate) and see that the engine ends in a named error.
+// (WriteGate) and see that the engine ends in a named error. Renames of an
+// open file count as writes.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class DbFile {
   DbStatus size(std::uint64_t& out) const;
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
+  // Renames this open file over `target` (atomic on one file system); the
+  // gate is asked first, as for a write.
+  DbStatus rename_to(const std::string& target);
+  // True when `path` names this open file (the same device and inode).
+  bool names_this_file(const std::string& path) const;
 
  private:
   int fd_ = -1;

@@ -131,6 +131,18 @@ DbStatus DbFile::sync() {
   return DbStatus::success();
 }
 
+DbStatus DbFile::rename_to(const std::string& target) {
+  if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
+  if (gate_ && !gate_->allow_write()) return io_error("cannot rename " + path_ + " to", target, ENOSPC);
+  return replace_file(path_, target);
+}
+
+bool DbFile::names_this_file(const std::string& path) const {
+  struct stat mine {}, named {};
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
 DbStatus replace_file(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return io_error("cannot rename " + from + " to", to, errno);
   return DbStatus::success();

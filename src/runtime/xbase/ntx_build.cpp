@@ -23,14 +23,8 @@ constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
 // memcmp orders by key and then record number.
 class KeySorter {
  public:
-  KeySorter(std::size_t key_size, std::string spill_path)
-      : key_size_(key_size), rec_size_(key_size + 4), spill_path_(std::move(spill_path)) {}
-  ~KeySorter() {
-    if (spill_.is_open()) {
-      spill_.close();
-      remove_file(spill_path_);
-    }
-  }
+  KeySorter(std::size_t key_size, std::string beside)
+      : key_size_(key_size), rec_size_(key_size + 4), beside_(std::move(beside)) {}
 
   DbStatus add(std::string_view key, std::uint32_t recno) {
     const std::size_t at = buf_.size();
@@ -78,12 +72,12 @@ class KeySorter {
   }
 
   DbStatus spill() {
-    if (!spill_.is_open()) ZP_TRY(spill_.create(spill_path_, true));
+    if (!spill_.file().is_open()) ZP_TRY(spill_.create(beside_, nullptr));
     sort_buffer();
     std::string sorted;
     sorted.reserve(buf_.size());
     for (auto i : order_) sorted.append(&buf_[i * rec_size_], rec_size_);
-    ZP_TRY(spill_.write_at(spill_end_, sorted));
+    ZP_TRY(spill_.file().write_at(spill_end_, sorted));
     runs_.push_back({spill_end_, sorted.size() / rec_size_});
     spill_end_ += sorted.size();
     buf_.clear();
@@ -112,7 +106,7 @@ class KeySorter {
       const std::uint64_t want = std::min<std::uint64_t>(per_block * rec_size_, r.end - r.next);
       if (want == 0) return DbStatus::success();
       r.block.resize(want);
-      ZP_TRY(spill_.read_at(r.next, r.block.data(), want));
+      ZP_TRY(spill_.file().read_at(r.next, r.block.data(), want));
       r.next += want;
       return DbStatus::success();
     };
@@ -140,10 +134,10 @@ class KeySorter {
   }
 
   std::size_t key_size_, rec_size_;
-  std::string spill_path_;
+  std::string beside_;
   std::string buf_;
   std::vector<std::uint32_t> order_;
-  DbFile spill_;
+  TemporaryFile spill_;
   std::uint64_t spill_end_ = 0;
   std::vector<Run> runs_;
 };
@@ -234,35 +228,6 @@ class PageLayer {
   std::uint64_t next_ = kNtxPageSize;
 };
 
-// Writes a whole index file of the table's keys into `out`.
-DbStatus write_index(DbFile& out, const std::string& key_expr, DbfTable& table, int field,
-                     std::uint16_t counter) {
-  const FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
-  const NtxGeometry g = NtxGeometry::for_key_size(f.width);
-  KeySorter sorter(static_cast<std::size_t>(f.width), temporary_beside(out.path()));
-  DbStatus add_status;
-  ZP_TRY(table.scan(1, [&](std::uint32_t r, std::string_view rec) {
-    add_status = sorter.add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r);
-    return add_status.ok();
-  }));
-  ZP_TRY(add_status);
-  PageLayer layer(out, g);
-  ZP_TRY(sorter.each([&](std::string_view key, std::uint32_t r) { return layer.add(key, r); }));
-  std::uint32_t root = 0;
-  ZP_TRY(layer.finish(root));
-  NtxHeader h;
-  h.counter = counter;
-  h.root = root;
-  h.item_size = static_cast<std::uint16_t>(g.item_size);
-  h.key_size = static_cast<std::uint16_t>(g.key_size);
-  h.max_keys = static_cast<std::uint16_t>(g.max_keys);
-  h.half = static_cast<std::uint16_t>(g.half);
-  h.key_expr = key_expr;
-  const NtxPageBytes hb = encode_ntx_header(h);
-  ZP_TRY(out.write_at(0, hb.data(), hb.size()));
-  return out.sync();
-}
-
 DbStatus key_field_for(DbfTable& table, const std::string& key_expr, int& field) {
   if (!table.is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
   field = ntx_key_field(table, key_expr);
@@ -276,6 +241,70 @@ DbStatus key_field_for(DbfTable& table, const std::string& key_expr, int& field)
 
 }  // namespace
 
+struct NtxBuilder::State {
+  NtxGeometry geo;
+  std::string key_expr;
+  std::uint16_t counter = 0;
+  ReplacementFile file;
+  std::unique_ptr<KeySorter> sorter;
+};
+
+NtxBuilder::NtxBuilder() = default;
+NtxBuilder::~NtxBuilder() = default;
+
+DbStatus NtxBuilder::begin(const std::string& index_path, const std::string& key_expr, int key_size,
+                           std::uint16_t counter, WriteGate* gate) {
+  state_ = std::make_unique<State>();
+  state_->geo = NtxGeometry::for_key_size(key_size);
+  state_->key_expr = key_expr;
+  state_->counter = counter;
+  const std::string target = resolve_path(index_path);
+  ZP_TRY(state_->file.create(target, gate));
+  state_->sorter = std::make_unique<KeySorter>(static_cast<std::size_t>(key_size), target);
+  return DbStatus::success();
+}
+
+DbStatus NtxBuilder::add(std::string_view key, std::uint32_t recno) { return state_->sorter->add(key, recno); }
+
+// Lays the sorted keys into pages and writes the header last, then syncs:
+// the file is whole before anyone renames it into place.
+DbStatus NtxBuilder::finish() {
+  State& st = *state_;
+  DbFile& out = st.file.file();
+  PageLayer layer(out, st.geo);
+  ZP_TRY(st.sorter->each([&](std::string_view key, std::uint32_t r) { return layer.add(key, r); }));
+  st.sorter.reset();
+  std::uint32_t root = 0;
+  ZP_TRY(layer.finish(root));
+  NtxHeader h;
+  h.counter = st.counter;
+  h.root = root;
+  h.item_size = static_cast<std::uint16_t>(st.geo.item_size);
+  h.key_size = static_cast<std::uint16_t>(st.geo.key_size);
+  h.max_keys = static_cast<std::uint16_t>(st.geo.max_keys);
+  h.half = static_cast<std::uint16_t>(st.geo.half);
+  h.key_expr = st.key_expr;
+  const NtxPageBytes hb = encode_ntx_header(h);
+  ZP_TRY(out.write_at(0, hb.data(), hb.size()));
+  return out.sync();
+}
+
+namespace {
+
+// Feeds every record's key to the builder and finishes it.
+DbStatus build_from_table(NtxBuilder& builder, DbfTable& table, int field) {
+  const FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
+  DbStatus add_status;
+  ZP_TRY(table.scan(1, [&](std::uint32_t r, std::string_view rec) {
+    add_status = builder.add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r);
+    return add_status.ok();
+  }));
+  ZP_TRY(add_status);
+  return builder.finish();
+}
+
+}  // namespace
+
 DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, DbfTable& table,
                          WriteGate* gate) {
   int field = -1;
@@ -283,36 +312,41 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   // A shared table holds still under its file lock while the keys are read.
   const bool file_locked = !table.exclusive() && !table.locks().holds_file();
   if (file_locked) ZP_TRY(table.lock_file());
-  const std::string target = resolve_path(path);
-  const std::string tmp = temporary_beside(target);
-  DbFile out;
-  DbStatus s = out.create(tmp, true);
-  if (s.ok()) {
-    out.set_gate(gate);
-    s = write_index(out, key_expr, table, field, 0);
-    out.close();
-    if (s.ok()) s = replace_file(tmp, target);
-  }
-  if (!s.ok()) remove_file(tmp);
+  NtxBuilder builder;
+  DbStatus s = builder.begin(path, key_expr, table.fields()[static_cast<std::size_t>(field)].width, 0, gate);
+  if (s.ok()) s = build_from_table(builder, table, field);
+  if (s.ok()) s = builder.state_->file.put_in_place();
   if (file_locked) table.locks().unlock_file();
   return s;
 }
 
-DbStatus NtxIndex::rebuild(DbfTable& table) {
+DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built) {
   if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!table.exclusive() || options_.mode != OpenMode::Exclusive)
     return DbStatus::fail(DbCode::NeedsExclusive, "reindex needs exclusive use");
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
-  const std::string expr = header_.key_expr;
   int field = -1;
-  ZP_TRY(key_field_for(table, expr, field));
-  ReplacementFile replacement;
-  ZP_TRY(replacement.create(path(), options_.gate));
-  const DbStatus s = write_index(replacement.file(), expr, table, field,
-                                 static_cast<std::uint16_t>(header_.counter + 1));
-  if (!s.ok()) return replacement.discard(s);
+  ZP_TRY(key_field_for(table, header_.key_expr, field));
+  return built.begin(path(), header_.key_expr, table.fields()[static_cast<std::size_t>(field)].width,
+                     static_cast<std::uint16_t>(header_.counter + 1), options_.gate);
+}
+
+DbStatus NtxIndex::rebuild(DbfTable& table) {
+  NtxBuilder builder;
+  ZP_TRY(begin_rebuild(table, builder));
+  ZP_TRY(build_from_table(builder, table, ntx_key_field(table, header_.key_expr)));
+  return adopt(builder);
+}
+
+DbStatus NtxIndex::adopt(NtxBuilder& built) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!built.state_) return DbStatus::fail(DbCode::BadArgument, "no index built");
   // Go on with the new file, which already carries the exclusive lock.
-  ZP_TRY(replacement.install(file_, locks_));
+  ZP_TRY(built.state_->file.install(file_, locks_));
+  return reload_after_install();
+}
+
+DbStatus NtxIndex::reload_after_install() {
   NtxPageBytes b{};
   ZP_TRY(file_.size(file_size_));
   ZP_TRY(file_.read_at(0, b.data(), b.size()));

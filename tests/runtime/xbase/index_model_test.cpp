@@ -112,7 +112,6 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
     model.insert({k, next_rec++});
   }
   expect_matches(index, model, "after inserts");
-  const std::size_t full_size = test::file_bytes(index).size();
   std::vector<std::pair<std::string, std::uint32_t>> items(model.begin(), model.end());
   std::shuffle(items.begin(), items.end(), rng);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -127,9 +126,12 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
   EXPECT_FALSE(c.valid);
   const test::NtxCheck emptied = test::check_ntx_bytes(test::file_bytes(index));
   EXPECT_GT(emptied.free_pages, 0);
+  // Nothing is lost: every page is in the tree or on the free list.
+  const std::size_t emptied_size = test::file_bytes(index).size();
+  EXPECT_EQ(static_cast<std::size_t>(emptied.pages_in_tree + emptied.free_pages + 1) * 1024, emptied_size);
   // New pages come from the free list before the file grows.
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(ix.insert(random_key(rng, width), next_rec++).ok());
-  EXPECT_LE(test::file_bytes(index).size(), full_size);
+  EXPECT_LE(test::file_bytes(index).size(), emptied_size);
   EXPECT_TRUE(test::check_ntx_bytes(test::file_bytes(index)).error.empty());
 }
 
