@@ -64,6 +64,10 @@ class DbFile {
   WriteGate* gate_ = nullptr;
 };
 
+// The number of system calls made through this seam so far (opens, reads,
+// writes, sizes, truncations, syncs, renames), for the benchmarks.
+std::uint64_t db_file_calls();
+
 // Renames `from` over `to` (atomic on one file system).
 DbStatus replace_file(const std::string& from, const std::string& to);
 DbStatus remove_file(const std::string& path);
