@@ -111,18 +111,28 @@ DbStatus NtxIndex::lock(bool update) {
   unsigned char b[12];
   DbStatus s = file_.read_at(0, b, sizeof b);
   if (s.ok()) {
+    // The root and the free list are taken from the file every time; the
+    // pages only when the counter says another station changed them.
     const std::uint16_t counter = le::get16(b + 2);
-    if (counter != header_.counter) {
+    const std::uint32_t root = le::get32(b + 4);
+    header_.free_page = le::get32(b + 8);
+    bool sized = false;
+    if (counter != header_.counter || root != header_.root) {
       header_.counter = counter;
-      header_.root = le::get32(b + 4);
-      header_.free_page = le::get32(b + 8);
+      header_.root = root;
       cache_.clear();
       ++generation_;
       s = file_.size(file_size_);
-      if (s.ok() && (!ntx_page_offset_ok(header_.root, file_size_) ||
-                     (header_.free_page && !ntx_page_offset_ok(header_.free_page, file_size_))))
-        s = fail_damaged(damaged("root or free page outside the file"));
+      sized = true;
     }
+    auto outside = [&] {
+      return !ntx_page_offset_ok(header_.root, file_size_) ||
+             (header_.free_page && !ntx_page_offset_ok(header_.free_page, file_size_));
+    };
+    // A free page may lie past the size last seen: look again before
+    // calling it damage.
+    if (s.ok() && outside() && !sized) s = file_.size(file_size_);
+    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file"));
   }
   if (!s.ok()) locks_.unlock_index();
   return s;
@@ -182,6 +192,10 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
   ZP_TRY(file_.read_at(off, b.data(), b.size()));
   NtxPage p;
   ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
+  // A long walk under one lock keeps the cache bounded. Callers copy or
+  // finish with a page before they read the next; a change keeps every page
+  // it saw until it is written.
+  if (cache_.size() >= kCachePages && !change_.active) cache_.clear();
   out = &cache_.emplace(off, std::move(p)).first->second;
   return DbStatus::success();
 }
