@@ -353,6 +353,7 @@ DbStatus NtxIndex::reload_after_install() {
   header_ = decode_ntx_header(b);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
+  free_next_.clear();
   ++generation_;
   damage_ = DbStatus::success();
   return DbStatus::success();

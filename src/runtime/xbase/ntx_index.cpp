@@ -74,6 +74,7 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(s);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
+  free_next_.clear();
   ++generation_;
   return DbStatus::success();
 }
@@ -84,6 +85,7 @@ void NtxIndex::close() {
   locks_.detach();
   file_.close();
   cache_.clear();
+  free_next_.clear();
   header_ = NtxHeader{};
   ++generation_;
 }
@@ -121,6 +123,7 @@ DbStatus NtxIndex::lock(bool update) {
       header_.counter = counter;
       header_.root = root;
       cache_.clear();
+      free_next_.clear();
       ++generation_;
       s = file_.size(file_size_);
       sized = true;
@@ -208,6 +211,12 @@ DbStatus NtxIndex::write_page(std::uint32_t off, const NtxPage& p) {
 
 DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
   if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("bad free list"));
+  // A page this station freed itself, with nobody's change since.
+  if (auto known = free_next_.find(off); known != free_next_.end()) {
+    next = known->second;
+    free_next_.erase(known);
+    return DbStatus::success();
+  }
   NtxPageBytes b{};
   ZP_TRY(file_.read_at(off, b.data(), b.size()));
   if (le::get16(&b[0]) != 0) return fail_damaged(damaged("free page with keys"));
@@ -267,6 +276,7 @@ void NtxIndex::abandon_change() {
   header_.free_page = change_.disk_free;
   change_ = Change{};
   cache_.clear();
+  free_next_.clear();
   ++generation_;
 }
 
@@ -365,13 +375,19 @@ DbStatus NtxIndex::commit_change() {
   for (auto it = old_pages.rbegin(); it != old_pages.rend() && s.ok(); ++it) {
     const NtxPageBytes b = encode_ntx_free_page(head, geo_);
     s = file_.write_at(*it, b.data(), b.size());
-    if (s.ok()) head = *it;
+    if (s.ok()) {
+      free_next_[*it] = head;
+      head = *it;
+    }
   }
   if (head != header_.free_page) {
     const std::uint32_t before = header_.free_page;
     header_.free_page = head;
     const DbStatus hs = write_header();
-    if (!hs.ok()) header_.free_page = before;
+    if (!hs.ok()) {
+      header_.free_page = before;
+      free_next_.clear();
+    }
     if (s.ok()) s = hs;
   }
   change_ = Change{};

@@ -199,6 +199,9 @@ class NtxIndex {
     std::uint32_t disk_root = 0, disk_free = 0;
   };
   Change change_;
+  // The next pointers of the free pages this station wrote, while no other
+  // station has changed the index (they save reading the page again).
+  std::unordered_map<std::uint32_t, std::uint32_t> free_next_;
   bool pages_lost_ = false;  // the last change is in, its old pages could not be freed
 };
 
