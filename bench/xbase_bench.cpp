@@ -184,7 +184,7 @@ class Tally {
     const std::string file = fixture_root() + ".peak";
     const std::string cmd = "ZUL_BENCH_PEAK_OUT=" + file + " ZUL_BENCH_FIXTURE_ROOT=" + fixture_root() + " '" +
                             self_exe() + "' --benchmark_filter='^" + name + "/" + std::to_string(s_.range(0)) +
-                            "(/iterations:[0-9]+)?$' --benchmark_min_time=0 >/dev/null 2>&1";
+                            "(/iterations:[0-9]+)?(/real_time)?$' --benchmark_min_time=0 >/dev/null 2>&1";
     long kb = 0;
     if (std::system(cmd.c_str()) == 0) std::ifstream(file) >> kb;
     fs::remove(file);
@@ -228,13 +228,13 @@ void BM_SubstringScan(benchmark::State& state) {
   }
   tally.finish(f.records, "BM_SubstringScan");
 }
-BENCHMARK(BM_SubstringScan)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubstringScan)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SubstringScanGrepBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   baseline(state, "LC_ALL=C exec grep -F -c 'NOBODY HAS THIS' " + f.lines + " >/dev/null");
 }
-BENCHMARK(BM_SubstringScanGrepBaseline)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubstringScanGrepBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuild(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -248,19 +248,19 @@ void BM_IndexBuild(benchmark::State& state) {
   t.close();
   tally.finish(f.records, "BM_IndexBuild");
 }
-BENCHMARK(BM_IndexBuild)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuildSortBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   baseline(state, "LC_ALL=C exec sort --parallel=1 " + f.keys + " -o " + f.dir + "/SORTED.TXT");
 }
-BENCHMARK(BM_IndexBuildSortBaseline)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuildSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuildPlainSortBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   baseline(state, "LC_ALL=C exec sort " + f.keys + " -o " + f.dir + "/SORTED.TXT");
 }
-BENCHMARK(BM_IndexBuildPlainSortBaseline)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuildPlainSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_AppendWithIndexOpen(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -276,7 +276,7 @@ void BM_AppendWithIndexOpen(benchmark::State& state) {
   a.close();
   tally.finish(1, "BM_AppendWithIndexOpen");
 }
-BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A routine's walk: batches of steps under one read lock.
 void BM_WalkInIndexOrder(benchmark::State& state) {
@@ -293,7 +293,7 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
   }
   tally.finish(f.records, "BM_WalkInIndexOrder");
 }
-BENCHMARK(BM_WalkInIndexOrder)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkInIndexOrder)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A screen's steps: each one takes and releases the read lock.
 void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
@@ -309,7 +309,7 @@ void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
   }
   tally.finish(f.records, "BM_WalkInIndexOrderStepByStep");
 }
-BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Seek(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -324,7 +324,7 @@ void BM_Seek(benchmark::State& state) {
   }
   tally.finish(1, "BM_Seek");
 }
-BENCHMARK(BM_Seek)->Apply(each_size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Seek)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Pack(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -354,7 +354,7 @@ void BM_Pack(benchmark::State& state) {
   state.counters["calls_per_rec"] =
       static_cast<double>(calls) / static_cast<double>(f.records * static_cast<long>(state.iterations()));
 }
-BENCHMARK(BM_Pack)->Apply(each_size)->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->Apply(each_size)->UseRealTime()->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
 
 void BM_PackBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -362,7 +362,7 @@ void BM_PackBaseline(benchmark::State& state) {
                       " iflag=count_bytes conv=fsync status=none && LC_ALL=C exec sort --parallel=1 " +
                       f.live_keys + " -o " + f.dir + "/SORTED.TXT");
 }
-BENCHMARK(BM_PackBaseline)->Apply(each_size)->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackBaseline)->Apply(each_size)->UseRealTime()->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
 
 // Removes the fixtures when the run ends (the process that measures a peak
 // leaves them to the one that made them).

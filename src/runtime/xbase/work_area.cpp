@@ -367,7 +367,7 @@ DbStatus WorkArea::index_settle(bool forward, bool& got) {
   got = false;
   NtxIndex& ix = *indexes_[0];
   const FieldInfo& f = key_field(0);
-  std::string image;
+  std::string& image = scratch_;  // kept between steps: no allocation a step
   while (cursor_.valid) {
     const DbStatus s = table_.read(cursor_.recno, image);
     if (s.code == DbCode::NotFound) {
@@ -381,7 +381,7 @@ DbStatus WorkArea::index_settle(bool forward, bool& got) {
     }
     if (!(hide_deleted() && image[0] == kDeletedMark)) {
       buffer_ = image;
-      original_ = std::move(image);
+      original_ = image;
       recno_ = cursor_.recno;
       eof_ = false;
       dirty_ = false;
@@ -445,12 +445,12 @@ DbStatus WorkArea::step(bool forward, bool& got) {
   ZP_TRY(enter_step(local));
   // A step that finds nothing keeps the current place (the buffer and
   // record number are only replaced when a record is found).
-  NtxCursor saved = cursor_;
+  saved_cursor_ = cursor_;
   DbStatus s = forward ? ix.next(cursor_) : ix.prev(cursor_);
   if (s.ok()) s = index_settle(forward, got);
   leave_step(local);
   ZP_TRY(s);
-  if (!got) cursor_ = std::move(saved);
+  if (!got) cursor_ = saved_cursor_;
   return DbStatus::success();
 }
 

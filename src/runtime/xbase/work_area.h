@@ -195,6 +195,8 @@ class WorkArea {
   std::vector<std::unique_ptr<NtxIndex>> indexes_;
   std::vector<int> key_fields_;  // field of each index
   NtxCursor cursor_;             // place in the controlling index
+  NtxCursor saved_cursor_;       // the place before a step, kept for its capacity
+  std::string scratch_;          // the record a step reads, kept for its capacity
   std::uint32_t recno_ = 0;
   bool eof_ = true, bof_ = true, found_ = false;
   std::string buffer_, original_;
