@@ -17,7 +17,10 @@ namespace zp {
 
 namespace {
 
-constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
+// A run of this many bytes of keys is sorted in memory; with its order and
+// the sort's words it keeps the build under 30 MB at any size.
+constexpr std::size_t kRunBytes = 12 * 1024 * 1024;
+constexpr std::size_t kSpillChunk = 256 * 1024;
 
 // Sort records: key bytes then the record number big-endian, so that one
 // memcmp orders by key and then record number.
@@ -27,6 +30,8 @@ class KeySorter {
       : key_size_(key_size), rec_size_(key_size + 4), beside_(std::move(beside)) {}
 
   DbStatus add(std::string_view key, std::uint32_t recno) {
+    // Room for a whole run at once: growing would hold two copies.
+    if (buf_.capacity() < kRunBytes + rec_size_) buf_.reserve(kRunBytes + rec_size_);
     const std::size_t at = buf_.size();
     buf_.resize(at + rec_size_);
     std::memcpy(&buf_[at], key.data(), std::min(key.size(), key_size_));
@@ -43,8 +48,8 @@ class KeySorter {
   DbStatus each(const std::function<DbStatus(std::string_view key, std::uint32_t recno)>& f) {
     if (runs_.empty()) {
       sort_buffer();
-      for (std::size_t i = 0; i < order_.size(); ++i) {
-        const char* rec = &buf_[order_[i] * rec_size_];
+      for (std::size_t i = 0; i < words_.size(); ++i) {
+        const char* rec = &buf_[words_[i].second * rec_size_];
         ZP_TRY(f(std::string_view(rec, key_size_), recno_of(rec)));
       }
       return DbStatus::success();
@@ -60,30 +65,89 @@ class KeySorter {
            (static_cast<std::uint32_t>(r[2]) << 8) | r[3];
   }
 
+  // Orders the buffer's records: by eight bytes at a time, read as one
+  // big-endian number and sorted by radix, so that no key bytes are compared
+  // one by one; the records that tie go on with the next eight bytes.
   void sort_buffer() {
     const std::size_t n = buf_.size() / rec_size_;
-    order_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
-    const char* base = buf_.data();
-    const std::size_t rs = rec_size_;
-    std::sort(order_.begin(), order_.end(), [base, rs](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(base + a * rs, base + b * rs, rs) < 0;
-    });
+    words_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) words_[i] = {word_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
+    sort_from(0, n, 0);
+    spare_.clear();
+    spare_.shrink_to_fit();
   }
 
+  std::uint64_t word_at(std::uint32_t i, std::size_t depth) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(buf_.data()) + static_cast<std::size_t>(i) * rec_size_ + depth;
+    std::uint64_t w = 0;
+    if (depth + 8 <= rec_size_) {
+      std::memcpy(&w, p, 8);
+      return __builtin_bswap64(w);
+    }
+    for (std::size_t k = 0; k < 8; ++k) w = (w << 8) | (depth + k < rec_size_ ? p[k] : 0);
+    return w;
+  }
+
+  // words_[lo, hi) hold their words at `depth`.
+  void sort_from(std::size_t lo, std::size_t hi, std::size_t depth) {
+    if (hi - lo < 2 || depth >= rec_size_) return;
+    sort_words(lo, hi);
+    for (std::size_t k = lo; k < hi;) {
+      std::size_t j = k + 1;
+      while (j < hi && words_[j].first == words_[k].first) ++j;
+      if (j - k > 1 && depth + 8 < rec_size_) {
+        for (std::size_t m = k; m < j; ++m) words_[m].first = word_at(words_[m].second, depth + 8);
+        sort_from(k, j, depth + 8);
+      }
+      k = j;
+    }
+  }
+
+  // Least significant byte first, skipping the bytes all words share.
+  void sort_words(std::size_t lo, std::size_t hi) {
+    const std::size_t n = hi - lo;
+    Word* a = words_.data() + lo;
+    if (n < 512) {
+      std::sort(a, a + n, [](const Word& x, const Word& y) { return x.first < y.first; });
+      return;
+    }
+    if (spare_.size() < n) spare_.resize(n);
+    Word* b = spare_.data();
+    std::size_t count[256];
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::fill(std::begin(count), std::end(count), 0);
+      for (std::size_t i = 0; i < n; ++i) ++count[(a[i].first >> shift) & 0xFF];
+      if (count[(a[0].first >> shift) & 0xFF] == n) continue;
+      std::size_t at = 0;
+      for (std::size_t& c : count) {
+        const std::size_t here = c;
+        c = at;
+        at += here;
+      }
+      for (std::size_t i = 0; i < n; ++i) b[count[(a[i].first >> shift) & 0xFF]++] = a[i];
+      std::swap(a, b);
+    }
+    if (a != words_.data() + lo) std::copy(a, a + n, words_.data() + lo);
+  }
+
+  // Writes the buffer, sorted, as one run of the spill file.
   DbStatus spill() {
     if (!spill_.file().is_open()) ZP_TRY(spill_.create(beside_, nullptr));
     sort_buffer();
-    std::string sorted;
-    sorted.reserve(buf_.size());
-    for (auto i : order_) sorted.append(&buf_[i * rec_size_], rec_size_);
-    ZP_TRY(spill_.file().write_at(spill_end_, sorted));
-    runs_.push_back({spill_end_, sorted.size() / rec_size_});
-    spill_end_ += sorted.size();
+    std::string chunk;
+    chunk.reserve(kSpillChunk + rec_size_);
+    const std::uint64_t start = spill_end_;
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      chunk.append(&buf_[words_[k].second * rec_size_], rec_size_);
+      if (chunk.size() >= kSpillChunk || k + 1 == words_.size()) {
+        ZP_TRY(spill_.file().write_at(spill_end_, chunk));
+        spill_end_ += chunk.size();
+        chunk.clear();
+      }
+    }
+    runs_.push_back({start, words_.size()});
     buf_.clear();
-    buf_.shrink_to_fit();
-    order_.clear();
-    order_.shrink_to_fit();
+    words_.clear();
     return DbStatus::success();
   }
 
@@ -136,7 +200,9 @@ class KeySorter {
   std::size_t key_size_, rec_size_;
   std::string beside_;
   std::string buf_;
-  std::vector<std::uint32_t> order_;
+  // (eight bytes of a record, its place in the buffer), in order once sorted
+  using Word = std::pair<std::uint64_t, std::uint32_t>;
+  std::vector<Word> words_, spare_;
   TemporaryFile spill_;
   std::uint64_t spill_end_ = 0;
   std::vector<Run> runs_;
