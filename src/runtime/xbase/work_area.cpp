@@ -247,13 +247,14 @@ DbStatus WorkArea::append_image(std::string_view image) {
   ZP_TRY(commit());
   net_error_ = false;
   // Every index is held for update from before the record is written until
-  // it holds the record's key.
+  // it holds the record's key (a table that cannot be written refuses the
+  // append itself).
   pause_batch();
   std::vector<NtxIndex*> all;
   for (auto& ix : indexes_) all.push_back(ix.get());
   IndexHolds holds;
   std::uint32_t r = 0;
-  DbStatus s = holds.take(all, true);
+  DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(all, true);
   if (s.ok()) s = table_.append(image, r);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;

@@ -110,6 +110,17 @@ TEST(IndexTrust, AMatchingIndexPassesTheOpenCheck) {
   EXPECT_TRUE(a->check_indexes().ok());
 }
 
+TEST(IndexTrust, AnAppendToATableOpenedReadOnlyIsRefusedAtOnce) {
+  Indexed s(3);
+  WorkArea a(&s.clock, &s.settings);
+  ASSERT_TRUE(a.use(s.table, OpenMode::Shared, true).ok());
+  ASSERT_TRUE(a.set_index({s.index}).ok());
+  const std::int64_t before = s.clock.steady_ms();
+  EXPECT_EQ(a.append_blank().code, DbCode::IoError);
+  EXPECT_EQ(s.clock.steady_ms(), before);  // no wait for an index lock it could never take
+  EXPECT_EQ(a.reccount(), 3u);
+}
+
 TEST(BatchedWalk, HoldsTheReadLockUntilPausedAndSeesChangesAtTheNextBatch) {
   Indexed s(20);
   auto walker = s.station(true);
