@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,18 +196,33 @@ class Tally {
   std::uint64_t calls_, locks_;
 };
 
-// Runs a shell command; gives the peak memory of its processes in MB.
+// Runs a shell command; gives the peak memory of its processes in MB. The
+// command runs under /usr/bin/time, a small process: a process forked from
+// this one would carry this one's memory into its own peak.
 double run_shell(const std::string& cmd) {
+  const std::string report = fixture_root() + ".rss";
+  const bool timed = ::access("/usr/bin/time", X_OK) == 0;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    if (timed)
+      ::execl("/usr/bin/time", "time", "-f", "%M", "-o", report.c_str(), "/bin/sh", "-c", cmd.c_str(),
+              static_cast<char*>(nullptr));
+    else
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
   rusage u{};
   ::wait4(pid, &status, 0, &u);
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();  // grep gives 1 for no match
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
+  long kb = u.ru_maxrss;
+  if (timed) {
+    // The last line; a line about the exit status may come first.
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) kb = std::atol(line.c_str());
+  }
+  return static_cast<double>(kb) / 1024.0;
 }
 
 void baseline(benchmark::State& state, const std::string& cmd) {
