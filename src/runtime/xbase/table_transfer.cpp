@@ -112,6 +112,7 @@ DbStatus WorkArea::copy_to_delimited(const std::string& path, char quote) {
     pending += delimited_line(fields(), buffer_, quote);
     pending += "\r\n";
     if (pending.size() >= 64 * 1024) {
+      batch.pause();  // the target may be a slow device: no lock held over its write
       ZP_TRY(out.write_at(pos, pending));
       pos += pending.size();
       pending.clear();
