@@ -14,6 +14,10 @@ namespace zp {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;
+
+bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 constexpr std::size_t kCachePages = 4096;
 
 DbStatus damaged(const std::string& why) {
@@ -204,8 +208,8 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 }
 
 // Inside a change a page is only noted; commit_change() places it.
-DbStatus NtxIndex::write_page(std::uint32_t off, const NtxPage& p) {
-  change_.pages[off] = p;
+DbStatus NtxIndex::write_page(std::uint32_t off, NtxPage p) {
+  change_.pages[off] = std::move(p);
   return DbStatus::success();
 }
 
@@ -285,8 +289,8 @@ void NtxIndex::abandon_change() {
 // Fails, before anything is written, when they do not form one subtree
 // under the root.
 DbStatus NtxIndex::place_change(std::vector<std::uint32_t>& dirty) {
-  std::set<std::uint32_t> gone(change_.freed.begin(), change_.freed.end());
-  std::unordered_map<std::uint32_t, std::uint32_t> parent;
+  // A change touches a handful of pages: short lists beat hashing here.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> parent;  // (child, parent)
   auto content = [&](std::uint32_t off) -> const NtxPage* {
     auto p = change_.pages.find(off);
     if (p != change_.pages.end()) return &p->second;
@@ -294,28 +298,34 @@ DbStatus NtxIndex::place_change(std::vector<std::uint32_t>& dirty) {
     return c == cache_.end() ? nullptr : &c->second;
   };
   auto note_children = [&](std::uint32_t off) {
-    if (gone.count(off)) return;
+    if (contains(change_.freed, off)) return;
     const NtxPage* p = content(off);
     if (!p) return;
     for (const auto& it : p->items)
-      if (it.child) parent[it.child] = off;
-    if (p->right) parent[p->right] = off;
+      if (it.child) parent.emplace_back(it.child, off);
+    if (p->right) parent.emplace_back(p->right, off);
   };
   for (std::uint32_t off : change_.seen) note_children(off);
   for (const auto& [off, page] : change_.pages) note_children(off);
-  std::set<std::uint32_t> chosen;
+  // The newest note of a child wins: a page changed in this change lists
+  // its children as they are now.
+  auto parent_of = [&](std::uint32_t child, std::uint32_t& up) {
+    for (auto it = parent.rbegin(); it != parent.rend(); ++it)
+      if (it->first == child) return up = it->second, true;
+    return false;
+  };
+  dirty.clear();
   for (const auto& [off, page] : change_.pages) {
     std::uint32_t at = off;
     std::size_t steps = 0;
-    while (chosen.insert(at).second) {
+    while (!contains(dirty, at)) {
+      dirty.push_back(at);
       if (at == header_.root) break;
-      auto up = parent.find(at);
-      if (up == parent.end() || ++steps > kMaxDepth)
+      if (!parent_of(at, at) || ++steps > kMaxDepth)
         return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
-      at = up->second;
     }
   }
-  dirty.assign(chosen.begin(), chosen.end());
+  std::sort(dirty.begin(), dirty.end());
   for (std::uint32_t off : dirty)
     if (!content(off)) return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
   return DbStatus::success();
@@ -326,20 +336,21 @@ DbStatus NtxIndex::commit_change() {
   ZP_TRY(place_change(dirty));
   // New places for the pages that are in the tree now; pages the change
   // allocated are already outside it.
-  const std::set<std::uint32_t> fresh(change_.fresh.begin(), change_.fresh.end());
-  std::unordered_map<std::uint32_t, std::uint32_t> moved;
+  const std::vector<std::uint32_t> fresh = change_.fresh;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;  // (old place, new place)
   std::vector<std::uint32_t> old_pages;
   for (std::uint32_t off : dirty) {
-    if (fresh.count(off)) continue;
+    if (contains(fresh, off)) continue;
     std::uint32_t to = 0;
     ZP_TRY(alloc_page(to));
-    moved[off] = to;
+    moved.emplace_back(off, to);
     old_pages.push_back(off);
   }
   for (std::uint32_t off : change_.freed) old_pages.push_back(off);
   auto place = [&](std::uint32_t off) {
-    auto m = moved.find(off);
-    return m == moved.end() ? off : m->second;
+    for (const auto& [from, to] : moved)
+      if (from == off) return to;
+    return off;
   };
   // 1. The header gives up the free pages the new ones take.
   if (change_.took_free) {
@@ -352,8 +363,10 @@ DbStatus NtxIndex::commit_change() {
   // 2. The new pages, outside the tree.
   std::vector<std::pair<std::uint32_t, NtxPage>> written;
   for (std::uint32_t off : dirty) {
+    // Taken, not copied: the old page leaves the cache below (or, on a
+    // failure, the whole cache goes).
     auto p = change_.pages.find(off);
-    NtxPage page = p != change_.pages.end() ? p->second : cache_.at(off);
+    NtxPage page = std::move(p != change_.pages.end() ? p->second : cache_.at(off));
     for (auto& it : page.items) it.child = it.child ? place(it.child) : 0;
     if (page.right) page.right = place(page.right);
     const NtxPageBytes b = encode_ntx_page(page, geo_);
@@ -649,7 +662,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
   page.items.insert(page.items.begin() + c.path[level].second, NtxItem{0, recno, std::string(key)});
   while (true) {
     const std::uint32_t page_off = c.path[level].first;
-    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, page);
+    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, std::move(page));
     // Split: half the keys stay, the middle one moves up, half go to a new page.
     const auto h = static_cast<std::size_t>(geo_.half);
     NtxItem middle = page.items[h];
@@ -660,8 +673,8 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
     page.right = middle.child;
     std::uint32_t right_off = 0;
     ZP_TRY(alloc_page(right_off));
-    ZP_TRY(write_page(right_off, right));
-    ZP_TRY(write_page(page_off, page));
+    ZP_TRY(write_page(right_off, std::move(right)));
+    ZP_TRY(write_page(page_off, std::move(page)));
     middle.child = page_off;
     if (level == 0) {
       NtxPage root;
@@ -669,7 +682,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
       root.right = right_off;
       std::uint32_t root_off = 0;
       ZP_TRY(alloc_page(root_off));
-      ZP_TRY(write_page(root_off, root));
+      ZP_TRY(write_page(root_off, std::move(root)));
       header_.root = root_off;
       return DbStatus::success();
     }
@@ -796,11 +809,11 @@ DbStatus NtxIndex::tree_remove(std::string_view key, std::uint32_t recno) {
     page.items[static_cast<std::size_t>(i)].key = leaf.items.back().key;
     page.items[static_cast<std::size_t>(i)].recno = leaf.items.back().recno;
     leaf.items.pop_back();
-    ZP_TRY(write_page(off, page));
-    ZP_TRY(write_page(c.path.back().first, leaf));
+    ZP_TRY(write_page(off, std::move(page)));
+    ZP_TRY(write_page(c.path.back().first, std::move(leaf)));
   } else {
     page.items.erase(page.items.begin() + i);
-    ZP_TRY(write_page(off, page));
+    ZP_TRY(write_page(off, std::move(page)));
   }
   for (std::size_t level = c.path.size() - 1; level > 0; --level) {
     ZP_TRY(read_page(c.path[level].first, pp));

@@ -139,7 +139,7 @@ class NtxIndex {
  private:
   // page level
   DbStatus read_page(std::uint32_t off, const NtxPage*& out);
-  DbStatus write_page(std::uint32_t off, const NtxPage& p);
+  DbStatus write_page(std::uint32_t off, NtxPage p);
   DbStatus alloc_page(std::uint32_t& off);
   DbStatus free_page(std::uint32_t off);
   DbStatus load_header();
