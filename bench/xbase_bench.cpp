@@ -1,19 +1,38 @@
-// Benchmarks of the data engine on a pager-like table (a C40 NAME, ~990-byte
+// Benchmarks of the data engine on a pager-like table (a C40 NAME, 990-byte
 // records), each next to its baseline measured in the same run: the full
-// substring scan against `LC_ALL=C grep -F -c` over the same file, the index
-// build against `LC_ALL=C sort` of the same keys; also appends with the index
-// open, a walk in index order, seeks and a pack. Peak memory (ru_maxrss) is
-// reported as a counter. ZUL_BENCH_SMALL=1 runs them on 2,000 records.
+// substring scan against `LC_ALL=C grep -F -c` over the same records written
+// one per line; the index build against `LC_ALL=C sort --parallel=1` and
+// plain `sort` of the same keys; the pack against copying the live records
+// with `dd conv=fsync` and sorting their keys with `sort --parallel=1`. Also
+// appends with the index open, walks in index order (in batches, and step by
+// step as a screen does) and seeks. Each benchmark closes its files before
+// its peak is measured, so the process that measures it can open them.
+//
+// Sizes: ZUL_BENCH_N (one size or a comma list, default 100000) gives the
+// record counts; ZUL_BENCH_SMALL=1, which CI uses, wins and runs 2,000.
+// items_per_second shows the growth from one size to the next.
+//
+// Counters: calls_per_rec and lock_calls_per_rec are the system calls made
+// through the engine's file and lock seams per record; peak_MB is the peak
+// memory of the benchmark run alone in a process of its own (the binary runs
+// itself again with only that benchmark), and of the baseline's processes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/db_file.h"
+#include "platform/lock_manager.h"
 #include "runtime/xbase/work_area.h"
 
 namespace {
@@ -21,12 +40,37 @@ namespace {
 namespace fs = std::filesystem;
 
 bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
-long table_size() { return small_run() ? 2000 : 100000; }
 
-double peak_mb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
+std::vector<long> sizes() {
+  if (small_run()) return {2000};
+  std::vector<long> out;
+  if (const char* n = std::getenv("ZUL_BENCH_N")) {
+    std::stringstream in(n);
+    for (std::string part; std::getline(in, part, ',');)
+      if (long v = std::atol(part.c_str()); v > 0) out.push_back(v);
+  }
+  if (out.empty()) out.push_back(100000);
+  return out;
+}
+
+void each_size(benchmark::internal::Benchmark* b) {
+  for (long n : sizes()) b->Arg(n);
+}
+
+// Set in the process that runs one benchmark alone to measure its peak.
+const char* peak_out() { return std::getenv("ZUL_BENCH_PEAK_OUT"); }
+
+std::string self_exe() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The prefix of the fixture directories: this process's, or the one of the
+// process that started this one to measure a peak.
+std::string fixture_root() {
+  if (const char* r = std::getenv("ZUL_BENCH_FIXTURE_ROOT")) return r;
+  return (fs::temp_directory_path() / ("zulbench." + std::to_string(::getpid()))).string();
 }
 
 // 97 fields, 989 bytes: NAME C40 first, as in the pager table.
@@ -47,10 +91,16 @@ std::string random_name(std::mt19937& rng) {
   return std::string(last[rng() % 7]) + ", " + first[rng() % 8] + " " + std::to_string(rng() % 100000);
 }
 
-// The directory with the table of n records, its index and its keys as
-// text, made once per size for the whole run.
+// The pack benchmarks delete every tenth record.
+bool packed_away(long i) { return i % 10 == 0; }
+
+// The directory with the table of n records, its index, its keys as text,
+// the keys of the records a pack keeps, and the records one per line, made
+// once per size for the whole run.
 struct Fixture {
-  std::string dir, table, index, keys;
+  std::string dir, table, index, keys, live_keys, lines;
+  long records = 0;
+  std::uint64_t live_bytes = 0;
 };
 
 const Fixture& fixture(long n) {
@@ -58,20 +108,35 @@ const Fixture& fixture(long n) {
   auto it = made.find(n);
   if (it != made.end()) return it->second;
   Fixture f;
-  f.dir = (fs::temp_directory_path() / ("zulbench." + std::to_string(::getpid()) + "." + std::to_string(n))).string();
-  fs::create_directories(f.dir);
+  f.records = n;
+  f.dir = fixture_root() + "." + std::to_string(n);
   f.table = f.dir + "/ZULPAGER.NGA";
   f.index = f.dir + "/ZULPAGER.SRT";
   f.keys = f.dir + "/KEYS.TXT";
+  f.live_keys = f.dir + "/LIVEKEYS.TXT";
+  f.lines = f.dir + "/LINES.TXT";
+  // Made by the process that started this one: only looked at.
+  const bool exists = fs::exists(f.index);
   zp::DbfTable t;
   zp::TableOptions o;
-  o.mode = zp::OpenMode::Exclusive;
-  if (!zp::DbfTable::create(f.table, pager_like(), nullptr, true).ok() || !t.open(f.table, o).ok() ||
-      t.record_length() != 990)
-    std::abort();
+  o.mode = exists ? zp::OpenMode::Shared : zp::OpenMode::Exclusive;
+  o.read_only = exists;
+  if (!exists) {
+    fs::create_directories(f.dir);
+    if (!zp::DbfTable::create(f.table, pager_like(), nullptr, true).ok()) std::abort();
+  }
+  if (!t.open(f.table, o).ok() || t.record_length() != 990) std::abort();
+  f.live_bytes = t.header_length() + 1;
   std::mt19937 rng(42);
-  std::ofstream keys(f.keys, std::ios::binary);
+  std::ofstream keys, live, lines;
+  if (!exists) {
+    keys.open(f.keys, std::ios::binary);
+    live.open(f.live_keys, std::ios::binary);
+    lines.open(f.lines, std::ios::binary);
+  }
   for (long i = 0; i < n; ++i) {
+    if (!packed_away(i + 1)) f.live_bytes += t.record_length();
+    if (exists) continue;
     std::string image = t.blank_image();
     const std::string name = zp::pad_right(random_name(rng), 40);
     image.replace(1, 40, name);
@@ -79,32 +144,113 @@ const Fixture& fixture(long n) {
     std::uint32_t r = 0;
     t.append(image, r);
     keys << name << '\n';
+    if (!packed_away(i + 1)) live << name << '\n';
+    lines << image << '\n';
   }
-  if (!zp::NtxIndex::build(f.index, "name", t).ok()) std::abort();
+  if (!exists && !zp::NtxIndex::build(f.index, "name", t).ok()) std::abort();
   return made.emplace(n, f).first->second;
 }
 
-void run_shell(const std::string& cmd) {
-  if (std::system(cmd.c_str()) != 0) std::abort();
+std::uint64_t lock_calls() { return zp::db_lock_calls(); }
+std::uint64_t all_calls() { return zp::db_file_calls() + zp::db_lock_calls(); }
+
+// System calls at the seams and items, per record of the state's size.
+class Tally {
+ public:
+  explicit Tally(benchmark::State& s) : s_(s), calls_(all_calls()), locks_(lock_calls()) {}
+  void finish(long records_per_iteration, const std::string& name) {
+    const double records = static_cast<double>(records_per_iteration) * static_cast<double>(s_.iterations());
+    s_.SetItemsProcessed(static_cast<std::int64_t>(records));
+    s_.counters["calls_per_rec"] = static_cast<double>(all_calls() - calls_) / records;
+    s_.counters["lock_calls_per_rec"] = static_cast<double>(lock_calls() - locks_) / records;
+    report_peak(name);
+  }
+
+ private:
+  void report_peak(const std::string& name) {
+    if (const char* out = peak_out()) {
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      std::ofstream(out) << u.ru_maxrss;
+      return;
+    }
+    // Run this benchmark alone, once, in a process of its own (once per
+    // benchmark and size, whatever the number of runs).
+    static std::map<std::string, double> measured;
+    const std::string key = name + "/" + std::to_string(s_.range(0));
+    if (auto m = measured.find(key); m != measured.end()) {
+      s_.counters["peak_MB"] = m->second;
+      return;
+    }
+    const std::string file = fixture_root() + ".peak";
+    const std::string cmd = "ZUL_BENCH_PEAK_OUT=" + file + " ZUL_BENCH_FIXTURE_ROOT=" + fixture_root() + " '" +
+                            self_exe() + "' --benchmark_filter='^" + name + "/" + std::to_string(s_.range(0)) +
+                            "(/iterations:[0-9]+)?(/real_time)?$' --benchmark_min_time=0 >/dev/null 2>&1";
+    long kb = 0;
+    if (std::system(cmd.c_str()) == 0) std::ifstream(file) >> kb;
+    fs::remove(file);
+    s_.counters["peak_MB"] = measured[key] = static_cast<double>(kb) / 1024.0;
+  }
+
+  benchmark::State& s_;
+  std::uint64_t calls_, locks_;
+};
+
+// Runs a shell command; gives the peak memory of its processes in MB. The
+// command runs under /usr/bin/time, a small process: a process forked from
+// this one would carry this one's memory into its own peak.
+double run_shell(const std::string& cmd) {
+  const std::string report = fixture_root() + ".rss";
+  const bool timed = ::access("/usr/bin/time", X_OK) == 0;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (timed)
+      ::execl("/usr/bin/time", "time", "-f", "%M", "-o", report.c_str(), "/bin/sh", "-c", cmd.c_str(),
+              static_cast<char*>(nullptr));
+    else
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage u{};
+  ::wait4(pid, &status, 0, &u);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();  // grep gives 1 for no match
+  long kb = u.ru_maxrss;
+  if (timed) {
+    // The last line; a line about the exit status may come first.
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) kb = std::atol(line.c_str());
+  }
+  return static_cast<double>(kb) / 1024.0;
+}
+
+void baseline(benchmark::State& state, const std::string& cmd) {
+  if (peak_out()) return;
+  double peak = 0;
+  for (auto _ : state) peak = std::max(peak, run_shell(cmd));
+  state.SetItemsProcessed(state.range(0) * static_cast<std::int64_t>(state.iterations()));
+  state.counters["peak_MB"] = peak;
 }
 
 void BM_SubstringScan(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   zp::WorkArea a;
   a.use(f.table, zp::OpenMode::Shared, true);
+  Tally tally(state);
   for (auto _ : state) {
     a.locate_text("NOBODY HAS THIS");
     benchmark::DoNotOptimize(a.found());
   }
-  state.counters["peak_MB"] = peak_mb();
+  tally.finish(f.records, "BM_SubstringScan");
 }
-BENCHMARK(BM_SubstringScan)->Arg(table_size())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubstringScan)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SubstringScanGrepBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  for (auto _ : state) run_shell("LC_ALL=C grep -F -c 'NOBODY HAS THIS' " + f.table + " >/dev/null; true");
+  baseline(state, "LC_ALL=C exec grep -F -c 'NOBODY HAS THIS' " + f.lines + " >/dev/null");
 }
-BENCHMARK(BM_SubstringScanGrepBaseline)->Arg(table_size())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubstringScanGrepBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuild(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -113,16 +259,24 @@ void BM_IndexBuild(benchmark::State& state) {
   o.mode = zp::OpenMode::Exclusive;
   t.open(f.table, o);
   const std::string out = f.dir + "/BUILD.NTX";
+  Tally tally(state);
   for (auto _ : state) zp::NtxIndex::build(out, "name", t);
-  state.counters["peak_MB"] = peak_mb();
+  t.close();
+  tally.finish(f.records, "BM_IndexBuild");
 }
-BENCHMARK(BM_IndexBuild)->Arg(table_size())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuildSortBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  for (auto _ : state) run_shell("LC_ALL=C sort " + f.keys + " -o " + f.dir + "/SORTED.TXT");
+  baseline(state, "LC_ALL=C exec sort --parallel=1 " + f.keys + " -o " + f.dir + "/SORTED.TXT");
 }
-BENCHMARK(BM_IndexBuildSortBaseline)->Arg(table_size())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuildSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_IndexBuildPlainSortBaseline(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  baseline(state, "LC_ALL=C exec sort " + f.keys + " -o " + f.dir + "/SORTED.TXT");
+}
+BENCHMARK(BM_IndexBuildPlainSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_AppendWithIndexOpen(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -133,24 +287,45 @@ void BM_AppendWithIndexOpen(benchmark::State& state) {
   a.use(table, zp::OpenMode::Shared);
   a.set_index({index});
   std::mt19937 rng(7);
+  Tally tally(state);
   for (auto _ : state) a.append_record({{"NAME", zp::Value::text(random_name(rng))}});
-  state.counters["peak_MB"] = peak_mb();
+  a.close();
+  tally.finish(1, "BM_AppendWithIndexOpen");
 }
-BENCHMARK(BM_AppendWithIndexOpen)->Arg(table_size())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// A routine's walk: batches of steps under one read lock.
 void BM_WalkInIndexOrder(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   zp::WorkArea a;
   a.use(f.table, zp::OpenMode::Shared, true);
   a.set_index({f.index});
+  Tally tally(state);
+  for (auto _ : state) {
+    long n = 0;
+    zp::BatchedWalk batch(a);
+    for (a.go_top(); !a.eof(); a.skip()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  tally.finish(f.records, "BM_WalkInIndexOrder");
+}
+BENCHMARK(BM_WalkInIndexOrder)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A screen's steps: each one takes and releases the read lock.
+void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  zp::WorkArea a;
+  a.use(f.table, zp::OpenMode::Shared, true);
+  a.set_index({f.index});
+  Tally tally(state);
   for (auto _ : state) {
     long n = 0;
     for (a.go_top(); !a.eof(); a.skip()) ++n;
     benchmark::DoNotOptimize(n);
   }
-  state.counters["peak_MB"] = peak_mb();
+  tally.finish(f.records, "BM_WalkInIndexOrderStepByStep");
 }
-BENCHMARK(BM_WalkInIndexOrder)->Arg(table_size())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Seek(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
@@ -158,16 +333,19 @@ void BM_Seek(benchmark::State& state) {
   a.use(f.table, zp::OpenMode::Shared, true);
   a.set_index({f.index});
   std::mt19937 rng(42);
+  Tally tally(state);
   for (auto _ : state) {
     a.seek(random_name(rng));
     benchmark::DoNotOptimize(a.found());
   }
+  tally.finish(1, "BM_Seek");
 }
-BENCHMARK(BM_Seek)->Arg(table_size())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Seek)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Pack(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   const std::string table = f.dir + "/PACK.NGA", index = f.dir + "/PACK.SRT";
+  std::uint64_t calls = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(f.table, table, fs::copy_options::overwrite_existing);
@@ -175,24 +353,42 @@ void BM_Pack(benchmark::State& state) {
     zp::WorkArea a;
     a.use(table, zp::OpenMode::Exclusive);
     a.set_index({index});
-    for (std::uint32_t r = 1; r <= a.reccount(); r += 10) {
+    for (std::uint32_t r = 1; r <= a.reccount(); ++r) {
+      if (!packed_away(r)) continue;
       a.go_to(r);
       a.delete_record();
     }
+    const std::uint64_t before = all_calls();
     state.ResumeTiming();
     a.pack();
+    state.PauseTiming();
+    calls += all_calls() - before;
+    state.ResumeTiming();
   }
-  state.counters["peak_MB"] = peak_mb();
+  Tally tally(state);
+  tally.finish(f.records, "BM_Pack");
+  state.counters["calls_per_rec"] =
+      static_cast<double>(calls) / static_cast<double>(f.records * static_cast<long>(state.iterations()));
 }
-BENCHMARK(BM_Pack)->Arg(table_size())->Iterations(small_run() ? 1 : 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->Apply(each_size)->UseRealTime()->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
 
-// Removes the fixtures when the run ends.
+void BM_PackBaseline(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  baseline(state, "dd if=" + f.table + " of=" + f.dir + "/COPY.NGA bs=1M count=" + std::to_string(f.live_bytes) +
+                      " iflag=count_bytes conv=fsync status=none && LC_ALL=C exec sort --parallel=1 " +
+                      f.live_keys + " -o " + f.dir + "/SORTED.TXT");
+}
+BENCHMARK(BM_PackBaseline)->Apply(each_size)->UseRealTime()->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
+
+// Removes the fixtures when the run ends (the process that measures a peak
+// leaves them to the one that made them).
 struct Cleanup {
   ~Cleanup() {
+    if (std::getenv("ZUL_BENCH_FIXTURE_ROOT")) return;
     std::error_code ec;
+    const std::string prefix = fs::path(fixture_root()).filename().string() + ".";
     for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-      if (e.path().filename().string().rfind("zulbench." + std::to_string(::getpid()) + ".", 0) == 0)
-        fs::remove_all(e.path(), ec);
+      if (e.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(e.path(), ec);
   }
 } cleanup;
 

@@ -1,7 +1,8 @@
 // The file seam of the data engine: one open file with positioned reads and
 // writes, its size, truncation and the replacing rename. Every byte the
 // engine reads or writes passes here, so a test can make the N-th write fail
-// (WriteGate) and see that the engine ends in a named error.
+// (WriteGate) and see that the engine ends in a named error. Renames of an
+// open file count as writes.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class DbFile {
   DbStatus size(std::uint64_t& out) const;
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
+  // Renames this open file over `target` (atomic on one file system); the
+  // gate is asked first, as for a write.
+  DbStatus rename_to(const std::string& target);
+  // True when `path` names this open file (the same device and inode).
+  bool names_this_file(const std::string& path) const;
 
  private:
   int fd_ = -1;
@@ -57,6 +63,10 @@ class DbFile {
   std::string path_;
   WriteGate* gate_ = nullptr;
 };
+
+// The number of system calls made through this seam so far (opens, reads,
+// writes, sizes, truncations, syncs, renames), for the benchmarks.
+std::uint64_t db_file_calls();
 
 // Renames `from` over `to` (atomic on one file system).
 DbStatus replace_file(const std::string& from, const std::string& to);

@@ -27,6 +27,10 @@ constexpr std::uint64_t kFileLength = 1'000'000'000;   // ... of this length
 constexpr std::uint64_t kIndex = 1'000'000'000;        // index read/update lock, 1 byte
 }  // namespace lock_offsets
 
+// The number of lock system calls (fcntl, flock) made so far, for the
+// benchmarks.
+std::uint64_t db_lock_calls();
+
 class LockManager {
  public:
   LockManager() = default;

@@ -24,14 +24,15 @@ std::string table_fault_text(const DbStatus& s) {
 }
 
 // The checks an index must pass before it orders the table: the name key,
-// and a tree that can be walked from the root to every leaf.
+// a tree that can be walked from the root to every leaf, and as many
+// entries as the table has records, none past its end.
 DbStatus check_pager_index(WorkArea& area) {
   NtxIndex* ix = area.controlling();
   if (!ix) return DbStatus::fail(DbCode::NotFound, std::string(kPagerIndex) + " is not open");
   if (upper(alltrim(ix->key_expr())) != upper(kPagerKey))
     return DbStatus::fail(DbCode::Damaged,
                           std::string(kPagerIndex) + " has the key " + ix->key_expr());
-  return ix->walk([](std::string_view, std::uint32_t) {});
+  return area.check_indexes();
 }
 
 // Step 3 of the opening sequence: the index, when it is there and sound.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +14,16 @@ namespace zp {
 
 namespace {
 
+std::atomic<std::uint64_t> calls{0};
+void count_call() { calls.fetch_add(1, std::memory_order_relaxed); }
+
 DbStatus io_error(const std::string& what, const std::string& path, int err) {
   return DbStatus::fail(DbCode::IoError, what + " " + path + ": " + std::strerror(err));
 }
 
 }  // namespace
+
+std::uint64_t db_file_calls() { return calls.load(std::memory_order_relaxed); }
 
 DbFile::~DbFile() { close(); }
 
@@ -40,12 +46,14 @@ DbFile& DbFile::operator=(DbFile&& o) noexcept {
 
 DbStatus DbFile::open(const std::string& path, bool read_only) {
   close();
+  count_call();
   const int fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return DbStatus::fail(DbCode::NotFound, "file not found: " + path);
     return io_error("cannot open", path, errno);
   }
   struct stat st {};
+  count_call();
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
     return DbStatus::fail(DbCode::BadArgument, "not a regular file: " + path);
@@ -58,6 +66,7 @@ DbStatus DbFile::open(const std::string& path, bool read_only) {
 
 DbStatus DbFile::create(const std::string& path, bool replace) {
   close();
+  count_call();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0666);
   if (fd < 0) return io_error("cannot create", path, errno);
   fd_ = fd;
@@ -67,7 +76,10 @@ DbStatus DbFile::create(const std::string& path, bool replace) {
 }
 
 void DbFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    count_call();
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 
@@ -76,6 +88,7 @@ DbStatus DbFile::read_some(std::uint64_t offset, void* data, std::size_t n, std:
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   auto* p = static_cast<char*>(data);
   while (got < n) {
+    count_call();
     const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -101,6 +114,7 @@ DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n)
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {
+    count_call();
     const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -114,6 +128,7 @@ DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n)
 DbStatus DbFile::size(std::uint64_t& out) const {
   struct stat st {};
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
+  count_call();
   if (::fstat(fd_, &st) != 0) return io_error("cannot stat", path_, errno);
   out = static_cast<std::uint64_t>(st.st_size);
   return DbStatus::success();
@@ -122,21 +137,39 @@ DbStatus DbFile::size(std::uint64_t& out) const {
 DbStatus DbFile::truncate(std::uint64_t size) {
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   if (gate_ && !gate_->allow_write()) return io_error("cannot truncate", path_, ENOSPC);
+  count_call();
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return io_error("cannot truncate", path_, errno);
   return DbStatus::success();
 }
 
 DbStatus DbFile::sync() {
+  count_call();
   if (fd_ >= 0 && ::fsync(fd_) != 0) return io_error("cannot sync", path_, errno);
   return DbStatus::success();
 }
 
+DbStatus DbFile::rename_to(const std::string& target) {
+  if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
+  if (gate_ && !gate_->allow_write()) return io_error("cannot rename " + path_ + " to", target, ENOSPC);
+  return replace_file(path_, target);
+}
+
+bool DbFile::names_this_file(const std::string& path) const {
+  struct stat mine {}, named {};
+  count_call();
+  count_call();
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
 DbStatus replace_file(const std::string& from, const std::string& to) {
+  count_call();
   if (::rename(from.c_str(), to.c_str()) != 0) return io_error("cannot rename " + from + " to", to, errno);
   return DbStatus::success();
 }
 
 DbStatus remove_file(const std::string& path) {
+  count_call();
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return io_error("cannot delete", path, errno);
   return DbStatus::success();
 }

@@ -4,6 +4,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +14,11 @@ namespace zp {
 
 namespace {
 constexpr long kNfsSuperMagic = 0x6969;
-}
+std::atomic<std::uint64_t> calls{0};
+void count_call() { calls.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+std::uint64_t db_lock_calls() { return calls.load(std::memory_order_relaxed); }
 
 void LockManager::attach(int fd) {
   fd_ = fd;
@@ -40,8 +45,10 @@ bool LockManager::range(short type, std::uint64_t start, std::uint64_t length) {
   fl.l_start = static_cast<off_t>(start);
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;  // required for open-file-description locks
+  count_call();
   while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
+    count_call();
   }
   return true;
 }
@@ -53,6 +60,7 @@ DbStatus LockManager::lock_open(bool exclusive) {
   } else {
     int r;
     do {
+      count_call();
       r = ::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     ok = r == 0;
@@ -66,8 +74,10 @@ void LockManager::unlock_open() {
   if (!open_locked_) return;
   if (nfs_)
     range(F_UNLCK, lock_offsets::kOpenNfs, 1);
-  else
+  else {
+    count_call();
     ::flock(fd_, LOCK_UN);
+  }
   open_locked_ = false;
 }
 

@@ -58,13 +58,15 @@ FieldInfo decode_dbf_field(const DbfFieldBytes& b) {
 
 namespace {
 
-bool valid_name(const std::string& n) {
-  if (n.empty() || n.size() > kMaxFieldNameLength) return false;
-  if (!(n[0] >= 'A' && n[0] <= 'Z')) return false;
+// Letters, digits and _, a letter first (names are upper case by now).
+bool name_characters_ok(const std::string& n) {
+  if (n.empty() || !(n[0] >= 'A' && n[0] <= 'Z')) return false;
   for (char c : n)
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
   return true;
 }
+
+bool valid_name(const std::string& n) { return n.size() <= kMaxFieldNameLength && name_characters_ok(n); }
 
 DbStatus bad(const std::string& field, const std::string& why) {
   return DbStatus::fail(DbCode::BadArgument, "field " + field + ": " + why);
@@ -142,6 +144,7 @@ DbStatus parse_dbf_fields(std::string_view bytes, const DbfHeader& h, std::vecto
     std::memcpy(fb.data(), bytes.data() + pos, kDbfFieldSize);
     FieldInfo f = decode_dbf_field(fb);
     if (f.name.empty()) return damaged("field without a name");
+    if (!name_characters_ok(f.name)) return damaged("a field name is not letters, digits and _");
     if (f.width <= 0) return damaged("field " + f.name + " has no width");
     switch (f.type) {
       case 'C': case 'N': case 'D': case 'L': case 'F': case 'M': break;

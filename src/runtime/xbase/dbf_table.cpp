@@ -86,17 +86,14 @@ DbStatus DbfTable::create(const std::string& path_in, const std::vector<FieldDef
   std::string image = header_image(h, fields);
   image.push_back(static_cast<char>(kDbfEof));
   // Written beside the target and renamed, so a table is never half there.
-  const std::string tmp = temporary_beside(path);
-  DbFile f;
-  ZP_TRY(f.create(tmp, true));
-  DbStatus s = f.write_at(0, image);
-  if (s.ok()) s = f.sync();
-  f.close();
+  TemporaryFile tmp;
+  ZP_TRY(tmp.create(path, nullptr));
+  DbStatus s = tmp.file().write_at(0, image);
+  if (s.ok()) s = tmp.file().sync();
   if (s.ok() && !replace && file_exists(path))
     s = DbStatus::fail(DbCode::BadArgument, "file exists: " + path);
-  if (s.ok()) s = replace_file(tmp, path);
-  if (!s.ok()) remove_file(tmp);
-  return s;
+  if (!s.ok()) return tmp.discard(s);
+  return tmp.put_in_place(path);
 }
 
 DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options) {
@@ -337,7 +334,8 @@ DbStatus DbfTable::zap() {
   return DbStatus::success();
 }
 
-DbStatus DbfTable::pack() {
+DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_view)>& each_kept,
+                        const std::function<DbStatus()>& before_install) {
   ZP_TRY(check_writable());
   if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
   ReplacementFile replacement;
@@ -355,6 +353,7 @@ DbStatus DbfTable::pack() {
     if (rec[0] == kDeletedMark) return true;
     pending.append(rec);
     ++kept;
+    if (each_kept && !(ws = each_kept(kept, rec)).ok()) return false;
     if (pending.size() >= 256 * 1024) {
       ws = out.write_at(pos, pending);
       pos += pending.size();
@@ -372,6 +371,7 @@ DbStatus DbfTable::pack() {
   std::memcpy(head.data(), hb.data(), 12);
   if (!(s = out.write_at(0, head)).ok()) return fail(s);
   if (!(s = out.sync()).ok()) return fail(s);
+  if (before_install && !(s = before_install()).ok()) return fail(s);
   // Go on with the new file; the old one's locks go with its descriptor.
   ZP_TRY(replacement.install(file_, locks_));
   header_ = decode_dbf_header(hb);

@@ -97,7 +97,8 @@ DbStatus encode_mem(const std::vector<MemVar>& vars, std::string& out) {
       case 'N': {
         header[kTypeAt] = static_cast<char>(mem::kNumeric);
         header[kLengthAt] = 10;
-        header[kDecimalsAt] = static_cast<char>(std::clamp(v.value.decimals(), 0, 255));
+        // Decimals past the length would read as damage.
+        header[kDecimalsAt] = static_cast<char>(std::clamp(v.value.decimals(), 0, 10));
         put_double(value, v.value.num());
         break;
       }
@@ -150,6 +151,8 @@ DbStatus decode_mem(std::string_view bytes, std::vector<MemVar>& out) {
       case mem::kNumeric:
         size = 8;
         if (size > left) return damaged(pos, upper(name) + ": its number is cut short");
+        if (static_cast<std::size_t>(decimals) > length)
+          return damaged(pos, upper(name) + ": its decimals run past its width");
         value = Value::number(get_double(bytes.substr(value_at, 8)), decimals);
         // The run time never keeps an infinite number or NaN.
         if (!std::isfinite(value.num()))

@@ -17,22 +17,21 @@ namespace zp {
 
 namespace {
 
-constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
+// A run of this many bytes of keys is sorted in memory; with its order and
+// the sort's words it keeps the build under 30 MB at any size.
+constexpr std::size_t kRunBytes = 12 * 1024 * 1024;
+constexpr std::size_t kSpillChunk = 256 * 1024;
 
 // Sort records: key bytes then the record number big-endian, so that one
 // memcmp orders by key and then record number.
 class KeySorter {
  public:
-  KeySorter(std::size_t key_size, std::string spill_path)
-      : key_size_(key_size), rec_size_(key_size + 4), spill_path_(std::move(spill_path)) {}
-  ~KeySorter() {
-    if (spill_.is_open()) {
-      spill_.close();
-      remove_file(spill_path_);
-    }
-  }
+  KeySorter(std::size_t key_size, std::string beside)
+      : key_size_(key_size), rec_size_(key_size + 4), beside_(std::move(beside)) {}
 
   DbStatus add(std::string_view key, std::uint32_t recno) {
+    // Room for a whole run at once: growing would hold two copies.
+    if (buf_.capacity() < kRunBytes + rec_size_) buf_.reserve(kRunBytes + rec_size_);
     const std::size_t at = buf_.size();
     buf_.resize(at + rec_size_);
     std::memcpy(&buf_[at], key.data(), std::min(key.size(), key_size_));
@@ -49,8 +48,8 @@ class KeySorter {
   DbStatus each(const std::function<DbStatus(std::string_view key, std::uint32_t recno)>& f) {
     if (runs_.empty()) {
       sort_buffer();
-      for (std::size_t i = 0; i < order_.size(); ++i) {
-        const char* rec = &buf_[order_[i] * rec_size_];
+      for (std::size_t i = 0; i < words_.size(); ++i) {
+        const char* rec = &buf_[words_[i].second * rec_size_];
         ZP_TRY(f(std::string_view(rec, key_size_), recno_of(rec)));
       }
       return DbStatus::success();
@@ -66,30 +65,89 @@ class KeySorter {
            (static_cast<std::uint32_t>(r[2]) << 8) | r[3];
   }
 
+  // Orders the buffer's records: by eight bytes at a time, read as one
+  // big-endian number and sorted by radix, so that no key bytes are compared
+  // one by one; the records that tie go on with the next eight bytes.
   void sort_buffer() {
     const std::size_t n = buf_.size() / rec_size_;
-    order_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
-    const char* base = buf_.data();
-    const std::size_t rs = rec_size_;
-    std::sort(order_.begin(), order_.end(), [base, rs](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(base + a * rs, base + b * rs, rs) < 0;
-    });
+    words_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) words_[i] = {word_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
+    sort_from(0, n, 0);
+    spare_.clear();
+    spare_.shrink_to_fit();
   }
 
+  std::uint64_t word_at(std::uint32_t i, std::size_t depth) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(buf_.data()) + static_cast<std::size_t>(i) * rec_size_ + depth;
+    std::uint64_t w = 0;
+    if (depth + 8 <= rec_size_) {
+      std::memcpy(&w, p, 8);
+      return __builtin_bswap64(w);
+    }
+    for (std::size_t k = 0; k < 8; ++k) w = (w << 8) | (depth + k < rec_size_ ? p[k] : 0);
+    return w;
+  }
+
+  // words_[lo, hi) hold their words at `depth`.
+  void sort_from(std::size_t lo, std::size_t hi, std::size_t depth) {
+    if (hi - lo < 2 || depth >= rec_size_) return;
+    sort_words(lo, hi);
+    for (std::size_t k = lo; k < hi;) {
+      std::size_t j = k + 1;
+      while (j < hi && words_[j].first == words_[k].first) ++j;
+      if (j - k > 1 && depth + 8 < rec_size_) {
+        for (std::size_t m = k; m < j; ++m) words_[m].first = word_at(words_[m].second, depth + 8);
+        sort_from(k, j, depth + 8);
+      }
+      k = j;
+    }
+  }
+
+  // Least significant byte first, skipping the bytes all words share.
+  void sort_words(std::size_t lo, std::size_t hi) {
+    const std::size_t n = hi - lo;
+    Word* a = words_.data() + lo;
+    if (n < 512) {
+      std::sort(a, a + n, [](const Word& x, const Word& y) { return x.first < y.first; });
+      return;
+    }
+    if (spare_.size() < n) spare_.resize(n);
+    Word* b = spare_.data();
+    std::size_t count[256];
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::fill(std::begin(count), std::end(count), 0);
+      for (std::size_t i = 0; i < n; ++i) ++count[(a[i].first >> shift) & 0xFF];
+      if (count[(a[0].first >> shift) & 0xFF] == n) continue;
+      std::size_t at = 0;
+      for (std::size_t& c : count) {
+        const std::size_t here = c;
+        c = at;
+        at += here;
+      }
+      for (std::size_t i = 0; i < n; ++i) b[count[(a[i].first >> shift) & 0xFF]++] = a[i];
+      std::swap(a, b);
+    }
+    if (a != words_.data() + lo) std::copy(a, a + n, words_.data() + lo);
+  }
+
+  // Writes the buffer, sorted, as one run of the spill file.
   DbStatus spill() {
-    if (!spill_.is_open()) ZP_TRY(spill_.create(spill_path_, true));
+    if (!spill_.file().is_open()) ZP_TRY(spill_.create(beside_, nullptr));
     sort_buffer();
-    std::string sorted;
-    sorted.reserve(buf_.size());
-    for (auto i : order_) sorted.append(&buf_[i * rec_size_], rec_size_);
-    ZP_TRY(spill_.write_at(spill_end_, sorted));
-    runs_.push_back({spill_end_, sorted.size() / rec_size_});
-    spill_end_ += sorted.size();
+    std::string chunk;
+    chunk.reserve(kSpillChunk + rec_size_);
+    const std::uint64_t start = spill_end_;
+    for (std::size_t k = 0; k < words_.size(); ++k) {
+      chunk.append(&buf_[words_[k].second * rec_size_], rec_size_);
+      if (chunk.size() >= kSpillChunk || k + 1 == words_.size()) {
+        ZP_TRY(spill_.file().write_at(spill_end_, chunk));
+        spill_end_ += chunk.size();
+        chunk.clear();
+      }
+    }
+    runs_.push_back({start, words_.size()});
     buf_.clear();
-    buf_.shrink_to_fit();
-    order_.clear();
-    order_.shrink_to_fit();
+    words_.clear();
     return DbStatus::success();
   }
 
@@ -112,7 +170,7 @@ class KeySorter {
       const std::uint64_t want = std::min<std::uint64_t>(per_block * rec_size_, r.end - r.next);
       if (want == 0) return DbStatus::success();
       r.block.resize(want);
-      ZP_TRY(spill_.read_at(r.next, r.block.data(), want));
+      ZP_TRY(spill_.file().read_at(r.next, r.block.data(), want));
       r.next += want;
       return DbStatus::success();
     };
@@ -140,10 +198,12 @@ class KeySorter {
   }
 
   std::size_t key_size_, rec_size_;
-  std::string spill_path_;
+  std::string beside_;
   std::string buf_;
-  std::vector<std::uint32_t> order_;
-  DbFile spill_;
+  // (eight bytes of a record, its place in the buffer), in order once sorted
+  using Word = std::pair<std::uint64_t, std::uint32_t>;
+  std::vector<Word> words_, spare_;
+  TemporaryFile spill_;
   std::uint64_t spill_end_ = 0;
   std::vector<Run> runs_;
 };
@@ -234,35 +294,6 @@ class PageLayer {
   std::uint64_t next_ = kNtxPageSize;
 };
 
-// Writes a whole index file of the table's keys into `out`.
-DbStatus write_index(DbFile& out, const std::string& key_expr, DbfTable& table, int field,
-                     std::uint16_t counter) {
-  const FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
-  const NtxGeometry g = NtxGeometry::for_key_size(f.width);
-  KeySorter sorter(static_cast<std::size_t>(f.width), temporary_beside(out.path()));
-  DbStatus add_status;
-  ZP_TRY(table.scan(1, [&](std::uint32_t r, std::string_view rec) {
-    add_status = sorter.add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r);
-    return add_status.ok();
-  }));
-  ZP_TRY(add_status);
-  PageLayer layer(out, g);
-  ZP_TRY(sorter.each([&](std::string_view key, std::uint32_t r) { return layer.add(key, r); }));
-  std::uint32_t root = 0;
-  ZP_TRY(layer.finish(root));
-  NtxHeader h;
-  h.counter = counter;
-  h.root = root;
-  h.item_size = static_cast<std::uint16_t>(g.item_size);
-  h.key_size = static_cast<std::uint16_t>(g.key_size);
-  h.max_keys = static_cast<std::uint16_t>(g.max_keys);
-  h.half = static_cast<std::uint16_t>(g.half);
-  h.key_expr = key_expr;
-  const NtxPageBytes hb = encode_ntx_header(h);
-  ZP_TRY(out.write_at(0, hb.data(), hb.size()));
-  return out.sync();
-}
-
 DbStatus key_field_for(DbfTable& table, const std::string& key_expr, int& field) {
   if (!table.is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
   field = ntx_key_field(table, key_expr);
@@ -276,6 +307,70 @@ DbStatus key_field_for(DbfTable& table, const std::string& key_expr, int& field)
 
 }  // namespace
 
+struct NtxBuilder::State {
+  NtxGeometry geo;
+  std::string key_expr;
+  std::uint16_t counter = 0;
+  ReplacementFile file;
+  std::unique_ptr<KeySorter> sorter;
+};
+
+NtxBuilder::NtxBuilder() = default;
+NtxBuilder::~NtxBuilder() = default;
+
+DbStatus NtxBuilder::begin(const std::string& index_path, const std::string& key_expr, int key_size,
+                           std::uint16_t counter, WriteGate* gate) {
+  state_ = std::make_unique<State>();
+  state_->geo = NtxGeometry::for_key_size(key_size);
+  state_->key_expr = key_expr;
+  state_->counter = counter;
+  const std::string target = resolve_path(index_path);
+  ZP_TRY(state_->file.create(target, gate));
+  state_->sorter = std::make_unique<KeySorter>(static_cast<std::size_t>(key_size), target);
+  return DbStatus::success();
+}
+
+DbStatus NtxBuilder::add(std::string_view key, std::uint32_t recno) { return state_->sorter->add(key, recno); }
+
+// Lays the sorted keys into pages and writes the header last, then syncs:
+// the file is whole before anyone renames it into place.
+DbStatus NtxBuilder::finish() {
+  State& st = *state_;
+  DbFile& out = st.file.file();
+  PageLayer layer(out, st.geo);
+  ZP_TRY(st.sorter->each([&](std::string_view key, std::uint32_t r) { return layer.add(key, r); }));
+  st.sorter.reset();
+  std::uint32_t root = 0;
+  ZP_TRY(layer.finish(root));
+  NtxHeader h;
+  h.counter = st.counter;
+  h.root = root;
+  h.item_size = static_cast<std::uint16_t>(st.geo.item_size);
+  h.key_size = static_cast<std::uint16_t>(st.geo.key_size);
+  h.max_keys = static_cast<std::uint16_t>(st.geo.max_keys);
+  h.half = static_cast<std::uint16_t>(st.geo.half);
+  h.key_expr = st.key_expr;
+  const NtxPageBytes hb = encode_ntx_header(h);
+  ZP_TRY(out.write_at(0, hb.data(), hb.size()));
+  return out.sync();
+}
+
+namespace {
+
+// Feeds every record's key to the builder and finishes it.
+DbStatus build_from_table(NtxBuilder& builder, DbfTable& table, int field) {
+  const FieldInfo& f = table.fields()[static_cast<std::size_t>(field)];
+  DbStatus add_status;
+  ZP_TRY(table.scan(1, [&](std::uint32_t r, std::string_view rec) {
+    add_status = builder.add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r);
+    return add_status.ok();
+  }));
+  ZP_TRY(add_status);
+  return builder.finish();
+}
+
+}  // namespace
+
 DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, DbfTable& table,
                          WriteGate* gate) {
   int field = -1;
@@ -283,42 +378,48 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   // A shared table holds still under its file lock while the keys are read.
   const bool file_locked = !table.exclusive() && !table.locks().holds_file();
   if (file_locked) ZP_TRY(table.lock_file());
-  const std::string target = resolve_path(path);
-  const std::string tmp = temporary_beside(target);
-  DbFile out;
-  DbStatus s = out.create(tmp, true);
-  if (s.ok()) {
-    out.set_gate(gate);
-    s = write_index(out, key_expr, table, field, 0);
-    out.close();
-    if (s.ok()) s = replace_file(tmp, target);
-  }
-  if (!s.ok()) remove_file(tmp);
+  NtxBuilder builder;
+  DbStatus s = builder.begin(path, key_expr, table.fields()[static_cast<std::size_t>(field)].width, 0, gate);
+  if (s.ok()) s = build_from_table(builder, table, field);
+  if (s.ok()) s = builder.state_->file.put_in_place();
   if (file_locked) table.locks().unlock_file();
   return s;
 }
 
-DbStatus NtxIndex::rebuild(DbfTable& table) {
+DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built) {
   if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!table.exclusive() || options_.mode != OpenMode::Exclusive)
     return DbStatus::fail(DbCode::NeedsExclusive, "reindex needs exclusive use");
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
-  const std::string expr = header_.key_expr;
   int field = -1;
-  ZP_TRY(key_field_for(table, expr, field));
-  ReplacementFile replacement;
-  ZP_TRY(replacement.create(path(), options_.gate));
-  const DbStatus s = write_index(replacement.file(), expr, table, field,
-                                 static_cast<std::uint16_t>(header_.counter + 1));
-  if (!s.ok()) return replacement.discard(s);
+  ZP_TRY(key_field_for(table, header_.key_expr, field));
+  return built.begin(path(), header_.key_expr, table.fields()[static_cast<std::size_t>(field)].width,
+                     static_cast<std::uint16_t>(header_.counter + 1), options_.gate);
+}
+
+DbStatus NtxIndex::rebuild(DbfTable& table) {
+  NtxBuilder builder;
+  ZP_TRY(begin_rebuild(table, builder));
+  ZP_TRY(build_from_table(builder, table, ntx_key_field(table, header_.key_expr)));
+  return adopt(builder);
+}
+
+DbStatus NtxIndex::adopt(NtxBuilder& built) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!built.state_) return DbStatus::fail(DbCode::BadArgument, "no index built");
   // Go on with the new file, which already carries the exclusive lock.
-  ZP_TRY(replacement.install(file_, locks_));
+  ZP_TRY(built.state_->file.install(file_, locks_));
+  return reload_after_install();
+}
+
+DbStatus NtxIndex::reload_after_install() {
   NtxPageBytes b{};
   ZP_TRY(file_.size(file_size_));
   ZP_TRY(file_.read_at(0, b.data(), b.size()));
   header_ = decode_ntx_header(b);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
+  free_next_.clear();
   ++generation_;
   damage_ = DbStatus::success();
   return DbStatus::success();

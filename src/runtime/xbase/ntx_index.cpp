@@ -14,6 +14,10 @@ namespace zp {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;
+
+bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 constexpr std::size_t kCachePages = 4096;
 
 DbStatus damaged(const std::string& why) {
@@ -74,6 +78,7 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(s);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
+  free_next_.clear();
   ++generation_;
   return DbStatus::success();
 }
@@ -84,6 +89,7 @@ void NtxIndex::close() {
   locks_.detach();
   file_.close();
   cache_.clear();
+  free_next_.clear();
   header_ = NtxHeader{};
   ++generation_;
 }
@@ -93,6 +99,11 @@ void NtxIndex::close() {
 DbStatus NtxIndex::lock(bool update) {
   if (!file_.is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!damage_.ok()) return damage_;
+  if (hold_depth_ > 0) {
+    if (update && !hold_update_)
+      return DbStatus::fail(DbCode::LockFailed, "index held for reading: " + path());
+    return DbStatus::success();
+  }
   if (cache_.size() > kCachePages) cache_.clear();
   if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
   const std::int64_t start = db_steady_ms(options_.clock);
@@ -106,18 +117,29 @@ DbStatus NtxIndex::lock(bool update) {
   unsigned char b[12];
   DbStatus s = file_.read_at(0, b, sizeof b);
   if (s.ok()) {
+    // The root and the free list are taken from the file every time; the
+    // pages only when the counter says another station changed them.
     const std::uint16_t counter = le::get16(b + 2);
-    if (counter != header_.counter) {
+    const std::uint32_t root = le::get32(b + 4);
+    header_.free_page = le::get32(b + 8);
+    bool sized = false;
+    if (counter != header_.counter || root != header_.root) {
       header_.counter = counter;
-      header_.root = le::get32(b + 4);
-      header_.free_page = le::get32(b + 8);
+      header_.root = root;
       cache_.clear();
+      free_next_.clear();
       ++generation_;
       s = file_.size(file_size_);
-      if (s.ok() && (!ntx_page_offset_ok(header_.root, file_size_) ||
-                     (header_.free_page && !ntx_page_offset_ok(header_.free_page, file_size_))))
-        s = fail_damaged(damaged("root or free page outside the file"));
+      sized = true;
     }
+    auto outside = [&] {
+      return !ntx_page_offset_ok(header_.root, file_size_) ||
+             (header_.free_page && !ntx_page_offset_ok(header_.free_page, file_size_));
+    };
+    // A free page may lie past the size last seen: look again before
+    // calling it damage.
+    if (s.ok() && outside() && !sized) s = file_.size(file_size_);
+    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file"));
   }
   if (!s.ok()) locks_.unlock_index();
   return s;
@@ -125,7 +147,30 @@ DbStatus NtxIndex::lock(bool update) {
 
 void NtxIndex::unlock(bool update) {
   (void)update;
+  if (hold_depth_ > 0) return;
   if (options_.mode != OpenMode::Exclusive) locks_.unlock_index();
+}
+
+DbStatus NtxIndex::hold(bool update) {
+  if (hold_depth_ > 0) {
+    if (update && !hold_update_)
+      return DbStatus::fail(DbCode::LockFailed, "index held for reading: " + path());
+    ++hold_depth_;
+    return DbStatus::success();
+  }
+  ZP_TRY(lock(update));
+  hold_depth_ = 1;
+  hold_update_ = update;
+  return DbStatus::success();
+}
+
+void NtxIndex::release() {
+  if (hold_depth_ == 0) return;
+  if (--hold_depth_ == 0) unlock(hold_update_);
+}
+
+void NtxIndex::mark_damaged(const std::string& why) {
+  if (damage_.ok()) damage_ = damaged(why + ": " + path());
 }
 
 DbStatus NtxIndex::fail_damaged(DbStatus s) {
@@ -136,6 +181,14 @@ DbStatus NtxIndex::fail_damaged(DbStatus s) {
 // ---- page level ---------------------------------------------------------
 
 DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
+  if (change_.active) {
+    auto pending = change_.pages.find(off);
+    if (pending != change_.pages.end()) {
+      out = &pending->second;
+      return DbStatus::success();
+    }
+    change_.seen.push_back(off);
+  }
   auto it = cache_.find(off);
   if (it != cache_.end()) {
     out = &it->second;
@@ -146,41 +199,57 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
   ZP_TRY(file_.read_at(off, b.data(), b.size()));
   NtxPage p;
   ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
+  // A long walk under one lock keeps the cache bounded. Callers copy or
+  // finish with a page before they read the next; a change keeps every page
+  // it saw until it is written.
+  if (cache_.size() >= kCachePages && !change_.active) cache_.clear();
   out = &cache_.emplace(off, std::move(p)).first->second;
   return DbStatus::success();
 }
 
-DbStatus NtxIndex::write_page(std::uint32_t off, const NtxPage& p) {
-  const NtxPageBytes b = encode_ntx_page(p, geo_);
-  cache_.erase(off);
-  ZP_TRY(file_.write_at(off, b.data(), b.size()));
-  file_size_ = std::max<std::uint64_t>(file_size_, off + kNtxPageSize);
-  cache_[off] = p;
+// Inside a change a page is only noted; commit_change() places it.
+DbStatus NtxIndex::write_page(std::uint32_t off, NtxPage p) {
+  change_.pages[off] = std::move(p);
   return DbStatus::success();
 }
 
-DbStatus NtxIndex::alloc_page(std::uint32_t& off) {
-  if (header_.free_page != 0) {
-    NtxPageBytes b{};
-    if (!ntx_page_offset_ok(header_.free_page, file_size_)) return fail_damaged(damaged("bad free list"));
-    ZP_TRY(file_.read_at(header_.free_page, b.data(), b.size()));
-    const std::uint32_t next = ntx_free_next(b, geo_);
-    if (next != 0 && !ntx_page_offset_ok(next, file_size_)) return fail_damaged(damaged("bad free list"));
-    off = header_.free_page;
-    header_.free_page = next;
+DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
+  if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("bad free list"));
+  // A page this station freed itself, with nobody's change since.
+  if (auto known = free_next_.find(off); known != free_next_.end()) {
+    next = known->second;
+    free_next_.erase(known);
     return DbStatus::success();
   }
-  const std::uint64_t end = (file_size_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
-  if (end > 0xFFFFFFFFull - kNtxPageSize) return DbStatus::fail(DbCode::IoError, "index file full");
-  off = static_cast<std::uint32_t>(end);
+  NtxPageBytes b{};
+  ZP_TRY(file_.read_at(off, b.data(), b.size()));
+  if (le::get16(&b[0]) != 0) return fail_damaged(damaged("free page with keys"));
+  next = ntx_free_next(b, geo_);
+  if (next != 0 && !ntx_page_offset_ok(next, file_size_)) return fail_damaged(damaged("bad free list"));
+  return DbStatus::success();
+}
+
+// A page outside the tree for the change: the head of the free list, or a
+// new page at the end of the file. Nothing is written yet.
+DbStatus NtxIndex::alloc_page(std::uint32_t& off) {
+  if (header_.free_page != 0) {
+    std::uint32_t next = 0;
+    ZP_TRY(read_free_next(header_.free_page, next));
+    off = header_.free_page;
+    header_.free_page = next;
+    change_.took_free = true;
+  } else {
+    if (change_.end > 0xFFFFFFFFull - kNtxPageSize) return DbStatus::fail(DbCode::IoError, "index file full");
+    off = static_cast<std::uint32_t>(change_.end);
+    change_.end += kNtxPageSize;
+  }
+  change_.fresh.push_back(off);
   return DbStatus::success();
 }
 
 DbStatus NtxIndex::free_page(std::uint32_t off) {
-  const NtxPageBytes b = encode_ntx_free_page(header_.free_page, geo_);
-  cache_.erase(off);
-  ZP_TRY(file_.write_at(off, b.data(), b.size()));
-  header_.free_page = off;
+  change_.pages.erase(off);
+  change_.freed.push_back(off);
   return DbStatus::success();
 }
 
@@ -192,6 +261,174 @@ DbStatus NtxIndex::write_header() {
   le::put32(b + 4, header_.root);
   le::put32(b + 8, header_.free_page);
   return file_.write_at(0, b, sizeof b);
+}
+
+// ---- change level: copy-on-write ----------------------------------------
+
+void NtxIndex::begin_change() {
+  change_ = Change{};
+  change_.active = true;
+  change_.end = (file_size_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
+  change_.disk_root = header_.root;
+  change_.disk_free = header_.free_page;
+}
+
+void NtxIndex::abandon_change() {
+  // The file still holds the old tree (the header at most gave up free
+  // pages, which are lost to the list): forget what was planned.
+  header_.root = change_.disk_root;
+  header_.free_page = change_.disk_free;
+  change_ = Change{};
+  cache_.clear();
+  free_next_.clear();
+  ++generation_;
+}
+
+// The pages the change must write: every page it changed and every
+// ancestor of one, up to the root, found through the pages the change read.
+// Fails, before anything is written, when they do not form one subtree
+// under the root.
+DbStatus NtxIndex::place_change(std::vector<std::uint32_t>& dirty) {
+  // A change touches a handful of pages: short lists beat hashing here.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> parent;  // (child, parent)
+  auto content = [&](std::uint32_t off) -> const NtxPage* {
+    auto p = change_.pages.find(off);
+    if (p != change_.pages.end()) return &p->second;
+    auto c = cache_.find(off);
+    return c == cache_.end() ? nullptr : &c->second;
+  };
+  auto note_children = [&](std::uint32_t off) {
+    if (contains(change_.freed, off)) return;
+    const NtxPage* p = content(off);
+    if (!p) return;
+    for (const auto& it : p->items)
+      if (it.child) parent.emplace_back(it.child, off);
+    if (p->right) parent.emplace_back(p->right, off);
+  };
+  for (std::uint32_t off : change_.seen) note_children(off);
+  for (const auto& [off, page] : change_.pages) note_children(off);
+  // The newest note of a child wins: a page changed in this change lists
+  // its children as they are now.
+  auto parent_of = [&](std::uint32_t child, std::uint32_t& up) {
+    for (auto it = parent.rbegin(); it != parent.rend(); ++it)
+      if (it->first == child) return up = it->second, true;
+    return false;
+  };
+  dirty.clear();
+  for (const auto& [off, page] : change_.pages) {
+    std::uint32_t at = off;
+    std::size_t steps = 0;
+    while (!contains(dirty, at)) {
+      dirty.push_back(at);
+      if (at == header_.root) break;
+      if (!parent_of(at, at) || ++steps > kMaxDepth)
+        return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
+    }
+  }
+  std::sort(dirty.begin(), dirty.end());
+  for (std::uint32_t off : dirty)
+    if (!content(off)) return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::commit_change() {
+  std::vector<std::uint32_t> dirty;
+  ZP_TRY(place_change(dirty));
+  // New places for the pages that are in the tree now; pages the change
+  // allocated are already outside it.
+  const std::vector<std::uint32_t> fresh = change_.fresh;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;  // (old place, new place)
+  std::vector<std::uint32_t> old_pages;
+  for (std::uint32_t off : dirty) {
+    if (contains(fresh, off)) continue;
+    std::uint32_t to = 0;
+    ZP_TRY(alloc_page(to));
+    moved.emplace_back(off, to);
+    old_pages.push_back(off);
+  }
+  for (std::uint32_t off : change_.freed) old_pages.push_back(off);
+  auto place = [&](std::uint32_t off) {
+    for (const auto& [from, to] : moved)
+      if (from == off) return to;
+    return off;
+  };
+  // 1. The header gives up the free pages the new ones take.
+  if (change_.took_free) {
+    const std::uint32_t root = header_.root;
+    header_.root = change_.disk_root;
+    const DbStatus s = write_header();
+    header_.root = root;
+    ZP_TRY(s);
+  }
+  // 2. The new pages, outside the tree.
+  std::vector<std::pair<std::uint32_t, NtxPage>> written;
+  for (std::uint32_t off : dirty) {
+    // Taken, not copied: the old page leaves the cache below (or, on a
+    // failure, the whole cache goes).
+    auto p = change_.pages.find(off);
+    NtxPage page = std::move(p != change_.pages.end() ? p->second : cache_.at(off));
+    for (auto& it : page.items) it.child = it.child ? place(it.child) : 0;
+    if (page.right) page.right = place(page.right);
+    const NtxPageBytes b = encode_ntx_page(page, geo_);
+    const std::uint32_t at = place(off);
+    ZP_TRY(file_.write_at(at, b.data(), b.size()));
+    file_size_ = std::max<std::uint64_t>(file_size_, at + kNtxPageSize);
+    written.emplace_back(at, std::move(page));
+  }
+  // 3. One write switches the root.
+  header_.root = place(header_.root);
+  ZP_TRY(write_header());
+  change_.active = false;
+  for (std::uint32_t off : old_pages) cache_.erase(off);
+  for (auto& [at, page] : written) cache_[at] = std::move(page);
+  // 4. The old pages go on the free list. The index holds the change
+  // already: a failure here only loses the pages, and is reported as such.
+  std::uint32_t head = header_.free_page;
+  DbStatus s;
+  for (auto it = old_pages.rbegin(); it != old_pages.rend() && s.ok(); ++it) {
+    const NtxPageBytes b = encode_ntx_free_page(head, geo_);
+    s = file_.write_at(*it, b.data(), b.size());
+    if (s.ok()) {
+      free_next_[*it] = head;
+      head = *it;
+    }
+  }
+  if (head != header_.free_page) {
+    const std::uint32_t before = header_.free_page;
+    header_.free_page = head;
+    const DbStatus hs = write_header();
+    if (!hs.ok()) {
+      header_.free_page = before;
+      free_next_.clear();
+    }
+    if (s.ok()) s = hs;
+  }
+  change_ = Change{};
+  if (!s.ok()) {
+    s.message = "index changed, but its old pages could not be freed: " + s.message;
+    s.code = DbCode::IoError;
+    pages_lost_ = true;
+  }
+  return s;
+}
+
+// One locked change: the tree code runs against the pages in memory, then
+// the change goes to the file as a whole or not at all.
+DbStatus NtxIndex::run_change(const std::function<DbStatus()>& body, bool not_found_is_damage) {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!damage_.ok()) return damage_;
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  ZP_TRY(lock(true));
+  begin_change();
+  pages_lost_ = false;
+  DbStatus s = body();
+  if (s.ok()) s = commit_change();
+  if (change_.active) abandon_change();
+  ++generation_;
+  if (!s.ok() && !pages_lost_ && (not_found_is_damage || s.code != DbCode::NotFound) && damage_.ok())
+    damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
+  unlock(true);
+  return s;
 }
 
 // ---- tree level: navigation ---------------------------------------------
@@ -425,7 +662,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
   page.items.insert(page.items.begin() + c.path[level].second, NtxItem{0, recno, std::string(key)});
   while (true) {
     const std::uint32_t page_off = c.path[level].first;
-    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, page);
+    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, std::move(page));
     // Split: half the keys stay, the middle one moves up, half go to a new page.
     const auto h = static_cast<std::size_t>(geo_.half);
     NtxItem middle = page.items[h];
@@ -436,8 +673,8 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
     page.right = middle.child;
     std::uint32_t right_off = 0;
     ZP_TRY(alloc_page(right_off));
-    ZP_TRY(write_page(right_off, right));
-    ZP_TRY(write_page(page_off, page));
+    ZP_TRY(write_page(right_off, std::move(right)));
+    ZP_TRY(write_page(page_off, std::move(page)));
     middle.child = page_off;
     if (level == 0) {
       NtxPage root;
@@ -445,7 +682,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
       root.right = right_off;
       std::uint32_t root_off = 0;
       ZP_TRY(alloc_page(root_off));
-      ZP_TRY(write_page(root_off, root));
+      ZP_TRY(write_page(root_off, std::move(root)));
       header_.root = root_off;
       return DbStatus::success();
     }
@@ -572,11 +809,11 @@ DbStatus NtxIndex::tree_remove(std::string_view key, std::uint32_t recno) {
     page.items[static_cast<std::size_t>(i)].key = leaf.items.back().key;
     page.items[static_cast<std::size_t>(i)].recno = leaf.items.back().recno;
     leaf.items.pop_back();
-    ZP_TRY(write_page(off, page));
-    ZP_TRY(write_page(c.path.back().first, leaf));
+    ZP_TRY(write_page(off, std::move(page)));
+    ZP_TRY(write_page(c.path.back().first, std::move(leaf)));
   } else {
     page.items.erase(page.items.begin() + i);
-    ZP_TRY(write_page(off, page));
+    ZP_TRY(write_page(off, std::move(page)));
   }
   for (std::size_t level = c.path.size() - 1; level > 0; --level) {
     ZP_TRY(read_page(c.path[level].first, pp));
@@ -603,40 +840,45 @@ DbStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
 }
 
 DbStatus NtxIndex::remove(std::string_view key, std::uint32_t recno) {
-  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
-  if (!damage_.ok()) return damage_;
-  ZP_TRY(lock(true));
-  DbStatus s = tree_remove(padded(key), recno);
-  if (s.ok()) s = write_header();
-  ++generation_;
-  if (!s.ok() && s.code != DbCode::NotFound && damage_.ok())
-    damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
-  unlock(true);
-  return s;
+  const std::string k = padded(key);
+  return run_change([&] { return tree_remove(k, recno); }, false);
 }
 
 DbStatus NtxIndex::change(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
-  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
-  if (!damage_.ok()) return damage_;
-  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
-  ZP_TRY(lock(true));
   const std::string oldk = padded(old_key), newk = padded(new_key);
-  DbStatus s;
-  if (old_key.data() != nullptr) {
-    if (oldk == newk) {
-      unlock(true);
-      return DbStatus::success();
-    }
-    s = tree_remove(oldk, recno);
-    if (s.code == DbCode::NotFound) s = DbStatus::success();  // nothing to take out
-  }
-  if (s.ok()) s = tree_insert(newk, recno);
-  if (s.ok()) s = write_header();
-  ++generation_;
-  if (!s.ok() && damage_.ok())
-    damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
-  unlock(true);
-  return s;
+  const bool has_old = old_key.data() != nullptr;
+  if (has_old && oldk == newk) return is_open() ? damage_ : DbStatus::fail(DbCode::NotOpen, "no index open");
+  return run_change(
+      [&] {
+        if (has_old) {
+          const DbStatus s = tree_remove(oldk, recno);
+          if (!s.ok() && s.code != DbCode::NotFound) return s;  // nothing to take out
+        }
+        return tree_insert(newk, recno);
+      },
+      true);
+}
+
+DbStatus NtxIndex::check_against(DbfTable& table) {
+  ZP_TRY(hold(false));
+  std::uint32_t records = 0;
+  DbStatus s = table.count(records);
+  std::uint64_t entries = 0;
+  std::uint32_t beyond = 0;
+  if (s.ok())
+    s = walk([&](std::string_view, std::uint32_t r) {
+      ++entries;
+      if ((r < 1 || r > records) && beyond == 0) beyond = r == 0 ? 0xFFFFFFFFu : r;
+    });
+  release();
+  ZP_TRY(s);
+  if (beyond != 0)
+    return fail_damaged(damaged("an entry names record " + std::to_string(beyond) + " of " +
+                                std::to_string(records) + ": " + path()));
+  if (entries != records)
+    return fail_damaged(damaged(std::to_string(entries) + " entries for " + std::to_string(records) +
+                                " records: " + path()));
+  return DbStatus::success();
 }
 
 }  // namespace zp

@@ -15,13 +15,30 @@
 // with the counter it was made under; after any change it finds its place
 // again from its (key, record) pair.
 //
-// Damage (a bad header, a page that breaks the layout, a cycle) makes every
-// call fail with DbCode::Damaged, and the index is never written again; the
-// clean-up rebuilds it.
+// Changes are copy-on-write, so the file is a valid index at every moment,
+// for every reader and over a crash: the pages a change touches, and their
+// ancestors up to the root, are written to pages outside the tree (taken off
+// the free list, whose head the header gives up first, or from the end of
+// the file); then one write of the header switches the root; only then do
+// the old pages go on the free list. A crash before the switch leaves the
+// old tree, after it the new one; at worst some pages are lost to the free
+// list. The writes go out in this order through one descriptor, which the
+// system keeps over the death of the process.
+//
+// Holds: a caller may keep the lock over several calls (hold / release):
+// the work area holds the update lock from before it writes a record until
+// the index holds its key, and the read lock over a batch of steps and the
+// record reads that go with them.
+//
+// Damage (a bad header, a page that breaks the layout, a cycle, an entry
+// that does not match its record) makes every call fail with
+// DbCode::Damaged, and the index is never written again; the clean-up
+// rebuilds it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,15 +115,43 @@ class NtxIndex {
   // order and checks the order, the page layout and that no page is reached
   // twice.
   DbStatus walk(const std::function<void(std::string_view key, std::uint32_t recno)>& f);
+  // The open check: the walk, and under the same read lock the table's
+  // record count (deleted records included), which the entries must equal,
+  // none naming a record past the end. A mismatch is damage.
+  DbStatus check_against(DbfTable& table);
+
+  // Keeps the read (or update) lock until the matching release; calls in
+  // between take no lock of their own. Holds nest; an update inside a read
+  // hold is refused (release the read hold first).
+  DbStatus hold(bool update);
+  void release();
+  bool held() const { return hold_depth_ > 0; }
+  // Records damage found by the caller (an entry whose record holds
+  // another key): the index is not used or written again.
+  void mark_damaged(const std::string& why);
+
+  // Starts a new index file of the same key beside this one, for a table
+  // about to be rewritten (pack); adopt() renames it over this index's path
+  // and goes on with it. Both need exclusive use.
+  DbStatus begin_rebuild(DbfTable& table, class NtxBuilder& built);
+  DbStatus adopt(class NtxBuilder& built);
 
  private:
   // page level
   DbStatus read_page(std::uint32_t off, const NtxPage*& out);
-  DbStatus write_page(std::uint32_t off, const NtxPage& p);
+  DbStatus write_page(std::uint32_t off, NtxPage p);
   DbStatus alloc_page(std::uint32_t& off);
   DbStatus free_page(std::uint32_t off);
   DbStatus load_header();
   DbStatus write_header();
+  DbStatus read_free_next(std::uint32_t off, std::uint32_t& next);
+  // change level: the copy-on-write update around one tree change
+  void begin_change();
+  DbStatus commit_change();
+  void abandon_change();
+  DbStatus place_change(std::vector<std::uint32_t>& dirty);
+  DbStatus run_change(const std::function<DbStatus()>& body, bool not_found_is_damage);
+  DbStatus reload_after_install();
   // tree level
   DbStatus path_to(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno,
                    bool after_equal);
@@ -137,6 +182,48 @@ class NtxIndex {
   std::unordered_map<std::uint32_t, NtxPage> cache_;
   std::uint64_t generation_ = 0;  // bumped whenever the cache is dropped or the tree changes
   DbStatus damage_;
+  int hold_depth_ = 0;
+  bool hold_update_ = false;
+
+  // The change in progress: pages as the tree code wrote them (by the
+  // offsets it knows them by), pages it read, pages it freed, pages it
+  // allocated, and the header as it stood on disk when the change began.
+  struct Change {
+    bool active = false;
+    std::unordered_map<std::uint32_t, NtxPage> pages;
+    std::vector<std::uint32_t> seen;
+    std::vector<std::uint32_t> freed;
+    std::vector<std::uint32_t> fresh;
+    bool took_free = false;
+    std::uint64_t end = 0;  // where pages from the end of the file come from
+    std::uint32_t disk_root = 0, disk_free = 0;
+  };
+  Change change_;
+  // The next pointers of the free pages this station wrote, while no other
+  // station has changed the index (they save reading the page again).
+  std::unordered_map<std::uint32_t, std::uint32_t> free_next_;
+  bool pages_lost_ = false;  // the last change is in, its old pages could not be freed
+};
+
+// A new index file of a table written beside an index path, while the
+// table's records pass by one at a time (the pack writes its new table and
+// the index of it in one pass). finish() sorts and writes the pages; the
+// index adopts it (NtxIndex::adopt). Dropped unadopted, the file goes.
+class NtxBuilder {
+ public:
+  NtxBuilder();
+  ~NtxBuilder();
+  NtxBuilder(const NtxBuilder&) = delete;
+  NtxBuilder& operator=(const NtxBuilder&) = delete;
+  DbStatus begin(const std::string& index_path, const std::string& key_expr, int key_size,
+                 std::uint16_t counter, WriteGate* gate);
+  DbStatus add(std::string_view key, std::uint32_t recno);
+  DbStatus finish();
+
+ private:
+  friend class NtxIndex;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The field a key expression names; -1 when the expression is not the

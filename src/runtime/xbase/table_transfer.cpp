@@ -48,6 +48,7 @@ DbStatus WorkArea::copy_to(const std::string& path, const std::vector<std::strin
   o.gate = options_.gate;
   ZP_TRY(out.open(path, o));
   const std::string blank = out.blank_image();
+  BatchedWalk batch(*this);
   ZP_TRY(go_top());
   while (!eof_) {
     std::string image = blank;
@@ -105,11 +106,13 @@ DbStatus WorkArea::copy_to_delimited(const std::string& path, char quote) {
   out.set_gate(options_.gate);
   std::string pending;
   std::uint64_t pos = 0;
+  BatchedWalk batch(*this);
   ZP_TRY(go_top());
   while (!eof_) {
     pending += delimited_line(fields(), buffer_, quote);
     pending += "\r\n";
     if (pending.size() >= 64 * 1024) {
+      batch.pause();  // the target may be a slow device: no lock held over its write
       ZP_TRY(out.write_at(pos, pending));
       pos += pending.size();
       pending.clear();

@@ -1,10 +1,43 @@
 #include "runtime/xbase/work_area.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <set>
 
 #include "runtime/xbase/field_codec.h"
+#include "runtime/xbase/locked_file.h"
 
 namespace zp {
+
+namespace {
+
+// The update (or read) locks of several indexes, taken in the order of
+// their paths so that two stations never wait on each other crosswise, and
+// released together. Damaged indexes are left out: they are never written.
+class IndexHolds {
+ public:
+  IndexHolds() = default;
+  IndexHolds(const IndexHolds&) = delete;
+  IndexHolds& operator=(const IndexHolds&) = delete;
+  ~IndexHolds() {
+    for (NtxIndex* ix : held_) ix->release();
+  }
+  DbStatus take(std::vector<NtxIndex*> which, bool update) {
+    std::sort(which.begin(), which.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+    for (NtxIndex* ix : which) {
+      if (!ix->damage().ok()) continue;
+      ZP_TRY(ix->hold(update));
+      held_.push_back(ix);
+    }
+    return DbStatus::success();
+  }
+
+ private:
+  std::vector<NtxIndex*> held_;
+};
+
+}  // namespace
 
 WorkArea::WorkArea(Clock* clock, const RunSettings* settings) : clock_(clock), settings_(settings) {}
 
@@ -58,10 +91,14 @@ std::uint32_t WorkArea::reccount() {
   return n;
 }
 
+const FieldInfo& WorkArea::key_field(std::size_t index) const {
+  return table_.fields()[static_cast<std::size_t>(key_fields_[index])];
+}
+
 std::string WorkArea::key_of(const std::string& image, const NtxIndex& ix) const {
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
     if (indexes_[i].get() != &ix) continue;
-    const FieldInfo& f = table_.fields()[static_cast<std::size_t>(key_fields_[i])];
+    const FieldInfo& f = key_field(i);
     return image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
   }
   return {};
@@ -125,24 +162,49 @@ DbStatus WorkArea::put(int i, const Value& v) {
   return DbStatus::success();
 }
 
+// A record whose keys move: the indexes concerned are held for update over
+// the whole write; each gives up the old key before the record is written
+// and takes the new one after it. A crash at any point in between leaves an
+// index with one entry fewer than the table has records, which the open
+// check refuses, never one that names the record under its old key.
 DbStatus WorkArea::commit() {
   if (!dirty_ || !table_.is_open() || eof_) {
     dirty_ = false;
     return DbStatus::success();
   }
-  DbStatus s = table_.write(recno_, buffer_);
-  if (!s.ok()) {
+  std::vector<std::size_t> moved;
+  std::vector<NtxIndex*> to_hold;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    if (key_of(original_, *indexes_[i]) == key_of(buffer_, *indexes_[i])) continue;
+    moved.push_back(i);
+    to_hold.push_back(indexes_[i].get());
+  }
+  auto give_up = [&](DbStatus s) {
     // The file keeps what it had; the change is given up.
     buffer_ = original_;
     dirty_ = false;
     return s;
-  }
+  };
+  IndexHolds holds;
   DbStatus first_error;
-  for (std::size_t i = 0; i < indexes_.size(); ++i) {
-    const std::string old_key = key_of(original_, *indexes_[i]);
+  if (!moved.empty()) {
+    pause_batch();
+    const DbStatus hs = holds.take(to_hold, true);
+    if (!hs.ok()) return give_up(hs);
+    for (std::size_t i : moved) {
+      const DbStatus is = indexes_[i]->remove(key_of(original_, *indexes_[i]), recno_);
+      if (!is.ok() && is.code != DbCode::NotFound && first_error.ok()) first_error = is;
+    }
+  }
+  const DbStatus s = table_.write(recno_, buffer_);
+  if (!s.ok()) {
+    // Put the old keys back: the record still holds them.
+    for (std::size_t i : moved) indexes_[i]->insert(key_of(original_, *indexes_[i]), recno_);
+    return give_up(s);
+  }
+  for (std::size_t i : moved) {
     const std::string new_key = key_of(buffer_, *indexes_[i]);
-    if (old_key == new_key) continue;
-    DbStatus is = indexes_[i]->change(old_key, new_key, recno_);
+    const DbStatus is = indexes_[i]->insert(new_key, recno_);
     if (!is.ok() && first_error.ok()) first_error = is;
     if (i == 0) {
       cursor_.key = new_key;
@@ -184,8 +246,16 @@ DbStatus WorkArea::append_image(std::string_view image) {
   ZP_TRY(need_open());
   ZP_TRY(commit());
   net_error_ = false;
+  // Every index is held for update from before the record is written until
+  // it holds the record's key (a table that cannot be written refuses the
+  // append itself).
+  pause_batch();
+  std::vector<NtxIndex*> all;
+  for (auto& ix : indexes_) all.push_back(ix.get());
+  IndexHolds holds;
   std::uint32_t r = 0;
-  DbStatus s = table_.append(image, r);
+  DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(all, true);
+  if (s.ok()) s = table_.append(image, r);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;
     return s;
@@ -290,26 +360,77 @@ DbStatus WorkArea::natural_seek(std::uint32_t from, bool forward, bool& got) {
   return DbStatus::success();
 }
 
+// Reads the record of the cursor's entry, stepping over hidden ones. Runs
+// under the controlling index's read lock (enter_step), so no station
+// changes the record and its key in between: a record that does not hold
+// its entry's key, or an entry past the end of the table, is damage.
 DbStatus WorkArea::index_settle(bool forward, bool& got) {
   got = false;
   NtxIndex& ix = *indexes_[0];
-  std::string image;
+  const FieldInfo& f = key_field(0);
+  std::string& image = scratch_;  // kept between steps: no allocation a step
   while (cursor_.valid) {
-    DbStatus s = table_.read(cursor_.recno, image);
-    if (s.ok() && !(hide_deleted() && image[0] == kDeletedMark)) {
+    const DbStatus s = table_.read(cursor_.recno, image);
+    if (s.code == DbCode::NotFound) {
+      ix.mark_damaged("an entry names record " + std::to_string(cursor_.recno) + ", past the end of the table");
+      return ix.damage();
+    }
+    ZP_TRY(s);
+    if (image.compare(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width), cursor_.key) != 0) {
+      ix.mark_damaged("record " + std::to_string(cursor_.recno) + " does not hold the key of its entry");
+      return ix.damage();
+    }
+    if (!(hide_deleted() && image[0] == kDeletedMark)) {
       buffer_ = image;
-      original_ = std::move(image);
+      original_ = image;
       recno_ = cursor_.recno;
       eof_ = false;
       dirty_ = false;
       got = true;
       return DbStatus::success();
     }
-    if (!s.ok() && s.code != DbCode::NotFound) return s;
-    // Hidden, or an item pointing past the table: step over it.
+    // Hidden: step over it.
     ZP_TRY(forward ? ix.next(cursor_) : ix.prev(cursor_));
   }
   return DbStatus::success();
+}
+
+// The read lock of one step in index order: the batch's, taken again when
+// the batch is full or old, or a lock of the step's own.
+DbStatus WorkArea::enter_step(bool& local_hold) {
+  local_hold = false;
+  if (indexes_.empty()) return DbStatus::success();
+  NtxIndex& ix = *indexes_[0];
+  if (batch_depth_ == 0) {
+    ZP_TRY(ix.hold(false));
+    local_hold = true;
+    return DbStatus::success();
+  }
+  if (batch_held_ && (batch_steps_ >= kBatchSteps || db_steady_ms(options_.clock) - batch_start_ms_ >= kBatchMs))
+    pause_batch();
+  if (!batch_held_) {
+    ZP_TRY(ix.hold(false));
+    batch_held_ = true;
+    batch_steps_ = 0;
+    batch_start_ms_ = db_steady_ms(options_.clock);
+  }
+  ++batch_steps_;
+  return DbStatus::success();
+}
+
+void WorkArea::leave_step(bool local_hold) {
+  if (local_hold && !indexes_.empty()) indexes_[0]->release();
+}
+
+void WorkArea::begin_batch() { ++batch_depth_; }
+
+void WorkArea::pause_batch() {
+  if (batch_held_ && !indexes_.empty()) indexes_[0]->release();
+  batch_held_ = false;
+}
+
+void WorkArea::end_batch() {
+  if (batch_depth_ > 0 && --batch_depth_ == 0) pause_batch();
 }
 
 DbStatus WorkArea::step(bool forward, bool& got) {
@@ -321,12 +442,16 @@ DbStatus WorkArea::step(bool forward, bool& got) {
     cursor_.valid = true;
     cursor_.generation = 0;
   }
+  bool local = false;
+  ZP_TRY(enter_step(local));
   // A step that finds nothing keeps the current place (the buffer and
   // record number are only replaced when a record is found).
-  NtxCursor saved = cursor_;
-  ZP_TRY(forward ? ix.next(cursor_) : ix.prev(cursor_));
-  ZP_TRY(index_settle(forward, got));
-  if (!got) cursor_ = std::move(saved);
+  saved_cursor_ = cursor_;
+  DbStatus s = forward ? ix.next(cursor_) : ix.prev(cursor_);
+  if (s.ok()) s = index_settle(forward, got);
+  leave_step(local);
+  ZP_TRY(s);
+  if (!got) cursor_ = saved_cursor_;
   return DbStatus::success();
 }
 
@@ -352,8 +477,12 @@ DbStatus WorkArea::go_end(bool top) {
   found_ = false;
   bool got = false;
   if (!indexes_.empty()) {
-    ZP_TRY(top ? indexes_[0]->first(cursor_) : indexes_[0]->last(cursor_));
-    ZP_TRY(index_settle(top, got));
+    bool local = false;
+    ZP_TRY(enter_step(local));
+    DbStatus s = top ? indexes_[0]->first(cursor_) : indexes_[0]->last(cursor_);
+    if (s.ok()) s = index_settle(top, got);
+    leave_step(local);
+    ZP_TRY(s);
   } else {
     ZP_TRY(natural_seek(top ? 1 : reccount(), top, got));
   }
@@ -367,6 +496,9 @@ DbStatus WorkArea::skip(long n) {
   ZP_TRY(commit());
   found_ = false;
   if (n == 0) return eof_ ? DbStatus::success() : refresh();
+  // Many steps in one call go in batches.
+  std::optional<BatchedWalk> batch;
+  if (n > 1 || n < -1) batch.emplace(*this);
   bool got = false;
   for (long i = 0; i < (n > 0 ? n : -n); ++i) {
     if (n > 0) {
@@ -448,6 +580,7 @@ DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
 }
 
 void WorkArea::clear_index() {
+  pause_batch();
   indexes_.clear();
   key_fields_.clear();
   cursor_ = NtxCursor{};
@@ -458,9 +591,19 @@ DbStatus WorkArea::rebuild_indexes() {
   return DbStatus::success();
 }
 
+// The directories of the table and its indexes, where stale temporary
+// files are cleared by the holder of the table.
+void WorkArea::clear_stale_files() {
+  std::set<std::string> dirs{directory_of(table_.path())};
+  for (auto& ix : indexes_) dirs.insert(directory_of(ix->path()));
+  for (const std::string& d : dirs) clear_stale_temporaries(d);
+}
+
 DbStatus WorkArea::reindex() {
   ZP_TRY(need_open());
   ZP_TRY(commit());
+  pause_batch();
+  if (table_.exclusive()) clear_stale_files();
   ZP_TRY(rebuild_indexes());
   return go_top();
 }
@@ -471,9 +614,13 @@ DbStatus WorkArea::seek(std::string_view key, bool soft) {
   ZP_TRY(commit());
   NtxIndex& ix = *indexes_[0];
   const std::string_view want = key.substr(0, std::min<std::size_t>(key.size(), ix.key_size()));
-  ZP_TRY(ix.seek(cursor_, want));
+  bool local = false;
+  ZP_TRY(enter_step(local));
   bool got = false;
-  ZP_TRY(index_settle(true, got));
+  DbStatus s = ix.seek(cursor_, want);
+  if (s.ok()) s = index_settle(true, got);
+  leave_step(local);
+  ZP_TRY(s);
   bof_ = false;
   found_ = got && cursor_.key.compare(0, want.size(), want) == 0;
   if (!found_ && !(soft && got)) set_eof();
@@ -482,20 +629,55 @@ DbStatus WorkArea::seek(std::string_view key, bool soft) {
 
 // ---- table-wide ---------------------------------------------------------
 
+// The new table and a new index of it for every open index are written
+// beside the old files in one pass; then the table is renamed into place,
+// then each index. A crash between leaves a pair whose counts differ (the
+// new table has fewer records than the old index has entries, as soon as
+// pack removed any), which the open check refuses, and the clean-up
+// rebuilds the index.
 DbStatus WorkArea::pack() {
   ZP_TRY(need_open());
   ZP_TRY(commit());
-  ZP_TRY(table_.pack());
-  ZP_TRY(rebuild_indexes());
+  pause_batch();
+  if (!table_.exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
+  clear_stale_files();
+  std::vector<std::unique_ptr<NtxBuilder>> built;
+  for (auto& ix : indexes_) {
+    built.push_back(std::make_unique<NtxBuilder>());
+    ZP_TRY(ix->begin_rebuild(table_, *built.back()));
+  }
+  auto each_kept = [&](std::uint32_t r, std::string_view rec) {
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      const FieldInfo& f = key_field(i);
+      ZP_TRY(built[i]->add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r));
+    }
+    return DbStatus::success();
+  };
+  auto finish_indexes = [&]() {
+    for (auto& b : built) ZP_TRY(b->finish());
+    return DbStatus::success();
+  };
+  ZP_TRY(table_.pack(each_kept, finish_indexes));
+  for (std::size_t i = 0; i < built.size(); ++i) ZP_TRY(indexes_[i]->adopt(*built[i]));
   return go_top();
 }
 
 DbStatus WorkArea::zap() {
   ZP_TRY(need_open());
   dirty_ = false;
+  pause_batch();
   ZP_TRY(table_.zap());
+  clear_stale_files();
   ZP_TRY(rebuild_indexes());
   return go_top();
+}
+
+DbStatus WorkArea::check_indexes() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  pause_batch();
+  for (auto& ix : indexes_) ZP_TRY(ix->check_against(table_));
+  return DbStatus::success();
 }
 
 DbStatus WorkArea::verify_indexes() {
@@ -528,6 +710,7 @@ DbStatus WorkArea::verify_indexes() {
 }
 
 DbStatus WorkArea::scan_from_here(const std::function<bool(WorkArea&)>& condition) {
+  BatchedWalk batch(*this);
   while (!eof_) {
     if (condition(*this)) {
       found_ = true;

@@ -16,8 +16,20 @@
 // every open index. In shared use the record must be locked by this station
 // first (lock_record, or append, which leaves the new record locked).
 //
+// Index locks: a write that moves keys holds the update lock of those
+// indexes from before the record is written until every index holds the
+// key, so no station sees the record without its key or under another one.
+// A move in index order reads its records under the read lock it steps
+// with, and checks that each record holds the key of its entry; one that
+// does not makes the index damaged. A walk over many records (BatchedWalk)
+// keeps the read lock over a batch of steps: at most kBatchSteps steps or
+// kBatchMs, and the walker lets go (pause) before anything that waits or
+// shows: a pause, a key poll, a tone, a call, a screen refresh, a device
+// write. Another station's change is seen at the next batch.
+//
 // Network-error flag: set by an open refused for sharing and by an append
-// whose append lock could not be had; cleared by the next open or append.
+// whose append lock (or an index's update lock) could not be had; cleared
+// by the next open or append.
 //
 // Floor: the data engine in the run time, above values/ and under the run
 // time's own files; it may call values/ and the platform interfaces (the
@@ -125,6 +137,17 @@ class WorkArea {
   // Walks every open index and checks that each record of the table is in
   // it exactly once, under the key the record holds: Damaged otherwise.
   DbStatus verify_indexes();
+  // The check made when an index is opened for use: its tree is whole and
+  // its entries, counted under its read lock, match the table's records.
+  DbStatus check_indexes();
+
+  // Batches of index steps under one read lock (see BatchedWalk).
+  static constexpr int kBatchSteps = 256;
+  static constexpr int kBatchMs = 5;
+  void begin_batch();
+  // Lets go of the read lock of the batch; the next step takes it again.
+  void pause_batch();
+  void end_batch();
 
   // Searches from the top in the current order for the first visible record
   // that satisfies the condition; found() tells. continue_locate() goes on
@@ -161,8 +184,13 @@ class WorkArea {
   DbStatus set_delete_mark(char mark);
   DbStatus after_append(std::uint32_t r);
   DbStatus rebuild_indexes();
+  void clear_stale_files();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
   std::string key_of(const std::string& image, const NtxIndex& ix) const;
+  const FieldInfo& key_field(std::size_t index) const;
+  DbStatus enter_step(bool& local_hold);
+  void leave_step(bool local_hold);
+  DbStatus write_with_keys(std::uint32_t r, const std::string& image, const std::string& before);
 
   Clock* clock_;
   const RunSettings* settings_;
@@ -171,12 +199,32 @@ class WorkArea {
   std::vector<std::unique_ptr<NtxIndex>> indexes_;
   std::vector<int> key_fields_;  // field of each index
   NtxCursor cursor_;             // place in the controlling index
+  NtxCursor saved_cursor_;       // the place before a step, kept for its capacity
+  std::string scratch_;          // the record a step reads, kept for its capacity
   std::uint32_t recno_ = 0;
   bool eof_ = true, bof_ = true, found_ = false;
   std::string buffer_, original_;
   bool dirty_ = false;
   bool net_error_ = false;
   std::function<bool(WorkArea&)> locate_condition_;
+  int batch_depth_ = 0;
+  bool batch_held_ = false;
+  int batch_steps_ = 0;
+  std::int64_t batch_start_ms_ = 0;
+};
+
+// A walk over many records in index order: the steps in its scope go in
+// batches under one read lock. pause() before anything that waits or shows.
+class BatchedWalk {
+ public:
+  explicit BatchedWalk(WorkArea& area) : area_(area) { area_.begin_batch(); }
+  ~BatchedWalk() { area_.end_batch(); }
+  BatchedWalk(const BatchedWalk&) = delete;
+  BatchedWalk& operator=(const BatchedWalk&) = delete;
+  void pause() { area_.pause_batch(); }
+
+ private:
+  WorkArea& area_;
 };
 
 }  // namespace zp

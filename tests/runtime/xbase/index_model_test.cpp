@@ -3,6 +3,7 @@
 // checker, and with the order that navigation gives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -112,7 +113,6 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
     model.insert({k, next_rec++});
   }
   expect_matches(index, model, "after inserts");
-  const std::size_t full_size = test::file_bytes(index).size();
   std::vector<std::pair<std::string, std::uint32_t>> items(model.begin(), model.end());
   std::shuffle(items.begin(), items.end(), rng);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -127,9 +127,12 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
   EXPECT_FALSE(c.valid);
   const test::NtxCheck emptied = test::check_ntx_bytes(test::file_bytes(index));
   EXPECT_GT(emptied.free_pages, 0);
+  // Nothing is lost: every page is in the tree or on the free list.
+  const std::size_t emptied_size = test::file_bytes(index).size();
+  EXPECT_EQ(static_cast<std::size_t>(emptied.pages_in_tree + emptied.free_pages + 1) * 1024, emptied_size);
   // New pages come from the free list before the file grows.
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(ix.insert(random_key(rng, width), next_rec++).ok());
-  EXPECT_LE(test::file_bytes(index).size(), full_size);
+  EXPECT_LE(test::file_bytes(index).size(), emptied_size);
   EXPECT_TRUE(test::check_ntx_bytes(test::file_bytes(index)).error.empty());
 }
 
@@ -154,6 +157,39 @@ TEST_P(IndexModel, BuildOfAFilledTableMatchesTheChecker) {
       }
     }
   }
+}
+
+// A table whose keys do not fit one sorting run in memory: the build sorts
+// runs, spills them and merges them. Keys share long beginnings and repeat,
+// so the sort goes deep into the key and the record number decides ties.
+TEST(IndexBuild, ATableLargerThanOneRunIsSortedThroughTheSpillFile) {
+  test::TempDir dir;
+  const std::string table = dir / "BIG.DBF", index = dir / "BIG.NTX";
+  constexpr int kWidth = 100;
+  constexpr std::uint32_t kRecords = 140000;
+  ASSERT_TRUE(DbfTable::create(table, {{"NAME", 'C', kWidth, 0}}).ok());
+  std::string bytes = test::file_bytes(table);
+  bytes.pop_back();  // the end-of-file byte goes after the records
+  Model model;
+  std::mt19937 rng(11);
+  static const char* stems[] = {"A LONG COMMON BEGINNING OF A NAME, ", "A LONG COMMON BEGINNING OF ANOTHER, ", "Z"};
+  for (std::uint32_t r = 1; r <= kRecords; ++r) {
+    const std::string key = pad_right(std::string(stems[rng() % 3]) + std::to_string(rng() % 50000), kWidth);
+    bytes += ' ' + key;
+    model.insert({key, r});
+  }
+  bytes += '\x1A';
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((kRecords >> (8 * i)) & 0xFF);
+  dir.write("BIG.DBF", bytes);
+  DbfTable t;
+  TableOptions o;
+  o.mode = OpenMode::Exclusive;
+  ASSERT_TRUE(t.open(table, o).ok());
+  ASSERT_TRUE(NtxIndex::build(index, "NAME", t).ok());
+  expect_matches(index, model, "after the build");
+  t.close();
+  // The spill file goes with the build.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWidths, IndexModel, ::testing::Values(250, 40));

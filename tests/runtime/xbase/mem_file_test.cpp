@@ -146,6 +146,7 @@ TEST(MemCodec, DamagedImagesGiveAnErrorAndNoVariables) {
       {"empty name", header("", 0xCC, 1, 0) + "\x01\x1A"},
       {"date that is no day", header("D", 0xC4, 8, 0) + hex("00 00 00 00 00 00 F0 FF") + "\x1A"},
       {"number that is NaN", header("N", 0xCE, 10, 0) + hex("00 00 00 00 00 00 F8 7F") + "\x1A"},
+      {"decimals past the width", header("N", 0xCE, 10, 11) + std::string(8, '\0') + "\x1A"},
   };
   for (const auto& c : cases) {
     std::vector<MemVar> out = {{"SENTINEL", Value::logical(true)}};

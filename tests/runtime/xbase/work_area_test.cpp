@@ -2,6 +2,10 @@
 // to and from tables and delimited text, and the areas by letter.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/files.h"
+#include "runtime/xbase/locked_file.h"
 #include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_areas.h"
 #include "runtime/xbase/xbase_test_util.h"
@@ -104,6 +108,36 @@ TEST(WorkArea, PackZapAndReindexNeedExclusiveUse) {
   ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
   EXPECT_EQ(p.a.reindex().code, DbCode::NeedsExclusive);
   EXPECT_EQ(p.a.reccount(), 1u);
+}
+
+TEST(WorkArea, ExclusiveHoldersClearTheTemporaryFilesNobodyHolds) {
+  using Step = std::function<DbStatus(WorkArea&)>;
+  const std::pair<const char*, Step> holders[] = {
+      {"pack", [](WorkArea& a) { return a.pack(); }},
+      {"reindex", [](WorkArea& a) { return a.reindex(); }},
+      {"zap", [](WorkArea& a) { return a.zap(); }},
+  };
+  for (const auto& [name, step] : holders) {
+    SCOPED_TRACE(name);
+    People p(OpenMode::Shared);
+    p.add("SMITH", "ROME", 42);
+    ASSERT_TRUE(p.a.unlock().ok());
+    ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
+    // Two left by dead stations, one in use by a live one.
+    p.dir.write("ZT123450.TMP", "left by a crash");
+    p.dir.write("zt999991.tmp", "left by a crash");
+    TemporaryFile in_use;
+    ASSERT_TRUE(in_use.create(p.table, nullptr).ok());
+    // A shared station deletes nothing.
+    ASSERT_TRUE(p.a.reindex().code == DbCode::NeedsExclusive);
+    EXPECT_EQ(list_files(p.dir.path(), "ZT*.TMP").size(), 3u);
+    ASSERT_TRUE(p.a.use(p.table, OpenMode::Exclusive).ok());
+    ASSERT_TRUE(p.a.set_index({p.dir / "P.NTX"}).ok());
+    ASSERT_TRUE(step(p.a).ok());
+    const std::vector<std::string> left = list_files(p.dir.path(), "ZT*.TMP");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(p.dir / left[0], in_use.path());
+  }
 }
 
 TEST(WorkArea, LocateByConditionAndByText) {
