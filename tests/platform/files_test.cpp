@@ -8,11 +8,13 @@
 
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace zp {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempDir;
 
 // Every entry of the directory, hidden ones included, sorted.
@@ -23,28 +25,6 @@ std::vector<std::string> entries(const TempDir& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Files may grow only to `bytes` while this lives, so writes fail with EFBIG
-// like on a full disk, also for root. The signal that would end the process
-// is ignored for the time.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 std::string all_bytes(std::size_t size) {
   std::string s(size, '\0');
