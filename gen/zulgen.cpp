@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "help_file.h"
+#include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
 #include "platform/devices.h"
@@ -45,9 +46,9 @@ constexpr TextSource kTexts[] = {
 
 // Data files: once the station runs they are the operator's data, so each
 // is written only when the program directory does not hold it yet (found
-// without regard to case). Generators of further data files (the label and
-// staging tables) belong in this list; the pager table and its index, which
-// must agree with each other, are written by write_pager_files.
+// without regard to case). The tables are made by the data engine instead:
+// the pager table and its index, which must agree with each other, by
+// write_pager_files, the label and staging tables by write_label_files.
 struct DataFile {
   const char* name;
   std::function<std::string()> make;
@@ -116,5 +117,6 @@ int main(int argc, char** argv) {
   for (const Output& out : refreshed) ok = write(program_dir, out, false) && ok;
   for (const DataFile& f : data_files()) ok = write(program_dir, {f.name, f.make()}, true) && ok;
   ok = zp::gen::write_pager_files(program_dir) && ok;
+  ok = zp::gen::write_label_files(program_dir) && ok;
   return ok ? 0 : 1;
 }

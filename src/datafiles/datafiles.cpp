@@ -5,7 +5,11 @@
 #include "datafiles/backup.h"
 #include "datafiles/cleanup.h"
 #include "datafiles/datafiles_screen.h"
+#include "datafiles/delimited_export.h"
+#include "datafiles/delimited_import.h"
+#include "datafiles/label_export.h"
 #include "datafiles/restore.h"
+#include "datafiles/transfer.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_fields.h"
 
@@ -50,6 +54,21 @@ void run_entry(Context& ctx, int choice) {
       break;
     case 3:
       ZULRESTORE(ctx, kPagerTable, kBackupName, kHiddenName, lang);
+      break;
+    case 4:
+      export_to_label_table(ctx);
+      break;
+    case 5:
+      export_delimited(ctx);
+      break;
+    case 6:
+      import_delimited(ctx);
+      break;
+    case 7:
+      export_all_data(ctx);
+      break;
+    case 8:
+      import_all_data(ctx);
       break;
     default:
       break;

@@ -6,5 +6,6 @@ namespace zp {
 
 bool report_menu(Context&) { return true; }
 bool ZULPRINTER(Context&) { return true; }
+void reset_print_destination(Context&) {}
 
 }  // namespace zp

@@ -11,5 +11,8 @@ bool report_menu(Context& ctx);
 // The print destination menu (a parallel port, a serial port or a disk
 // file), on Alt+O in the browse screen.
 bool ZULPRINTER(Context& ctx);
+// Sends later printed output to the printer port "LPT1" again (the end of
+// the delimited export).
+void reset_print_destination(Context& ctx);
 
 }  // namespace zp
