@@ -40,8 +40,14 @@ struct Written {
   std::uint32_t with_commas = 0;  // values that hold a comma
 };
 
+constexpr std::int64_t kEchoEveryMs = 40;
+
 // The lines of the live records in index order, each shown as it is made.
+// The screen is brought up to date at the first line, then at most every
+// 40 ms and after the last, so a long export is not held up by the
+// terminal.
 DbStatus write_lines(Context& ctx, char quote, Written& out) {
+  std::int64_t shown_at = 0;
   WorkArea& area = ctx.areas.current();
   std::vector<int> fields;
   for (const char* name : delimited_fields()) fields.push_back(area.field_index(name));
@@ -59,8 +65,14 @@ DbStatus write_lines(Context& ctx, char quote, Written& out) {
     out.text += line;
     ++out.lines;
     ctx.rt.con.qout(line);
+    const std::int64_t now = ctx.rt.clock.steady_ms();
+    if (out.lines == 1 || now - shown_at >= kEchoEveryMs) {
+      ctx.rt.con.refresh();
+      shown_at = now;
+    }
     ZP_TRY(area.skip());
   }
+  ctx.rt.con.refresh();
   return DbStatus::success();
 }
 
