@@ -3,7 +3,8 @@ backup to an empty mapped directory and "A backup already exists at " with
 No keeping it, a restore and the hidden restore; the label export Create
 then Append, the delimited export and its import into a fresh station.
 Afterwards python3-dbfread and dbview read the tables and the index checker
-passes the index the run left."""
+passes the index the run left. On a monochrome terminal the menu's and the
+delimiter choice's highlights and the entry fields stand out."""
 
 import os
 import shutil
@@ -16,6 +17,7 @@ import harness  # noqa: E402
 import pager_table  # noqa: E402
 from browse_steps import to_menu  # noqa: E402
 from harness import Station  # noqa: E402
+from test_new_user_e2e import attributes  # noqa: E402
 
 CHECK = os.path.join(harness.BUILD_DIR, "tests", "ntx_check")
 INIT = {"INIT.DAT": harness.mem_file({"MOPORT": 1})}
@@ -212,5 +214,38 @@ def test_exports_and_an_import_into_a_fresh_station():
         assert staged == ["BAKER", "CLARK"], staged
 
 
+def test_monochrome_shows_the_highlights():
+    with Station(files=INIT, term="vt100") as st:
+        to_data_files(st)
+        rows = st.styled()
+        chosen, others = attributes(rows, 6, 28, 23), attributes(rows, 7, 28, 23)
+        assert len(chosen) == 1 and chosen != others, (chosen, others)
+        st.keys("Down")
+        st.wait_for(lambda _: attributes(st.styled(), 7, 28, 23) == chosen, what="the highlight on row 7")
+        assert attributes(st.styled(), 6, 28, 23) == others
+        # The backup's path field against the text above it.
+        st.keys("Enter")
+        st.wait_row(5, "To where would you like to copy the file?", col=1)
+        st.wait_row(6, "A:\\", col=1)
+        rows = st.styled()
+        field, text = attributes(rows, 6, 1, 40), attributes(rows, 5, 1, 40)
+        assert len(field) == 1 and field != text, (field, text)
+        st.keys("Enter")
+        st.wait_row(8, "The drive is not ready - A:\\*.*", col=1)
+        st.keys("x")
+        back_at_menu(st)
+        # The delimiter choice of the export (entry 3 has no message).
+        st.keys("Down")
+        for message in ("DBASE III compatible file", "Exports Company name"):
+            st.keys("Down")
+            st.wait_row(24, message)
+        st.keys("Enter")
+        st.wait_row(3, " None ", col=26)
+        rows = st.styled()
+        none, label = attributes(rows, 3, 26, 6), attributes(rows, 3, 1, 24)
+        assert len(none) == 1 and none != label, (none, label)
+
+
 if __name__ == "__main__":
-    harness.run([test_cleanup_backup_and_restore, test_exports_and_an_import_into_a_fresh_station])
+    harness.run([test_cleanup_backup_and_restore, test_exports_and_an_import_into_a_fresh_station,
+                 test_monochrome_shows_the_highlights])
