@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kPathWidth = 40;
 constexpr int kProgressRow = 22;
+// The restored table and its index while they are made, beside the table.
+constexpr const char* kStagedTable = "ZULPAGER.NEW";
+constexpr const char* kStagedIndex = "ZULPAGER.SNW";
 
 enum class Copy { None, Regular, Hidden };
 
@@ -50,50 +53,65 @@ Copy choose_copy(Context& ctx, const Found& found) {
   return menu_to(ctx.rt, prompts, 2) == 1 ? Copy::Hidden : Copy::Regular;
 }
 
-// Ok when the copy opens as a table with the owner's name field.
-DbStatus readable_pager_copy(const std::string& copy) {
+// What the copy is: a pager table of the whole structure, one with the
+// owner's name field only (an older layout), or none that can be read.
+enum class CopyKind { Whole, NameOnly, Unreadable };
+
+CopyKind kind_of_copy(const std::string& copy) {
   DbfTable table;
   TableOptions o;
   o.read_only = true;
-  ZP_TRY(table.open(copy, o));
-  if (table.field_index("NAME") < 0)
-    return DbStatus::fail(DbCode::BadArgument, "no NAME field");
-  return DbStatus::success();
+  if (!table.open(copy, o).ok() || table.field_index("NAME") < 0) return CopyKind::Unreadable;
+  return pager_structure_fault(table.fields()).empty() ? CopyKind::Whole : CopyKind::NameOnly;
 }
 
-bool same_layout(const std::vector<FieldInfo>& a, const std::vector<FieldInfo>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].width != b[i].width ||
-        a[i].decimals != b[i].decimals)
-      return false;
-  return true;
+DbStatus file_status(const FileResult& r) {
+  return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
 }
 
-// Writes the copy's records into the table held exclusive in `area`, in
-// their order, deleted marks included when both tables share a layout
-// (else field by field by name, the live records only).
-DbStatus replace_records(WorkArea& area, const std::string& copy) {
-  DbfTable source;
-  TableOptions o;
-  o.read_only = true;
-  ZP_TRY(source.open(copy, o));
+void show_indexing(Context& ctx) {
+  ctx.rt.con.say(1, 1, "Indexing");
+  ctx.rt.con.refresh();
+}
+
+// A copy of the whole structure goes in as a file: copied beside the
+// table, held exclusive and indexed there, then renamed over the table, so
+// that the table is always the old or the new one and no station can open
+// the new one before this station lets go. The old index is removed first:
+// a crash in between leaves an index reported missing, never one that
+// belongs to the other table.
+DbStatus swap_in(Context& ctx, const std::string& copy) {
+  const std::string table = resolve(ctx.dir, kPagerTable);
+  const std::string index = resolve(ctx.dir, kPagerIndex);
+  const std::string staged = resolve(ctx.dir, kStagedTable);
+  const std::string staged_index = resolve(ctx.dir, kStagedIndex);
+  if (!copy_with_retry(ctx, [&] { return copy_file(copy, staged); }))
+    return DbStatus::fail(DbCode::IoError, "the copy was not made");
+  ctx.areas.select('B');
+  WorkArea& area = ctx.areas.current();
+  ZP_TRY(area.use(staged, OpenMode::Exclusive));
+  show_indexing(ctx);
+  ZP_TRY(area.create_index(staged_index, kPagerKey));
+  if (file_exists(index)) ZP_TRY(file_status(delete_file(index)));
+  ZP_TRY(file_status(move_over(staged, table)));
+  return file_status(rename_file(staged_index, index));
+}
+
+// A copy of an older layout goes in field by field by name: the held table
+// (made anew when it was missing) emptied and filled with the copy's live
+// records, then indexed.
+DbStatus refill(Context& ctx, bool held, const std::string& copy) {
+  const std::string table = resolve(ctx.dir, kPagerTable);
+  ctx.areas.select('A');
+  WorkArea& area = ctx.areas.current();
+  if (!held) {
+    ZP_TRY(DbfTable::create(table, pager_fields(), &ctx.rt.clock, true));
+    ZP_TRY(area.use(table, OpenMode::Exclusive));
+  }
   ZP_TRY(area.zap());
-  if (!same_layout(source.fields(), area.fields())) return area.append_from(copy);
-  DbStatus appended;
-  ZP_TRY(source.scan(1, [&](std::uint32_t, std::string_view image) {
-    appended = area.append_image(image);
-    return appended.ok();
-  }));
-  ZP_TRY(appended);
-  return area.commit();
-}
-
-// A table that is missing (or too damaged to open) has no station on it:
-// the copy takes its place as a file, and is then held for the index.
-bool place_missing_table(Context& ctx, const std::string& file, const std::string& copy) {
-  const std::string table = resolve(ctx.dir, file);
-  return copy_with_retry(ctx, [&] { return copy_file(copy, table); });
+  ZP_TRY(area.append_from(copy));
+  show_indexing(ctx);
+  return area.create_index(resolve(ctx.dir, kPagerIndex), kPagerKey);
 }
 
 void progress(Context& ctx, std::string_view text) {
@@ -101,20 +119,22 @@ void progress(Context& ctx, std::string_view text) {
   ctx.rt.con.refresh();
 }
 
-// Steps 9 and 10: the chosen copy into the table, and the index built
-// afresh, all under one exclusive hold.
+// Steps 9 and 10: the chosen copy in place of the table and the index
+// built afresh, while this station holds the table exclusive.
 void restore_copy(Context& ctx, const std::string& file, const std::string& hidden_name,
-                  Copy which, const std::string& copy) {
+                  Copy which, const std::string& copy, CopyKind kind) {
   Console& con = ctx.rt.con;
+  const std::string table = resolve(ctx.dir, file);
   ctx.areas.select('A');
   DbStatus why;
-  bool held = ZULNETUSE(ctx, file, true, 5, &why);
+  const bool held = ZULNETUSE(ctx, file, true, 5, &why);
   if (!held && why.code == DbCode::SharingConflict) {
     con.clear_region(5, 0, 24, 79);
     tell_and_wait(ctx, 5, "The file(s) are busy.  Someone is using the file.");
     return;
   }
-  const std::string table = resolve(ctx.dir, file);
+  // Not held for another reason: the table is missing or too damaged to
+  // open, so no station can be using it.
   if (which == Copy::Regular && file_exists(table)) {
     progress(ctx, "Hidden copy being created");
     const std::string hidden = resolve(ctx.dir, hidden_name);
@@ -125,23 +145,11 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
   }
   progress(ctx, which == Copy::Regular ? "Creating file from backup  "
                                        : "Restoring hidden file        ");
-  DbStatus done;
-  if (held) {
-    done = replace_records(ctx.areas.current(), copy);
-  } else {
-    if (!place_missing_table(ctx, file, copy)) return;
-    if (!ZULNETUSE(ctx, file, true, 5, &done)) {
-      show_store_fault(ctx, done.message);
-      return;
-    }
-  }
-  if (done.ok()) {
-    con.say(1, 1, "Indexing");
-    con.refresh();
-    done = ctx.areas.current().create_index(resolve(ctx.dir, kPagerIndex), kPagerKey);
-  }
+  const DbStatus done = kind == CopyKind::Whole ? swap_in(ctx, copy) : refill(ctx, held, copy);
   ctx.close_tables();
-  if (!done.ok()) show_store_fault(ctx, done.message);
+  delete_file(resolve(ctx.dir, kStagedTable));
+  delete_file(resolve(ctx.dir, kStagedIndex));
+  if (!done.ok() && ctx.st.LOOPER == 1) show_store_fault(ctx, done.message);
 }
 
 }  // namespace
@@ -167,11 +175,11 @@ bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup
     const std::string table = resolve(ctx.dir, file);
     if (same_file(copy, table)) {
       // The table itself named as its own backup: there is nothing to bring back.
-    } else if (!readable_pager_copy(copy).ok()) {
+    } else if (const CopyKind kind = kind_of_copy(copy); kind == CopyKind::Unreadable) {
       con.clear_region(10, 0, 24, 79);
       tell_and_wait(ctx, 10, "The backup file is damaged: " + path + name);
     } else {
-      restore_copy(ctx, file, hidden_name, which, copy);
+      restore_copy(ctx, file, hidden_name, which, copy, kind);
     }
   }
   con.clear();

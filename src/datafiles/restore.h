@@ -3,10 +3,13 @@
 // directory.
 //
 // The table is replaced only while this station holds it exclusive, and
-// only by a copy that opens as a pager table: its records are written into
-// the held table (the table file stays the one every station opens, so the
-// hold is never lost to a rename), and the name index is built afresh under
-// the same hold. A busy table or a damaged copy changes nothing.
+// only by a copy that opens as a pager table. A copy of the whole structure
+// is made beside the table, held exclusive and indexed there, and renamed
+// over the table: the hold moves with it, and a crash leaves the old table
+// or the new one. A copy of an older layout (with the owner's name field)
+// is written into the held table field by field by name. Either way the
+// name index is built afresh under the hold. A busy table or a damaged
+// copy changes nothing.
 #pragma once
 
 #include <string>

@@ -72,7 +72,9 @@ struct DataFilesFixture : StoreFixture {
                                    {"ZIP", Value::text(p.zip)},
                                    {"BEEP_PHONE", Value::text(p.phone)}})
                       .ok());
-      if (p.deleted) ASSERT_TRUE(a.delete_record().ok());
+      if (p.deleted) {
+        ASSERT_TRUE(a.delete_record().ok());
+      }
     }
   }
   // The values of a field of a table in record order, trailing blanks removed.

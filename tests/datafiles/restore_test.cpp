@@ -8,6 +8,7 @@
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/restore.h"
 #include "store/other_station.h"
+#include "support/file_size_limit.h"
 
 namespace zp {
 namespace {
@@ -136,6 +137,52 @@ TEST_F(RestoreTest, BusyTableOrDamagedCopyChangesNothing) {
     EXPECT_EQ(dir.read(kPagerTable), before) << d.what;
     EXPECT_FALSE(file_exists(dir / "ZUL00002.000")) << d.what;
   }
+}
+
+TEST_F(RestoreTest, OlderLayoutOrMissingTable) {
+  // A copy with fewer fields comes in field by field by name.
+  ASSERT_TRUE(DbfTable::create(drive_a / "PAG2BKUP.FIL", {{"NAME", 'C', 40, 0}, {"CITY", 'C', 25, 0}},
+                               &f.clock, true).ok());
+  {
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(drive_a / "PAG2BKUP.FIL", OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("ZOE")}, {"CITY", Value::text("DOVER")}}).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("BOB")}}).ok());
+  }
+  f.keys.push({kEnter, kEnter});
+  EXPECT_TRUE(restore());
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"BOB", "ZOE"}));
+  EXPECT_EQ(column(table(), "CITY"), (std::vector<std::string>{"DOVER", ""}));
+  {
+    DbfTable t;
+    ASSERT_TRUE(t.open(table(), TableOptions{}).ok());
+    EXPECT_TRUE(pager_structure_fault(t.fields()).empty()) << "the table keeps the pager structure";
+  }
+
+  // No table at all: the copy becomes it.
+  std::remove(table().c_str());
+  std::remove(index().c_str());
+  regular({"NEW"});
+  f.keys.push({kEnter, kEnter});
+  EXPECT_TRUE(restore());
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"NEW"}));
+  EXPECT_FALSE(file_exists(dir / "ZULPAGER.NEW"));
+  EXPECT_FALSE(file_exists(dir / "ZULPAGER.SNW"));
+}
+
+TEST_F(RestoreTest, AFailedCopyLeavesTableAndIndex) {
+  regular({"NEW", "ONES", "HERE"});
+  const std::string table_before = dir.read(kPagerTable), index_before = dir.read(kPagerIndex);
+  f.keys.push({kEnter, kEnter});
+  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  {
+    test::FileSizeLimit limit(table_before.size() + 100);
+    EXPECT_TRUE(restore());
+  }
+  EXPECT_EQ(ctx.st.LOOPER, 0);
+  EXPECT_EQ(dir.read(kPagerTable), table_before);
+  EXPECT_EQ(dir.read(kPagerIndex), index_before);
+  EXPECT_FALSE(file_exists(dir / "ZULPAGER.NEW"));
 }
 
 TEST_F(RestoreTest, TwoRestoresKeepTheTableAsItWasBeforeTheSecond) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -180,6 +181,23 @@ TEST(CopyFile, RoundTripKeepsBytesAndModeAndReplacesTheTarget) {
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.message.empty());
   EXPECT_EQ(dir.read("BACK.NGA"), bytes);
+}
+
+TEST(MoveOver, ReplacesTheTargetAndKeepsAnOpenHoldOnTheMovedFile) {
+  TempDir dir;
+  dir.write("NEW.TMP", "new");
+  dir.write("TABLE.DBF", "old");
+  std::ifstream held(dir / "NEW.TMP", std::ios::binary);  // opened before the move
+  EXPECT_TRUE(move_over(dir / "new.tmp", dir / "table.dbf"));
+  EXPECT_EQ(dir.read("TABLE.DBF"), "new");
+  EXPECT_FALSE(file_exists(dir / "NEW.TMP"));
+  std::string seen;
+  held >> seen;
+  EXPECT_EQ(seen, "new") << "the file held open is the one now under the name";
+  const FileResult missing = move_over(dir / "NONE", dir / "TABLE.DBF");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.message.find("NONE"), std::string::npos) << missing.message;
+  EXPECT_EQ(dir.read("TABLE.DBF"), "new");
 }
 
 TEST(RenameFile, MovesButNeverOverwrites) {
