@@ -57,6 +57,22 @@ TEST(ParseImportLine, QuotedCommasShortAndLongLines) {
   for (const auto& c : cases) EXPECT_EQ(parse_import_line(c.line, c.quote), c.values) << c.line;
 }
 
+TEST(DelimitedRoundTrip, QuotedLinesReadBackAsWritten) {
+  // Values with commas, quotes, blanks and bytes above 127: with the double
+  // quote every one reads back (trailing blanks removed but in state and zip).
+  const std::vector<std::vector<std::string>> records = {
+      {"ACME, INC", "O\"NEIL", " LEAD", "A,B,C", "IL", "62701-1234", "(555) 0100"},
+      {"", "", "", "", "  ", "          ", ""},
+      {"\x8E\x99", "\"QUOTED\"", "X", "Y", "ZZ", "1", "2"},
+  };
+  for (const auto& r : records) {
+    const std::vector<std::string_view> values(r.begin(), r.end());
+    bool comma = false;
+    const std::string line = delimited_export_line(values, '"', comma);
+    EXPECT_EQ(parse_import_line(line, '"'), r) << line;
+  }
+}
+
 TEST(TextLines, EmptyLinesAndTheEndOfFileByteAreSkipped) {
   using L = std::vector<std::string_view>;
   EXPECT_EQ(text_lines("\r\nA,B\r\n\r\nC\nD\r\n\x1A"), (L{"A,B", "C", "D"}));
