@@ -1,6 +1,8 @@
 #include "delivered_files.h"
 
+#include "datafiles/label_tables.h"
 #include "help_file.h"
+#include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
 #include "platform/devices.h"
@@ -68,8 +70,19 @@ const std::vector<DeliveredFile>& delivered_files() {
       from_code(kDevicesFile, Upkeep::Kept, default_devices_cfg),
       by_engine(kPagerTable, Upkeep::Kept, make_pager_table),
       by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above
+      by_engine(kStagingTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return make_staging_table(path); }),
   };
-  return files;
+  static const std::vector<DeliveredFile> with_labels = [] {
+    std::vector<DeliveredFile> all = files;
+    for (std::size_t n = 0; n < label_tables().size(); ++n)
+      all.push_back(by_engine(label_tables()[n].file, Upkeep::Kept,
+                              [n](const std::string& path, const Making&) {
+                                return make_label_table(n, path);
+                              }));
+    return all;
+  }();
+  return with_labels;
 }
 
 }  // namespace zp::gen

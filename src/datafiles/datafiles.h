@@ -9,7 +9,10 @@
 
 namespace zp {
 
-// The Data Files menu, run from the main menu.
+// The Data Files menu, run from the main menu: a light bar at column 28,
+// rows 6-14, its highlight on the entry chosen last in this run. Gives true
+// when the operator leaves it (Esc or the last entry), or when an action
+// chose Quit in the run-time error window (the main loop then ends).
 bool DATAFILES(Context& ctx);
 
 }  // namespace zp

@@ -272,6 +272,14 @@ FileResult rename_file(const std::string& from, const std::string& to) {
   return FileResult::success();
 }
 
+FileResult move_over(const std::string& from, const std::string& to) {
+  const std::string source = resolve_path(from);
+  const std::string target = resolve_path(to);
+  if (::rename(source.c_str(), target.c_str()) != 0)
+    return FileResult::failure(os_error("Cannot rename", source, errno));
+  return FileResult::success();
+}
+
 FileResult delete_file(const std::string& path) {
   const std::string target = resolve_path(path);
   struct stat st;

@@ -51,6 +51,10 @@ FileResult executable_path(std::string& out);
 FileResult copy_file(const std::string& from, const std::string& to);
 // Renames a file; refuses when `to` exists already, so nothing is lost.
 FileResult rename_file(const std::string& from, const std::string& to);
+// Renames a file over `to` in one step, replacing it: whoever opens `to`
+// afterwards opens the file that was `from` (and meets the locks already
+// held on it). Both must be on one file system.
+FileResult move_over(const std::string& from, const std::string& to);
 // Deletes a file (not a directory).
 FileResult delete_file(const std::string& path);
 // Creates one directory; fails when it exists, its parent is missing or the

@@ -32,6 +32,7 @@ struct State {
   int AUTOPAGE = 0;
   std::string MPDELAY = ",,";  // delay commas of the current dialing delay
   int IX2 = 1;                 // last choice of the main menu
+  int datafiles_choice = 1;    // last choice of the Data Files menu, kept for the run
   int MVIDCARD = 0;            // adapter class, as ZULVIDEO last found it
   int NODAT = 0;               // the settings file was missing at start
   int PRNQUALITY = 0;          // print style

@@ -23,18 +23,6 @@ std::string table_fault_text(const DbStatus& s) {
   return name + " cannot be opened: " + s.message;
 }
 
-// The checks an index must pass before it orders the table: the name key,
-// a tree that can be walked from the root to every leaf, and as many
-// entries as the table has records, none past its end.
-DbStatus check_pager_index(WorkArea& area) {
-  NtxIndex* ix = area.controlling();
-  if (!ix) return DbStatus::fail(DbCode::NotFound, std::string(kPagerIndex) + " is not open");
-  if (upper(alltrim(ix->key_expr())) != upper(kPagerKey))
-    return DbStatus::fail(DbCode::Damaged,
-                          std::string(kPagerIndex) + " has the key " + ix->key_expr());
-  return area.check_indexes();
-}
-
 // Step 3 of the opening sequence: the index, when it is there and sound.
 // Nothing when the table itself fails (it is closed then, and `fault` says
 // why).
@@ -64,6 +52,15 @@ std::optional<PagerOpen> attach_index(Context& ctx, std::string* reason, DbStatu
 }
 
 }  // namespace
+
+DbStatus check_pager_index(WorkArea& area) {
+  NtxIndex* ix = area.controlling();
+  if (!ix) return DbStatus::fail(DbCode::NotFound, std::string(kPagerIndex) + " is not open");
+  if (upper(alltrim(ix->key_expr())) != upper(kPagerKey))
+    return DbStatus::fail(DbCode::Damaged,
+                          std::string(kPagerIndex) + " has the key " + ix->key_expr());
+  return area.check_indexes();
+}
 
 bool ZULNETUSE(Context& ctx, const std::string& file, bool exclusive, int /*wait*/,
                DbStatus* failure) {

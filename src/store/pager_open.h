@@ -35,6 +35,12 @@ bool ZULNETUSE(Context& ctx, const std::string& file, bool exclusive, int wait,
 // screen is restored afterwards.
 void ZULNOUSE(Context& ctx, const std::string& name, int language);
 
+// The checks the controlling index of the current work area must pass
+// before it orders the pager table: the name key, a tree that can be walked
+// from the root to every leaf, and as many entries as the table has records,
+// none past its end. Ok, or what is wrong.
+DbStatus check_pager_index(WorkArea& area);
+
 enum class PagerOpen {
   Ready,         // open shared with "ZULPAGER.SRT" as its only index
   IndexMissing,  // open in record order: the index is missing or damaged

@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace zp {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempDir;
 
 // Every entry of the directory, hidden ones included, sorted.
@@ -23,28 +26,6 @@ std::vector<std::string> entries(const TempDir& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Files may grow only to `bytes` while this lives, so writes fail with EFBIG
-// like on a full disk, also for root. The signal that would end the process
-// is ignored for the time.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 std::string all_bytes(std::size_t size) {
   std::string s(size, '\0');
@@ -200,6 +181,23 @@ TEST(CopyFile, RoundTripKeepsBytesAndModeAndReplacesTheTarget) {
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.message.empty());
   EXPECT_EQ(dir.read("BACK.NGA"), bytes);
+}
+
+TEST(MoveOver, ReplacesTheTargetAndKeepsAnOpenHoldOnTheMovedFile) {
+  TempDir dir;
+  dir.write("NEW.TMP", "new");
+  dir.write("TABLE.DBF", "old");
+  std::ifstream held(dir / "NEW.TMP", std::ios::binary);  // opened before the move
+  EXPECT_TRUE(move_over(dir / "new.tmp", dir / "table.dbf"));
+  EXPECT_EQ(dir.read("TABLE.DBF"), "new");
+  EXPECT_FALSE(file_exists(dir / "NEW.TMP"));
+  std::string seen;
+  held >> seen;
+  EXPECT_EQ(seen, "new") << "the file held open is the one now under the name";
+  const FileResult missing = move_over(dir / "NONE", dir / "TABLE.DBF");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.message.find("NONE"), std::string::npos) << missing.message;
+  EXPECT_EQ(dir.read("TABLE.DBF"), "new");
 }
 
 TEST(RenameFile, MovesButNeverOverwrites) {

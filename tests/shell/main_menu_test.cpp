@@ -75,7 +75,7 @@ TEST_F(MainMenuTest, LettersChooseAndTheHighlightComesBack) {
     int key;
     int chosen;
     std::vector<int> screen_keys;  // what the chosen screen reads before it returns
-  } cases[] = {{'D', 4, {}},
+  } cases[] = {{'D', 4, {key::kEsc}},  // the Data Files menu
                {'p', 2, {key::kEsc}},  // the browse screen's bar
                {'S', 3, {key::kEnter, key::kEsc, key::kEsc, key::kEnter, 'x'}},
                {'A', 1, {'x'}}};  // a key ends the service

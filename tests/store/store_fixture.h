@@ -17,7 +17,7 @@
 namespace zp::test {
 
 struct StoreFixture : ::testing::Test, StationFixture {
-  StoreFixture() : StationFixture(kScreenStation) {}
+  explicit StoreFixture(StationOptions options = kScreenStation) : StationFixture(options) {}
 
   std::string table() const { return dir / kPagerTable; }
   std::string index() const { return dir / kPagerIndex; }

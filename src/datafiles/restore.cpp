@@ -1,0 +1,189 @@
+#include "datafiles/restore.h"
+
+#include <optional>
+#include <vector>
+
+#include "datafiles/datafiles_screen.h"
+#include "datafiles/drive.h"
+#include "platform/files.h"
+#include "runtime/widgets/menu.h"
+#include "store/pager_store.h"
+#include "store/store_fault.h"
+#include "ui/ask.h"
+
+namespace zp {
+
+namespace {
+
+constexpr int kPathWidth = 40;
+constexpr int kProgressRow = 22;
+// The restored table and its index while they are made, beside the table.
+constexpr const char* kStagedTable = "ZULPAGER.NEW";
+constexpr const char* kStagedIndex = "ZULPAGER.SNW";
+
+enum class Copy { None, Regular, Hidden };
+
+struct Found {
+  std::optional<std::string> regular, hidden;  // the copies that exist
+};
+
+Found look_for_copies(const Context& ctx, const std::string& path, const std::string& backup_name,
+                      const std::string& hidden_name) {
+  Found found;
+  auto existing = [&](const std::string& name) -> std::optional<std::string> {
+    std::optional<std::string> p = mapped_file(ctx, path, name);
+    if (p && file_exists(*p)) return p;
+    return std::nullopt;
+  };
+  found.regular = existing(backup_name);
+  found.hidden = existing(hidden_name);
+  return found;
+}
+
+// The copy to restore; with both there, the operator's choice (Esc and
+// every answer but the hidden one give the regular backup).
+Copy choose_copy(Context& ctx, const Found& found) {
+  if (!found.hidden) return found.regular ? Copy::Regular : Copy::None;
+  if (!found.regular) return Copy::Hidden;
+  Console& con = ctx.rt.con;
+  con.say(12, 1, "A copy of a regular backup and a hidden backup exist.");
+  con.say(13, 1, "Which of the two would you like to restore?");
+  const std::vector<Prompt> prompts = {{15, 1, " Hidden backup ", ""},
+                                       {15, 18, " Regular backup ", ""}};
+  return menu_to(ctx.rt, prompts, 2) == 1 ? Copy::Hidden : Copy::Regular;
+}
+
+// What the copy is: a pager table of the whole structure, one with the
+// owner's name field only (an older layout), or none that can be read.
+enum class CopyKind { Whole, NameOnly, Unreadable };
+
+CopyKind kind_of_copy(const std::string& copy) {
+  DbfTable table;
+  TableOptions o;
+  o.read_only = true;
+  if (!table.open(copy, o).ok() || table.field_index("NAME") < 0) return CopyKind::Unreadable;
+  return pager_structure_fault(table.fields()).empty() ? CopyKind::Whole : CopyKind::NameOnly;
+}
+
+DbStatus file_status(const FileResult& r) {
+  return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
+}
+
+void show_indexing(Context& ctx) {
+  ctx.rt.con.say(1, 1, "Indexing");
+  ctx.rt.con.refresh();
+}
+
+// A copy of the whole structure goes in as a file: copied beside the
+// table, held exclusive and indexed there, then renamed over the table, so
+// that the table is always the old or the new one and no station can open
+// the new one before this station lets go. The old index is removed first:
+// a crash in between leaves an index reported missing, never one that
+// belongs to the other table.
+DbStatus swap_in(Context& ctx, const std::string& copy) {
+  const std::string table = resolve(ctx.dir, kPagerTable);
+  const std::string index = resolve(ctx.dir, kPagerIndex);
+  const std::string staged = resolve(ctx.dir, kStagedTable);
+  const std::string staged_index = resolve(ctx.dir, kStagedIndex);
+  if (!copy_with_retry(ctx, [&] { return copy_file(copy, staged); }))
+    return DbStatus::fail(DbCode::IoError, "the copy was not made");
+  ctx.areas.select('B');
+  WorkArea& area = ctx.areas.current();
+  ZP_TRY(area.use(staged, OpenMode::Exclusive));
+  show_indexing(ctx);
+  ZP_TRY(area.create_index(staged_index, kPagerKey));
+  if (file_exists(index)) ZP_TRY(file_status(delete_file(index)));
+  ZP_TRY(file_status(move_over(staged, table)));
+  return file_status(rename_file(staged_index, index));
+}
+
+// A copy of an older layout goes in field by field by name: the held table
+// (made anew when it was missing) emptied and filled with the copy's live
+// records, then indexed.
+DbStatus refill(Context& ctx, bool held, const std::string& copy) {
+  const std::string table = resolve(ctx.dir, kPagerTable);
+  ctx.areas.select('A');
+  WorkArea& area = ctx.areas.current();
+  if (!held) {
+    ZP_TRY(DbfTable::create(table, pager_fields(), &ctx.rt.clock, true));
+    ZP_TRY(area.use(table, OpenMode::Exclusive));
+  }
+  ZP_TRY(area.zap());
+  ZP_TRY(area.append_from(copy));
+  show_indexing(ctx);
+  return area.create_index(resolve(ctx.dir, kPagerIndex), kPagerKey);
+}
+
+void progress(Context& ctx, std::string_view text) {
+  ctx.rt.con.say(kProgressRow, 0, text);
+  ctx.rt.con.refresh();
+}
+
+// Steps 9 and 10: the chosen copy in place of the table and the index
+// built afresh, while this station holds the table exclusive.
+void restore_copy(Context& ctx, const std::string& file, const std::string& hidden_name,
+                  Copy which, const std::string& copy, CopyKind kind) {
+  Console& con = ctx.rt.con;
+  const std::string table = resolve(ctx.dir, file);
+  ctx.areas.select('A');
+  DbStatus why;
+  const bool held = ZULNETUSE(ctx, file, true, 5, &why);
+  if (!held && why.code == DbCode::SharingConflict) {
+    con.clear_region(5, 0, 24, 79);
+    tell_and_wait(ctx, 5, "The file(s) are busy.  Someone is using the file.");
+    return;
+  }
+  // Not held for another reason: the table is missing or too damaged to
+  // open, so no station can be using it.
+  if (which == Copy::Regular && file_exists(table)) {
+    progress(ctx, "Hidden copy being created");
+    const std::string hidden = resolve(ctx.dir, hidden_name);
+    if (!copy_with_retry(ctx, [&] { return copy_file(table, hidden); })) {
+      ctx.close_tables();
+      return;
+    }
+  }
+  progress(ctx, which == Copy::Regular ? "Creating file from backup  "
+                                       : "Restoring hidden file        ");
+  const DbStatus done = kind == CopyKind::Whole ? swap_in(ctx, copy) : refill(ctx, held, copy);
+  ctx.close_tables();
+  delete_file(resolve(ctx.dir, kStagedTable));
+  delete_file(resolve(ctx.dir, kStagedIndex));
+  if (!done.ok() && ctx.st.LOOPER == 1) show_store_fault(ctx, done.message);
+}
+
+}  // namespace
+
+bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup_name,
+                const std::string& hidden_name, int language) {
+  Console& con = ctx.rt.con;
+  draw_maintenance_box(ctx, "RESTORE DATA FILE");
+  con.say(5, 1, "Where is the file to copy back into system?");
+  const std::string path = typed_directory(edit_text(ctx, 6, 1, "PATH", "A:\\", kPathWidth));
+  if (!drive_root_ready(ctx, path)) {
+    tell_and_wait(ctx, 8, "The drive is not ready - " + path.substr(0, 1) + ":\\*.*");
+    return false;
+  }
+  const Found found = look_for_copies(ctx, path, backup_name, hidden_name);
+  if (!found.regular) con.say(8, 1, "The backup file is not at " + path);
+  if (found.hidden) con.say(9, 1, "A copy of the hidden file exists at " + path);
+  const Copy which = choose_copy(ctx, found);
+  if (ZULASK(ctx.rt, language) == 0) return false;
+  if (which != Copy::None) {
+    const std::string& copy = which == Copy::Regular ? *found.regular : *found.hidden;
+    const std::string& name = which == Copy::Regular ? backup_name : hidden_name;
+    const std::string table = resolve(ctx.dir, file);
+    if (same_file(copy, table)) {
+      // The table itself named as its own backup: there is nothing to bring back.
+    } else if (const CopyKind kind = kind_of_copy(copy); kind == CopyKind::Unreadable) {
+      con.clear_region(10, 0, 24, 79);
+      tell_and_wait(ctx, 10, "The backup file is damaged: " + path + name);
+    } else {
+      restore_copy(ctx, file, hidden_name, which, copy, kind);
+    }
+  }
+  con.clear();
+  return true;
+}
+
+}  // namespace zp

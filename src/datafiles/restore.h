@@ -1,0 +1,27 @@
+// The restore of the pager table from a regular backup or from the hidden
+// copy that every restore from a regular backup leaves in the program
+// directory.
+//
+// The table is replaced only while this station holds it exclusive, and
+// only by a copy that opens as a pager table. A copy of the whole structure
+// is made beside the table, held exclusive and indexed there, and renamed
+// over the table: the hold moves with it, and a crash leaves the old table
+// or the new one. A copy of an older layout (with the owner's name field)
+// is written into the held table field by field by name. Either way the
+// name index is built afresh under the hold. A busy table or a damaged
+// copy changes nothing.
+#pragma once
+
+#include <string>
+
+#include "state/context.h"
+
+namespace zp {
+
+// False when the drive is not ready or the operator declines; true
+// otherwise, also when nothing was copied (neither copy there, the table
+// busy, the copy damaged).
+bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup_name,
+                const std::string& hidden_name, int language);
+
+}  // namespace zp

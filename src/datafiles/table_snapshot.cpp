@@ -1,0 +1,45 @@
+#include "datafiles/table_snapshot.h"
+
+#include "datafiles/datafiles_screen.h"
+#include "platform/files.h"
+#include "store/pager_store.h"
+#include "store/store_fault.h"
+
+namespace zp {
+
+namespace {
+
+constexpr int kTries = 5;
+constexpr const char* kBusyName = "Zulmark Pager File";
+
+// Runs the step up to five times, a second apart, while it fails.
+template <typename Step>
+bool with_tries(Context& ctx, Step step) {
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    if (step()) return true;
+    if (attempt < kTries) ctx.rt.inkey(1.0);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool copy_table_snapshot(Context& ctx, const std::string& source, const std::string& target) {
+  WorkArea table(&ctx.rt.clock);
+  DbStatus why;
+  const bool opened = with_tries(ctx, [&] {
+    why = table.use(source, OpenMode::Shared);  // the file lock needs a writable open
+    return why.ok() || why.code != DbCode::SharingConflict;
+  });
+  if (opened && !why.ok()) {
+    show_store_fault(ctx, why.message);
+    return false;
+  }
+  if (!opened || !with_tries(ctx, [&] { return table.lock_file().ok(); })) {
+    ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
+    return false;
+  }
+  return copy_with_retry(ctx, [&] { return copy_file(table.table().path(), target); });
+}
+
+}  // namespace zp

@@ -1,0 +1,111 @@
+#include "datafiles/transfer.h"
+
+#include <optional>
+#include <string>
+
+#include "datafiles/cleanup.h"
+#include "datafiles/datafiles_screen.h"
+#include "datafiles/drive.h"
+#include "datafiles/record_append.h"
+#include "datafiles/secure.h"
+#include "datafiles/table_snapshot.h"
+#include "platform/files.h"
+#include "runtime/values/value.h"
+#include "runtime/widgets/form.h"
+#include "store/pager_store.h"
+#include "ui/windows.h"
+
+namespace zp {
+
+namespace {
+
+constexpr int kDirWidth = 45;
+constexpr const char* kTransferFile = "PAGER.ZUL";
+constexpr const char* kPrivateCopy = "ZULXFER.TMP";
+
+struct Transfer {
+  std::string source;    // the first directory's pager table
+  std::string transfer;  // the second directory's transfer file
+};
+
+// The two directories; nothing unless the source table exists and the
+// second directory is ready.
+std::optional<Transfer> ask_directories(Context& ctx, std::string_view title) {
+  Console& con = ctx.rt.con;
+  con.clear();
+  ZULTITLE(ctx.rt, title, 1);
+  con.say(5, 1, "Please specify drive\\directory where data is located:");
+  con.say(7, 1, "Please specify where you would like to copy file to :");
+  Value from = Value::text(pad_right("C:\\ZULMARK\\ZULPAGER", kDirWidth));
+  Value to = Value::text(pad_right("C:\\ZULMARK\\ZULPAGE2", kDirWidth));
+  {
+    Form form(ctx.rt);
+    form.add(field_on(6, 1, "FROMDIR", from));
+    form.add(field_on(8, 1, "TODIR", to));
+    form.read();
+  }
+  const std::optional<std::string> source =
+      mapped_file(ctx, typed_directory(from.str()), kPagerTable);
+  const std::string to_dir = typed_directory(to.str());
+  if (!source || !file_exists(*source) || !ZULISDRIVE(ctx, to_dir)) return std::nullopt;
+  const std::optional<std::string> transfer = mapped_file(ctx, to_dir, kTransferFile);
+  if (!transfer) return std::nullopt;
+  return Transfer{*source, *transfer};
+}
+
+// The source copied to the transfer file and marked; the live records of
+// the copy in `live`.
+bool make_transfer_file(Context& ctx, const Transfer& t, std::uint32_t& live) {
+  if (!copy_table_snapshot(ctx, t.source, t.transfer)) return false;
+  live = 0;
+  {
+    WorkArea copy(&ctx.rt.clock);
+    if (copy.use(t.transfer, OpenMode::Shared, true).ok()) {
+      const std::uint32_t n = copy.reccount();
+      for (std::uint32_t r = 1; r <= n; ++r)
+        if (copy.go_to(r).ok() && !copy.deleted()) ++live;
+    }
+  }
+  return copy_with_retry(ctx, [&] {
+    return C_SECURE(t.transfer, true) ? FileResult::success()
+                                      : FileResult::failure(t.transfer + " cannot be marked");
+  });
+}
+
+}  // namespace
+
+void export_all_data(Context& ctx) {
+  const std::optional<Transfer> t = ask_directories(ctx, "EXPORT ALL DATA TO PAGER TRANSFER FILE");
+  std::uint32_t live = 0;
+  if (!t || !make_transfer_file(ctx, *t, live)) return;
+  Console& con = ctx.rt.con;
+  con.clear();
+  con.say(1, 1, "Total records at destination: " + std::to_string(live));
+  con.say(3, 1, "Press any key");
+  ctx.rt.wait_key();
+  con.clear();
+}
+
+void import_all_data(Context& ctx) {
+  rebuild_pager_index(ctx);
+  const std::optional<Transfer> t = ask_directories(ctx, "IMPORT ALL DATA TO PAGER FILE FROM ZUL FILE");
+  if (!t) return;
+  if (same_file(t->source, resolve(ctx.dir, kPagerTable))) {
+    tell_and_wait(ctx, 10, "Source is this station's own table");
+    return;
+  }
+  std::uint32_t live = 0;
+  if (!make_transfer_file(ctx, *t, live)) return;
+  const std::string private_copy = resolve(ctx.dir, kPrivateCopy);
+  const bool unmarked =
+      copy_with_retry(ctx, [&] { return copy_file(t->transfer, private_copy); }) &&
+      copy_with_retry(ctx, [&] {
+        return C_SECURE(private_copy, false) ? FileResult::success()
+                                             : FileResult::failure(private_copy + " cannot be unmarked");
+      });
+  if (unmarked) append_to_pager_table(ctx, private_copy, "Network error");
+  delete_file(private_copy);
+  ctx.rt.con.clear();
+}
+
+}  // namespace zp

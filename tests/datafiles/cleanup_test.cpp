@@ -1,0 +1,74 @@
+// The clean-up: deleted records gone for good and the index rebuilt under
+// one exclusive hold, whether the index was sound, missing or damaged; a
+// missing, busy or damaged table reported and left as it was.
+#include <gtest/gtest.h>
+
+#include "datafiles/cleanup.h"
+#include "datafiles/datafiles_fixture.h"
+#include "store/other_station.h"
+
+namespace zp {
+namespace {
+
+struct CleanupTest : test::DataFilesFixture {
+  bool clean_up() { return ZULFILEPAK(ctx, kPagerTable, 2); }
+};
+
+TEST_F(CleanupTest, PacksAndRebuildsTheIndexWhateverItsState) {
+  const struct {
+    const char* index_state;
+    void (*spoil)(const std::string& index);
+  } cases[] = {
+      {"sound", [](const std::string&) {}},
+      {"missing", [](const std::string& ix) { std::remove(ix.c_str()); }},
+      {"damaged", [](const std::string& ix) { std::FILE* f = std::fopen(ix.c_str(), "wb"); std::fputs("garbage", f); std::fclose(f); }},
+  };
+  for (const auto& c : cases) {
+    make_table({"CLARK", "ADAMS", "BAKER", "DAVIS"}, {"ADAMS", "DAVIS"});
+    c.spoil(index());
+    EXPECT_TRUE(clean_up()) << c.index_state;
+    EXPECT_EQ(names_in(table()), (std::vector<std::string>{"CLARK", "BAKER"})) << c.index_state;
+    EXPECT_EQ(names_by_index(), (std::vector<std::string>{"BAKER", "CLARK"})) << c.index_state;
+    EXPECT_TRUE(shown_at(2, 28, "DATA FILE MAINTENANCE"));
+    EXPECT_TRUE(shown_at(5, 1, "Please wait"));
+    EXPECT_TRUE(shown_at(1, 1, "Indexing"));
+    EXPECT_FALSE(ctx.areas.current().used()) << "the table is closed";
+    EXPECT_EQ(row(5), std::string(80, ' ')) << "the screen is cleared";
+    std::remove(table().c_str());
+    std::remove(index().c_str());
+  }
+}
+
+TEST_F(CleanupTest, MissingTableSendsTheOperatorToTheBackups) {
+  f.keys.push('x');
+  EXPECT_FALSE(clean_up());
+  EXPECT_TRUE(shown_at(1, 1, "The file  ZULPAGER.NGA does not exist.  Restore a copy from your backups."));
+  EXPECT_TRUE(shown_at(2, 1, "Press any key to continue..."));
+  EXPECT_FALSE(file_exists(index())) << "no index is built";
+}
+
+TEST_F(CleanupTest, BusyOrDamagedTableIsLeftAsItWas) {
+  make_table({"CLARK", "ADAMS"}, {"ADAMS"});
+  const std::string before = dir.read(kPagerTable);
+  {
+    auto other = test::OtherStation::exclusive(table());
+    f.keys.push_after_ms(test::kAfterTheRetriesMs, 'x');
+    EXPECT_FALSE(clean_up());
+  }
+  EXPECT_TRUE(shown_at(5, 1, "The file(s) are busy.  Someone is using the file."));
+  EXPECT_TRUE(shown_at(6, 1, "Press any key to continue..."));
+  EXPECT_EQ(dir.read(kPagerTable), before);
+
+  // A header that promises more records than the file holds.
+  std::string damaged = before;
+  damaged[4] = '\x7F';
+  dir.write(kPagerTable, damaged);
+  f.keys.push('x');
+  EXPECT_FALSE(clean_up());
+  EXPECT_EQ(dir.read(kPagerTable), damaged) << "untouched";
+  const std::string message = frame_row(frames().size() - 1, 5);
+  EXPECT_EQ(message.find("ZULPAGER.NGA: table damaged"), 1u) << "the engine's message at row 5, column 1: " << message;
+}
+
+}  // namespace
+}  // namespace zp

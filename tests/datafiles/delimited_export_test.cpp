@@ -1,0 +1,115 @@
+// The delimited export: the bytes of the file with either delimiter, in
+// name order without deleted records, the lines echoed, the totals (and
+// the values with commas that cannot be read back without a delimiter),
+// the base name, a missing index and a failed write.
+#include <gtest/gtest.h>
+
+#include "datafiles/datafiles_fixture.h"
+#include "datafiles/delimited_export.h"
+#include "support/file_size_limit.h"
+
+namespace zp {
+namespace {
+
+using key::kEnter;
+using key::kRight;
+using test::kSnapshotKey;
+
+struct DelimitedExportTest : test::DataFilesFixture {
+  DelimitedExportTest() {
+    make_people({{"ACME, INC", "SMITH", "1 MAIN", "SPRINGFIELD", "IL", "62701", "555-0100"},
+                 {"GONE", "JONES", "", "", "", "", "", true},
+                 {"", "ADAMS", "2 ELM", "DOVER", "DE", "19901", "555-0200"}});
+  }
+  // Chooses the delimiter (0 keys: " None "), types the base name, Yes.
+  void script(bool quotes, const std::string& base) {
+    if (quotes) f.keys.push(kRight);
+    f.keys.push(kEnter);
+    f.keys.push_text(base);
+    f.keys.push(kEnter);
+    f.keys.push(kEnter);  // Yes
+  }
+};
+
+TEST_F(DelimitedExportTest, BytesWithEitherDelimiter) {
+  const struct {
+    bool quotes;
+    std::string bytes;
+    const char* commas;  // row 2 of the totals
+  } cases[] = {
+      {false,
+       "\r\n,ADAMS,2 ELM,DOVER,DE,19901     ,555-0200"
+       "\r\nACME, INC,SMITH,1 MAIN,SPRINGFIELD,IL,62701     ,555-0100",
+       "Values with commas: 1"},
+      {true,
+       "\r\n\"\",\"ADAMS\",\"2 ELM\",\"DOVER\",\"DE\",\"19901     \",\"555-0200\""
+       "\r\n\"ACME, INC\",\"SMITH\",\"1 MAIN\",\"SPRINGFIELD\",\"IL\",\"62701     \",\"555-0100\"",
+       ""},
+  };
+  for (const auto& c : cases) {
+    snapshots.clear();
+    script(c.quotes, "pagers");
+    f.keys.push({kSnapshotKey, 'x'});
+    export_delimited(ctx);
+    EXPECT_EQ(dir.read("PAGERS.DLM"), c.bytes) << c.quotes;
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(rtrim(snapshots[0].row_text(1)), " Total records at destination: 2");
+    EXPECT_EQ(rtrim(snapshots[0].row_text(2)), c.commas[0] ? std::string(" ") + c.commas : "");
+    EXPECT_EQ(rtrim(snapshots[0].row_text(3)), " Press any key");
+    EXPECT_TRUE(shown("ACME, INC")) << "the lines are echoed";
+  }
+}
+
+TEST_F(DelimitedExportTest, TheScreenBeforeTheQuestion) {
+  f.keys.push({kSnapshotKey, kRight, kSnapshotKey, kEnter});
+  f.keys.push_text("AB");
+  f.keys.push({kSnapshotKey, kEnter, key::kRight, kEnter});  // No
+  export_delimited(ctx);
+  ASSERT_EQ(snapshots.size(), 3u);
+  EXPECT_EQ(text(snapshots[0], 1, 1, 16), "Export Delimited");
+  EXPECT_EQ(text(snapshots[0], 3, 1, 24), "Select delimiter to use:");
+  EXPECT_EQ(text(snapshots[0], 4, 1, 22), "(use <- arrow keys ->)");
+  EXPECT_EQ(text(snapshots[0], 3, 26, 6), " None ");
+  EXPECT_EQ(text(snapshots[1], 3, 26, 6), " \"    ");
+  EXPECT_EQ(rtrim(snapshots[1].row_text(24)), "Quotation marks");
+  EXPECT_EQ(text(snapshots[2], 5, 1, 36), "Text file to create:        AB      ");
+  EXPECT_EQ(text(snapshots[2], 6, 1, 27), "File extension will be .DLM");
+  EXPECT_FALSE(file_exists(dir / "AB.DLM")) << "No writes nothing";
+}
+
+TEST_F(DelimitedExportTest, RefusedNamesKeepTheCursorInTheField) {
+  // "A B" and "..": refused; then a plain name.
+  f.keys.push(kEnter);
+  f.keys.push_text("A B");
+  f.keys.push(kEnter);
+  f.keys.push({key::kHome});
+  f.keys.push_text("OK      ");
+  f.keys.push({kEnter, kEnter, 'x'});
+  export_delimited(ctx);
+  EXPECT_TRUE(file_exists(dir / "OK.DLM"));
+  EXPECT_FALSE(file_exists(dir / "A B.DLM"));
+}
+
+TEST_F(DelimitedExportTest, MissingIndexSendsTheOperatorToTheCleanUp) {
+  std::remove(index().c_str());
+  script(false, "X");
+  f.keys.push('x');
+  export_delimited(ctx);
+  EXPECT_TRUE(shown_at(1, 1, "Index missing, Select Clean-up file from"));
+  EXPECT_FALSE(file_exists(dir / "X.DLM"));
+}
+
+TEST_F(DelimitedExportTest, AFailedWriteKeepsTheOldFile) {
+  dir.write("BIG.DLM", "old");
+  script(false, "BIG");
+  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  {
+    test::FileSizeLimit limit(40);
+    export_delimited(ctx);
+  }
+  EXPECT_EQ(dir.read("BIG.DLM"), "old");
+  EXPECT_EQ(ctx.st.LOOPER, 0);
+}
+
+}  // namespace
+}  // namespace zp

@@ -1,0 +1,104 @@
+// The delimited import: the lines into the staging table and on into the
+// pager table with its index, quoted commas, empty, short and long lines,
+// a missing text file that changes nothing, and the file lock not had.
+#include <gtest/gtest.h>
+
+#include "datafiles/datafiles_fixture.h"
+#include "datafiles/delimited_import.h"
+#include "store/other_station.h"
+
+namespace zp {
+namespace {
+
+using key::kEnter;
+using key::kRight;
+using test::kSnapshotKey;
+
+struct DelimitedImportTest : test::DataFilesFixture {
+  DelimitedImportTest() {
+    make_people({{"OLD", "MILLER", "", "", "", "", ""}});
+    make_table_of(kStagingTable, delimited_fields());
+  }
+  void script(bool quotes, const std::string& name) {
+    if (quotes) f.keys.push(kRight);
+    f.keys.push(kEnter);
+    f.keys.push_text(name);
+    f.keys.push({kEnter, kEnter});
+  }
+  std::string staging() const { return dir / kStagingTable; }
+};
+
+TEST_F(DelimitedImportTest, LinesBecomeRecordsInNameOrder) {
+  dir.write("IN.TXT",
+            "\r\n\"ACME, INC\",\"SMITH\",\"1 MAIN\",\"SPRINGFIELD\",\"IL\",\"62701\",\"555-0100\""
+            "\r\n\r\n\"\",\"ADAMS\""
+            "\r\n\"X\",\"" + std::string(50, 'L') + "\",\"A\",\"C\",\"ST\",\"Z\",\"P\",\"EXTRA\"\n");
+  script(true, "in.txt");
+  import_delimited(ctx);
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"ADAMS", std::string(40, 'L'), "MILLER", "SMITH"}));
+  EXPECT_EQ(column(table(), "FROM"), (std::vector<std::string>{"OLD", "ACME, INC", "", "X"}));
+  EXPECT_EQ(column(table(), "ZIP"), (std::vector<std::string>{"", "62701", "", "Z"}));
+  EXPECT_EQ(column(table(), "BEEP_PHONE"), (std::vector<std::string>{"", "555-0100", "", "P"}));
+  EXPECT_EQ(column(staging(), "NAME").size(), 3u) << "the staging table holds this import only";
+  // A numeric field of the pager table is 0, not blank.
+  WorkArea a(&f.clock);
+  ASSERT_TRUE(a.use(table(), OpenMode::Shared, true).ok());
+  ASSERT_TRUE(a.go_to(2).ok());
+  for (const FieldInfo& fi : a.fields())
+    if (fi.type == 'N') {
+      EXPECT_EQ(rtrim(std::string(a.raw(a.field_index(fi.name)))).back(), '0') << fi.name;
+    }
+}
+
+TEST_F(DelimitedImportTest, WithoutDelimiterTheQuotesStay) {
+  dir.write("IN.TXT", "A,B,C\r\n");
+  script(false, "IN.TXT");
+  import_delimited(ctx);
+  EXPECT_EQ(column(table(), "FROM"), (std::vector<std::string>{"OLD", "A"}));
+  EXPECT_EQ(column(table(), "NAME"), (std::vector<std::string>{"MILLER", "B"}));
+}
+
+TEST_F(DelimitedImportTest, TheScreen) {
+  dir.write("IN.TXT", "");
+  f.keys.push({kSnapshotKey, kEnter});
+  f.keys.push_text("IN.TXT");
+  f.keys.push({kSnapshotKey, kEnter, kRight, kEnter});
+  import_delimited(ctx);
+  ASSERT_EQ(snapshots.size(), 2u);
+  EXPECT_EQ(text(snapshots[0], 1, 1, 16), "Import Delimited");
+  EXPECT_EQ(text(snapshots[0], 3, 26, 6), " None ");
+  EXPECT_EQ(text(snapshots[1], 5, 1, 50), "Enter name of the SOURCE ASCII file  :IN.TXT      ");
+  EXPECT_EQ(text(snapshots[1], 6, 1, 29), "Please provide file extension");
+}
+
+TEST_F(DelimitedImportTest, MissingTextChangesNothing) {
+  const std::string before = dir.read(kPagerTable);
+  ASSERT_TRUE(DbfTable::create(staging(), fields_of_pager(delimited_fields()), &f.clock, true).ok());
+  {
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(staging(), OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("STAGED")}}).ok());
+  }
+  script(true, "NONE.TXT");
+  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  import_delimited(ctx);
+  EXPECT_TRUE(shown("NONE.TXT"));
+  EXPECT_EQ(ctx.st.LOOPER, 0);
+  EXPECT_EQ(dir.read(kPagerTable), before);
+  EXPECT_EQ(column(staging(), "NAME"), (std::vector<std::string>{"STAGED"}));
+}
+
+TEST_F(DelimitedImportTest, NothingIsAppendedWithoutTheFileLock) {
+  dir.write("IN.TXT", "A,B\r\n");
+  script(false, "IN.TXT");
+  f.keys.push_after_ms(test::kAfterTheRetriesMs, 'x');
+  {
+    auto other = test::OtherStation::locking(table(), 1);
+    import_delimited(ctx);
+  }
+  EXPECT_TRUE(shown("Network error during transfer, try again"));
+  EXPECT_EQ(column(table(), "NAME"), (std::vector<std::string>{"MILLER"}));
+}
+
+}  // namespace
+}  // namespace zp
