@@ -86,7 +86,8 @@ class Station:
     _more = itertools.count(2)  # names of the stations that share a directory
 
     def __init__(self, args=(), start="2026-12-22 10:00:00", speed=20, setup=None, files=None,
-                 term="tmux-256color", share=None, modem_fd=None):
+                 term="tmux-256color", share=None, modem_fd=None, env=None):
+        """env: more environment variables for the program (CUPS_SERVER)."""
         require_tools()
         self.shared = share is not None
         self.own_modem = share is None or modem_fd is not None
@@ -117,9 +118,10 @@ class Station:
         self.speed = speed
         self.exit_file = os.path.join(self.dir, f"{name}.exit")
         words = " ".join(f"'{a}'" for a in args)
+        extra = "".join(f"{k}='{v}' " for k, v in (env or {}).items())
         redirect = f"{modem_fd}<>'{self.modem.path}' " if modem_fd else ""
         command = (
-            f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} "
+            f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} {extra}"
             f"faketime -f '@{start} x{speed}' ./zulpager {words} {redirect}; "
             f"echo $? > '{self.exit_file}.new'; mv '{self.exit_file}.new' '{self.exit_file}'; "
             f"printf '%s' '{PROMPT}'; sleep 600"
