@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/posix/printer_posix.h"
 #include "platform/serial.h"
@@ -44,29 +45,6 @@ bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
 constexpr const char* kInLastOnly = "ONLY IN THE LAST";
 constexpr const char* kNowhere = "NOBODY HAS THIS";
 
-class NullDisplay : public zp::Display {
- public:
-  void present(const zp::Cells&, const zp::CursorState&) override {}
-  int adapter_class() const override { return 3; }
-};
-
-class Silent : public zp::Speaker {
- public:
-  void beep(int, int) override {}
-};
-
-// A clock whose pauses pass at once.
-class NoWaitClock : public zp::Clock {
- public:
-  zp::DateTime now() override { return {2026, 12, 22, 10, 0, 0, 0}; }
-  std::int64_t steady_ms() override { return us_ / 1000; }
-  void sleep_us(std::int64_t us) override { us_ += us; }
-  bool set(const zp::DateTime&) override { return false; }
-
- private:
-  std::int64_t us_ = 0;
-};
-
 class TypedKeys : public zp::KeySource {
  public:
   void type(const std::string& text) {
@@ -85,16 +63,6 @@ class TypedKeys : public zp::KeySource {
 
  private:
   std::deque<int> keys_;
-};
-
-class NoPorts : public zp::SerialPorts {
- public:
-  bool open(int, int, int) override { return false; }
-  bool init(int, int, char, int, int) override { return false; }
-  int send(int, std::string_view b) override { return static_cast<int>(b.size()); }
-  void flush(int) override {}
-  void close(int) override {}
-  std::optional<zp::ModemLines> modem_lines(int) override { return std::nullopt; }
 };
 
 std::string random_name(std::mt19937& rng) {
@@ -152,33 +120,44 @@ const Fixture& fixture(long n) {
   return made.emplace(n, f).first->second;
 }
 
+// A station on the fixture's directory with the pager table open, its
+// keyboard given, its clock passing every pause at once.
+struct BenchStation {
+  BenchStation(const Fixture& f, zp::KeySource& keys)
+      : dir(f.dir), rt(con, keys, clock, speaker), ctx(rt, ports, printer, zp::DeviceMap(), dir) {
+    zp::fix_run_time_settings(rt);
+    open = zp::open_pager_table(ctx) == zp::PagerOpen::Ready;
+  }
+  ~BenchStation() { ctx.close_tables(); }
+  std::string dir;
+  zp::bench::NullDisplay display;
+  zp::bench::Silent speaker;
+  zp::bench::NoWaitClock clock;
+  zp::Console con{display};
+  zp::Runtime rt;
+  zp::bench::NoPorts ports;
+  zp::PosixPrinter printer;
+  zp::Context ctx;
+  bool open = false;
+};
+
 // Locate run again and again from the first record, on one open table.
 void measure_locate(benchmark::State& state, const char* text) {
-  const Fixture& f = fixture(state.range(0));
-  NullDisplay display;
-  Silent speaker;
-  NoWaitClock clock;
   TypedKeys keys;
-  zp::Console con(display);
-  zp::Runtime rt(con, keys, clock, speaker);
-  zp::fix_run_time_settings(rt);
-  NoPorts ports;
-  zp::PosixPrinter printer;
-  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), f.dir);
-  if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
+  BenchStation s(fixture(state.range(0)), keys);
+  if (!s.open) {
     state.SkipWithError("the pager table did not open");
     return;
   }
-  zp::WorkArea& area = ctx.areas.current();
+  zp::WorkArea& area = s.ctx.areas.current();
   for (auto _ : state) {
     state.PauseTiming();
     area.go_top();
     keys.type(text);
     state.ResumeTiming();
-    zp::locate_record(ctx);
+    zp::locate_record(s.ctx);
     benchmark::DoNotOptimize(area.recno());
   }
-  ctx.close_tables();
 }
 
 void grep_count(benchmark::State& state, const char* text) {
@@ -217,23 +196,13 @@ class AlwaysForward : public zp::KeySource {
 };
 
 void BM_BrowseForwardPass(benchmark::State& state) {
-  const Fixture& f = fixture(state.range(0));
-  NullDisplay display;
-  Silent speaker;
-  NoWaitClock clock;
   AlwaysForward keys;
-  zp::Console con(display);
-  zp::Runtime rt(con, keys, clock, speaker);
-  zp::fix_run_time_settings(rt);
-  NoPorts ports;
-  zp::PosixPrinter printer;
-  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), f.dir);
-  if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
+  BenchStation s(fixture(state.range(0)), keys);
+  if (!s.open) {
     state.SkipWithError("the pager table did not open");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(zp::browse_pass(ctx));
-  ctx.close_tables();
+  for (auto _ : state) benchmark::DoNotOptimize(zp::browse_pass(s.ctx));
 }
 
 void BM_BrowseForwardStepBaseline(benchmark::State& state) {

@@ -1,6 +1,7 @@
-// What the benchmarks of waiting screens share: a display, speaker and
-// serial ports that do nothing, a keyboard that stays idle for a span and
-// then gives one key, and the process's processor time.
+// What the benchmarks of screens share: a display, speaker and serial ports
+// that do nothing, a clock on which pauses pass at once, a keyboard that
+// stays idle for a span and then gives one key, and the process's processor
+// time.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +33,18 @@ class NullDisplay : public Display {
 class Silent : public Speaker {
  public:
   void beep(int, int) override {}
+};
+
+// A clock whose pauses pass at once, standing at 12/22/2026 10:00.
+class NoWaitClock : public Clock {
+ public:
+  DateTime now() override { return {2026, 12, 22, 10, 0, 0, 0}; }
+  std::int64_t steady_ms() override { return us_ / 1000; }
+  void sleep_us(std::int64_t us) override { us_ += us; }
+  bool set(const DateTime&) override { return false; }
+
+ private:
+  std::int64_t us_ = 0;
 };
 
 // No port opens (every attempt is counted), so nothing is ever sent.

@@ -1,5 +1,5 @@
-"""Steps of the end-to-end tests that drive the browse screen: from the
-start to the main menu, into Pagers Database, and through the forms of an
+"""Steps of the end-to-end tests: from the start to the main menu, and for
+the browse screen into Pagers Database and through the forms of an
 edit that follow the pager number (the delay menu, the entry form and the
 address screen)."""
 

@@ -10,6 +10,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import harness  # noqa: E402
 from harness import Station  # noqa: E402
+from browse_steps import to_menu  # noqa: E402
 
 INIT = {"INIT.DAT": harness.mem_file({"MOPORT": 1})}
 
@@ -35,16 +36,6 @@ def read_mem(data):
         else:
             raise AssertionError(f"unknown type {kind:#x} of {name}")
     return out
-
-
-def to_menu(st):
-    st.wait_text("Start Program", timeout=30)
-    st.keys("Enter")
-    st.wait_text("FAILS to respond.", timeout=30)
-    st.keys("x")
-    st.wait_text("SYSTEM DATE & TIME CHECK", timeout=30)
-    st.keys("y")
-    st.wait_row(9, " Activate Service ", col=31)
 
 
 MENU_MESSAGES = ["Scan entries and dial Pagers as required",
