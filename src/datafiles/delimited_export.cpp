@@ -20,18 +20,8 @@ namespace zp {
 
 namespace {
 
-constexpr int kNameColumn = 29;  // right after "Text file to create:        "
-
 std::string ask_base_name(Context& ctx) {
-  Console& con = ctx.rt.con;
-  con.say(6, 1, "File extension will be .DLM");
-  con.say(5, 1, "Text file to create:        ");
-  Value base = Value::text(std::string(8, ' '));
-  Form form(ctx.rt);
-  form.add(field_on(5, kNameColumn, "FILENAME", base, "!!!!!!!!",
-                    [](const Value& v) { return plain_file_name(v.str(), false); }));
-  form.read();
-  return rtrim(base.str());
+  return ask_plain_name(ctx, "Text file to create:        ", "File extension will be .DLM", 8, false);
 }
 
 struct Written {

@@ -23,18 +23,9 @@ namespace zp {
 
 namespace {
 
-constexpr int kNameColumn = 39;  // right after "Enter name of the SOURCE ASCII file  :"
-
 std::string ask_file_name(Context& ctx) {
-  Console& con = ctx.rt.con;
-  con.say(6, 1, "Please provide file extension");
-  con.say(5, 1, "Enter name of the SOURCE ASCII file  :");
-  Value name = Value::text(std::string(12, ' '));
-  Form form(ctx.rt);
-  form.add(field_on(5, kNameColumn, "FILENAME", name, "!!!!!!!!!!!!",
-                    [](const Value& v) { return plain_file_name(v.str(), true); }));
-  form.read();
-  return rtrim(name.str());
+  return ask_plain_name(ctx, "Enter name of the SOURCE ASCII file  :", "Please provide file extension",
+                        12, true);
 }
 
 // The whole text of the file; nothing when the operator gave up on it

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "runtime/values/value.h"
+#include "runtime/widgets/form.h"
 
 namespace zp {
 
@@ -37,6 +38,20 @@ std::optional<std::string> station_file(const Context& ctx, std::string_view nam
     return resolve(*root, std::string(name.substr(2)));
   }
   return resolve(ctx.dir, std::string(name));
+}
+
+std::string ask_plain_name(Context& ctx, const std::string& prompt, const std::string& hint,
+                           std::size_t width, bool dot) {
+  Console& con = ctx.rt.con;
+  con.say(6, 1, hint);
+  con.say(5, 1, prompt);
+  Value name = Value::text(std::string(width, ' '));
+  Form form(ctx.rt);
+  form.add(field_on(5, 1 + static_cast<int>(prompt.size()), "FILENAME", name,
+                    std::string(width, '!'),
+                    [dot](const Value& v) { return plain_file_name(v.str(), dot); }));
+  form.read();
+  return rtrim(name.str());
 }
 
 }  // namespace zp

@@ -21,4 +21,11 @@ bool plain_file_name(std::string_view typed, bool dot);
 // ready.
 std::optional<std::string> station_file(const Context& ctx, std::string_view name);
 
+// Asks for a plain name on row 5 after the prompt, with the hint on row 6:
+// an upper-cased field of `width` characters that keeps the cursor until
+// the name is plain (with a "." when `dot`). The name without trailing
+// blanks.
+std::string ask_plain_name(Context& ctx, const std::string& prompt, const std::string& hint,
+                           std::size_t width, bool dot);
+
 }  // namespace zp
