@@ -11,6 +11,7 @@ attributes of every cell when asked); every wait polls the screen with a
 bound.
 """
 
+import glob
 import itertools
 import os
 import pty
@@ -28,11 +29,23 @@ STATION_DIR = os.environ.get("ZUL_STATION_DIR", os.path.join(BUILD_DIR, "station
 PROMPT = "$ "  # what the pane shows after the program, as a shell's prompt
 
 
+def faketime_library():
+    """libfaketime of the faketime package. The program is started with it
+    preloaded rather than through the faketime wrapper: the wrapper keeps a
+    semaphore and shared memory named after its process id, which a killed
+    test server leaves behind, and a later wrapper that gets the same id then
+    refuses to start ("sem_open: File exists")."""
+    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
+                   glob.glob("/usr/lib/faketime/libfaketime.so.1"))
+    return found[0] if found else None
+
+
 def require_tools():
     """Exits with a clear reason when a tool the harness needs is missing."""
-    for tool in ("tmux", "faketime"):
-        if shutil.which(tool) is None:
-            raise SystemExit(f"end-to-end test needs {tool}, which is not installed")
+    if shutil.which("tmux") is None:
+        raise SystemExit("end-to-end test needs tmux, which is not installed")
+    if faketime_library() is None:
+        raise SystemExit("end-to-end test needs libfaketime (package faketime), which is not installed")
     if not os.path.exists(os.path.join(STATION_DIR, "zulpager")):
         raise SystemExit(f"no built station in {STATION_DIR}")
 
@@ -122,7 +135,8 @@ class Station:
         redirect = f"{modem_fd}<>'{self.modem.path}' " if modem_fd else ""
         command = (
             f"cd '{self.dir}' && env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM={term} {extra}"
-            f"faketime -f '@{start} x{speed}' ./zulpager {words} {redirect}; "
+            f"LD_PRELOAD='{faketime_library()}' FAKETIME='@{start} x{speed}' "
+            f"./zulpager {words} {redirect}; "
             f"echo $? > '{self.exit_file}.new'; mv '{self.exit_file}.new' '{self.exit_file}'; "
             f"printf '%s' '{PROMPT}'; sleep 600"
         )
