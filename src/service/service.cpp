@@ -172,34 +172,12 @@ bool member(WorkArea& area, int group) {
   return area.get(numbered("PAGE_TAG", group)).num() == 1;
 }
 
-// The 18 group checks of the current record.
-void group_checks(Run& r) {
-  Context& ctx = r.ctx;
-  Console& con = ctx.rt.con;
-  ModemSettings& mo = ctx.st.mo;
-  con.set_colour("B+/R");
-  con.say(13, 1, field_text(r.area, "NAME"));
-  con.set_colour("W+/R");
-  for (int n = 1; n <= kTagGroups; ++n) {
-    const std::size_t i = static_cast<std::size_t>(n - 1);
-    con.say(8, 17, std::string(8, ' '));
-    con.say(8, 17, num_text(mo.MOTAGS[i]));
-    con.say(14, 17, mo.MOTAGNAM[i]);
-    con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
-    pace(ctx);
-    if (member(r.area, n) && r.claims.claim(ctx, n - 1)) {
-      ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
-      BATCHDIAL(ctx, pager_line(ctx));
-      r.paged[i] = true;
-    }
-  }
-}
-
 // False when the table fails.
 bool group_pass(Run& r) {
   Context& ctx = r.ctx;
+  Console& con = ctx.rt.con;
   ModemSettings& mo = ctx.st.mo;
-  ctx.rt.con.say(24, 0, "Groups" + std::string(23, ' '));
+  con.say(24, 0, "Groups" + std::string(23, ' '));
   if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
   r.claims.reset();
   if (!stepped(r, r.area.go_top())) return false;
@@ -207,7 +185,22 @@ bool group_pass(Run& r) {
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
     walk.pause();
-    group_checks(r);
+    con.set_colour("B+/R");
+    con.say(13, 1, field_text(r.area, "NAME"));
+    con.set_colour("W+/R");
+    for (int n = 1; n <= kTagGroups; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      con.say(8, 17, std::string(8, ' '));
+      con.say(8, 17, num_text(mo.MOTAGS[i]));
+      con.say(14, 17, mo.MOTAGNAM[i]);
+      con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
+      pace(ctx);
+      if (member(r.area, n) && r.claims.claim(ctx, n - 1)) {
+        ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
+        BATCHDIAL(ctx, pager_line(ctx));
+        r.paged[i] = true;
+      }
+    }
     if (!stepped(r, r.area.skip(1))) return false;
   }
   // The claims wrote the statuses into the file already; memory follows.
@@ -261,30 +254,28 @@ bool AUTOPAGES(Context& ctx) {
   auto now_due = [&](WorkArea& a, int n) {
     return entry_due(entry_fields(a, n), rt.today(), rt.time_text().substr(0, 5));
   };
-  {
-    // Records with nothing due go in batches; a page waits for a key, calls
-    // and sets the screen, so the walk lets go before it.
-    BatchedWalk walk(area);
-    while (!area.eof()) {
-      for (int n = 1; n <= kEntries; ++n) {
-        if (!now_due(area, n)) continue;
-        walk.pause();
-        EntryPage page;
-        page.entry = n;
-        page.due = [&](WorkArea& a) { return now_due(a, n); };
-        page.before_lock = [&] {
-          const EntryFields e = entry_fields(area, n);
-          con.say(24, 0, "Ready to dial: " + field_text(area, "NAME") + std::string(5, ' '));
-          con.qout(rt.date_text(e.date) + " " + rt.today_text());
-          con.qout(e.time + " " + rt.time_text().substr(0, 5));
-          con.qout("Press any key to continue...");
-          rt.wait_key("WAIT");
-        };
-        page_entry(ctx, page);
-        C_SETMODE(rt, kColourTextMode);
-      }
-      if (!area.skip(1).ok()) break;
+  // Records with nothing due go in batches; a page waits for a key, calls
+  // and sets the screen, so the walk lets go before it.
+  BatchedWalk walk(area);
+  while (!area.eof()) {
+    for (int n = 1; n <= kEntries; ++n) {
+      if (!now_due(area, n)) continue;
+      walk.pause();
+      EntryPage page;
+      page.entry = n;
+      page.due = [&](WorkArea& a) { return now_due(a, n); };
+      page.before_lock = [&] {
+        const EntryFields e = entry_fields(area, n);
+        con.say(24, 0, "Ready to dial: " + field_text(area, "NAME") + std::string(5, ' '));
+        con.qout(rt.date_text(e.date) + " " + rt.today_text());
+        con.qout(e.time + " " + rt.time_text().substr(0, 5));
+        con.qout("Press any key to continue...");
+        rt.wait_key("WAIT");
+      };
+      page_entry(ctx, page);
+      C_SETMODE(rt, kColourTextMode);
     }
+    if (!area.skip(1).ok()) break;
   }
   const DbStatus back = was_at_end ? area.go_bottom() : area.go_to(remembered);
   if (back.ok() && was_at_end) area.skip(1);
