@@ -73,7 +73,9 @@ TEST_P(ReportWalks, NoIndexLockOverAPrintAndAPersonAddedMeanwhileIsPrinted) {
   test::IndexProbe probe(*this, table(), index());
   // While ADAMS is being printed another station adds ADAMSKI after him.
   probe.change_when([&] { return !printed().empty() && name() == "ADAMS"; },
-                    [](WorkArea& a) { ASSERT_TRUE(a.append_record({{"NAME", Value::text("ADAMSKI")}}).ok()); });
+                    [](WorkArea& a) {
+                      ASSERT_TRUE(a.append_record({{"NAME", Value::text("ADAMSKI")}}).ok());
+                    });
   GetParam().run(*this);
   EXPECT_TRUE(probe.changed());
   EXPECT_GT(probe.looks, 0);
