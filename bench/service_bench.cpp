@@ -5,7 +5,9 @@
 //  - drawn by the terminal renderer on a pseudo-terminal, against the same
 //    pass drawn into the cell buffer alone (counter terminal_over_buffer,
 //    goal: within 1.5),
-//  - beside an indexed walk of the table (walk_ms),
+//  - beside an indexed walk of the table, step by step (walk_ms) and in
+//    batches under one read lock (batched_walk_ms); the pass looks at a key
+//    after every record, so its own batches are one step each,
 //  - the bytes written to the terminal per second of real time
 //    (terminal_bytes_per_s, goal: under 50 KB).
 // Arguments: the number of records (100,000 and 1,000,000; ZUL_BENCH_SMALL=1
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/devices.h"
@@ -141,11 +144,15 @@ double one_pass(const std::string& dir, zp::Display* screen) {
   return real_ms() - start;
 }
 
-double indexed_walk(const std::string& dir) {
+// The walk step by step, each step under a read lock of its own, or in
+// batches under one lock (what a pass gets between its waits).
+double indexed_walk(const std::string& dir, bool batched) {
   zp::WorkArea a;
   a.use(dir + "/" + zp::kPagerTable, zp::OpenMode::Shared);
   a.set_index({dir + "/" + zp::kPagerIndex});
   const double start = real_ms();
+  std::optional<zp::BatchedWalk> walk;
+  if (batched) walk.emplace(a);
   std::uint64_t names = 0;
   for (a.go_top(); !a.eof(); a.skip()) names += a.get("NAME").str().size();
   benchmark::DoNotOptimize(names);
@@ -179,7 +186,8 @@ void BM_ServicePass(benchmark::State& state) {
     state.counters["terminal_ms"] = drawn;
     state.counters["buffer_ms"] = buffer;
     state.counters["terminal_over_buffer"] = buffer > 0 ? drawn / buffer : 0;
-    state.counters["walk_ms"] = indexed_walk(dir);
+    state.counters["walk_ms"] = indexed_walk(dir, false);
+    state.counters["batched_walk_ms"] = indexed_walk(dir, true);
     state.counters["terminal_bytes_per_s"] = drawn > 0 ? bytes * 1000.0 / drawn : 0;
   }
   state.SetLabel(std::to_string(n) + " records");

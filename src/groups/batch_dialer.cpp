@@ -13,6 +13,7 @@
 #include "groups/group_menu.h"
 #include "groups/groups.h"
 #include "modem/pager_call.h"
+#include "runtime/xbase/work_area.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "ui/ask.h"
@@ -61,7 +62,11 @@ void dial_group(Context& ctx, int group) {
   const std::string number = ctx.st.mo.MOTAG[static_cast<std::size_t>(group - 1)];
   const std::string member_field = numbered("PAGE_TAG", group);
   if (!stepped(ctx, area.go_top())) return;
+  // Every record is followed by a key look (and a member by a call): each
+  // batch of the walk is one record's step, let go before them.
+  BatchedWalk walk(area);
   while (!area.eof()) {
+    walk.pause();
     if (area.get(member_field).num() == 1) {
       ctx.rt.con.say(3, 1, "Group..:" + group_name(ctx, group));
       ctx.st.NUMBERT = Value::text(number);

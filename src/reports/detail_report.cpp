@@ -126,13 +126,11 @@ bool DETAILREP(Context& ctx) {
 
   bool printed_one = false;
   DbStatus s = area.go_to(first);
-  while (s.ok() && !area.eof() && ctx.print.failure().empty()) {
-    if (in_range(area)) {
+  if (s.ok())
+    s = print_names_in_range(ctx, range, [&] {
       print_block(ctx, !printed_one);
       printed_one = true;
-    }
-    s = area.skip(1);
-  }
+    });
   ctx.print.eject();
   const bool printed = finish_print_job(ctx);
   store_failed(ctx, s);

@@ -64,12 +64,9 @@ bool LABELS(Context& ctx, int language) {
   con.clear_region(16, 0, kRows - 1, kCols - 1);
   if (copies > 0) {
     const bool dark = ctx.st.PRNQUALITY != kDraft;
-    DbStatus s = DbStatus::success();
-    while (s.ok() && !area.eof() && ctx.print.failure().empty()) {
-      if (range.contains(area.get("NAME").str()))
-        for (int c = 0; c < copies; ++c) print_label(ctx, dark);
-      s = area.skip(1);
-    }
+    const DbStatus s = print_names_in_range(ctx, range, [&] {
+      for (int c = 0; c < copies; ++c) print_label(ctx, dark);
+    });
     finish_print_job(ctx);
     store_failed(ctx, s);
   }

@@ -13,6 +13,7 @@
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
 #include "runtime/values/value.h"
+#include "runtime/xbase/work_area.h"
 #include "service/due.h"
 #include "service/entry_page.h"
 #include "service/group_claim.h"
@@ -147,7 +148,11 @@ void wake_up_check(Run& r, const std::string& check) {
 bool records_pass(Run& r) {
   Runtime& rt = r.ctx.rt;
   Console& con = rt.con;
+  // Every record's checks look at a key and pace, so each batch of the walk
+  // is one record's step, let go before the checks.
+  BatchedWalk walk(r.area);
   while (!r.area.eof()) {
+    walk.pause();
     con.cursor_on(false);
     con.clear();
     con.say(3, 1, "Current Date  :");
@@ -176,7 +181,10 @@ bool group_pass(Run& r) {
   if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
   r.claims.reset();
   if (!stepped(r, r.area.go_top())) return false;
+  // Every record's group checks pace: each batch is one record's step.
+  BatchedWalk walk(r.area);
   while (!r.area.eof()) {
+    walk.pause();
     con.set_colour("B+/R");
     con.say(13, 1, field_text(r.area, "NAME"));
     con.set_colour("W+/R");
@@ -246,9 +254,13 @@ bool AUTOPAGES(Context& ctx) {
   auto now_due = [&](WorkArea& a, int n) {
     return entry_due(entry_fields(a, n), rt.today(), rt.time_text().substr(0, 5));
   };
+  // Records with nothing due go in batches; a page waits for a key, calls
+  // and sets the screen, so the walk lets go before it.
+  BatchedWalk walk(area);
   while (!area.eof()) {
     for (int n = 1; n <= kEntries; ++n) {
       if (!now_due(area, n)) continue;
+      walk.pause();
       EntryPage page;
       page.entry = n;
       page.due = [&](WorkArea& a) { return now_due(a, n); };

@@ -1,11 +1,13 @@
 // The batch dialer: marking groups, the confirmation, the passes group by
 // group in number order over the table in name order, Esc ending one
 // group's pass only, deleted records and blank group numbers never dialed,
-// and the record pointer afterwards.
+// the record pointer afterwards, and no index lock held over a call or a
+// key look.
 #include <gtest/gtest.h>
 
 #include "groups/groups_fixture.h"
 #include "groups/groups_links.h"
+#include "support/index_probe.h"
 
 namespace zp {
 namespace {
@@ -138,6 +140,30 @@ TEST_F(BatchDialerTest, LongGroupNumberIsCutAt39BeforeTheHash) {
   f.keys.push({kDown, kEnter, kEsc, kEnter});
   batch_dialer(ctx);
   EXPECT_EQ(dialed(), std::vector<std::string>{"ATDT5551000,,       1234567890123456789#\r\r"});
+}
+
+TEST_F(BatchDialerTest, NoIndexLockOverACallOrAKeyLookAndAMemberAddedMeanwhileIsCalled) {
+  std::vector<test::Person> people = {{"ADAMS", "5551000", {2}}, {"CLARK", "5553000", {2}}};
+  for (int i = 0; i < 300; ++i) people.push_back({"MILLER " + std::to_string(100 + i), "5559999", {}});
+  make_people(people);
+  go("ADAMS");
+  test::IndexProbe probe(*this, table(), index());
+  // While ADAMS is being called another station adds BAKER to group 2.
+  probe.change_when([&] { return !serial.sends().empty() && name() == "ADAMS"; }, [](WorkArea& a) {
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("BAKER")},
+                                 {"BEEP_PHONE", Value::text("5552000")},
+                                 {"PDELAY", Value::text(",,")},
+                                 {"PAGE_TAG2", Value::number(1)}}).ok());
+  });
+  for (int k : to_group(1, 2)) f.keys.push(k);
+  f.keys.push({kEsc, kEnter});
+  EXPECT_TRUE(batch_dialer(ctx));
+  EXPECT_TRUE(probe.changed());
+  EXPECT_GT(probe.looks, 300) << "a key look after every record";
+  EXPECT_EQ(probe.refused, 0) << "an index lock was held over a call or a key look";
+  const std::vector<std::string> expected = {call("5551000", "222"), call("5552000", "222"),
+                                             call("5553000", "222")};
+  EXPECT_EQ(dialed(), expected);
 }
 
 }  // namespace

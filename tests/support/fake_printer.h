@@ -3,6 +3,7 @@
 // test gives; a write can be made to fail.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class FakePrinter : public Printer {
     return {status, reason};
   }
   bool write(std::string_view b, std::string& error) override {
+    if (on_write) on_write();
     if (!write_error.empty()) {
       error = write_error;
       return false;
@@ -52,6 +54,7 @@ class FakePrinter : public Printer {
   std::vector<std::string> jobs;   // the ended jobs
   std::vector<PrintTarget> destinations;
   int readiness_checks = 0;
+  std::function<void()> on_write;  // called at every write, before it
 
  private:
   PrintTarget target_;

@@ -2,6 +2,7 @@
 // was sent at, and every open, set-up, flush and close.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -36,6 +37,7 @@ class FakeSerial : public SerialPorts {
     return open_[port] && !fail_init;
   }
   int send(int port, std::string_view bytes) override {
+    if (on_send) on_send();
     log("send", port, std::string(bytes));
     if (!open_[port]) return static_cast<int>(bytes.size());
     sent[port] += bytes;
@@ -71,6 +73,7 @@ class FakeSerial : public SerialPorts {
   std::vector<Event> events;
   bool fail_init = false;
   int unsent_per_send = 0;
+  std::function<void()> on_send;  // called at every send, before it
   struct Line {
     int baud = 0;
     char parity = 0;

@@ -79,6 +79,7 @@ bool ScriptedKeys::arrive(int timeout_ms, bool keep_all) {
 }
 
 int ScriptedKeys::read_key(int timeout_ms) {
+  if (on_look) on_look();
   if (held_.empty() && !arrive(timeout_ms, true)) return 0;
   const int k = held_.front();
   held_.pop_front();
@@ -86,6 +87,7 @@ int ScriptedKeys::read_key(int timeout_ms) {
 }
 
 int ScriptedKeys::poll_key() {
+  if (on_look) on_look();
   hold_one();
   if (held_.empty() && !arrive(0, false)) return 0;
   const int k = held_.front();
@@ -94,6 +96,7 @@ int ScriptedKeys::poll_key() {
 }
 
 void ScriptedKeys::hold_one() {
+  if (on_look) on_look();
   if (held_.size() > 1) held_.resize(1);
 }
 

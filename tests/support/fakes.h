@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ class VirtualClock : public Clock {
   explicit VirtualClock(DateTime start = {2026, 12, 22, 10, 0, 0, 0});
   DateTime now() override;
   std::int64_t steady_ms() override { return us_ / 1000; }
-  void sleep_us(std::int64_t us) override { advance_us(us); }
+  void sleep_us(std::int64_t us) override {
+    if (on_sleep) on_sleep();
+    advance_us(us);
+  }
   bool set(const DateTime& when) override;
 
   void advance_us(std::int64_t us) { us_ += us; }
@@ -34,6 +38,7 @@ class VirtualClock : public Clock {
   // When false, set() refuses like a system without the right to set the clock.
   bool allow_set = true;
   std::vector<DateTime> sets;  // every accepted set, in order
+  std::function<void()> on_sleep;  // called as the program sleeps (a pause, a pacing step)
 
  private:
   std::int64_t base_epoch_us_;  // local time of the start, as microseconds
@@ -81,6 +86,7 @@ class ScriptedKeys : public KeySource {
   // Number of reads that found no key, and of keyboard clears.
   int empty_polls = 0;
   int clears = 0;
+  std::function<void()> on_look;  // called at every key wait, poll and hold
 
  private:
   struct Scripted {

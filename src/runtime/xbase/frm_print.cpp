@@ -32,6 +32,26 @@ DbStatus field_of(const WorkArea& area, const std::string& expression, int& inde
                         "The report form's expression \"" + expression + "\" is not a field of the table");
 }
 
+// The output of a report that walks its records in batches: the walk lets
+// go of its lock before every line and eject, which may go to a slow device
+// or to the screen.
+class WalkOutput : public ReportOutput {
+ public:
+  WalkOutput(BatchedWalk& walk, ReportOutput& out) : walk_(walk), out_(out) {}
+  void line(std::string_view text) override {
+    walk_.pause();
+    out_.line(text);
+  }
+  void eject() override {
+    walk_.pause();
+    out_.eject();
+  }
+
+ private:
+  BatchedWalk& walk_;
+  ReportOutput& out_;
+};
+
 class PagePrinter {
  public:
   PagePrinter(const ReportForm& form, std::string date, std::vector<bool> numeric, ReportOutput& out)
@@ -284,12 +304,14 @@ DbStatus print_report_form(WorkArea& area, const ReportForm& form, const std::st
     ZP_TRY(field_of(area, c.content, index));
     numeric.push_back(area.fields()[static_cast<std::size_t>(index)].type == 'N');
   }
-  PagePrinter pages(form, date, numeric, out);
+  BatchedWalk walk(area);
+  WalkOutput walk_out(walk, out);
+  PagePrinter pages(form, date, numeric, walk_out);
   FormRun run(area, form, century, pages);
   ZP_TRY(run.prepare());
-  if (!(form.options & kFrmNoEjectBefore)) out.eject();
+  if (!(form.options & kFrmNoEjectBefore)) walk_out.eject();
   ZP_TRY(run.run());
-  if (form.options & kFrmEjectAfter) out.eject();
+  if (form.options & kFrmEjectAfter) walk_out.eject();
   return DbStatus::success();
 }
 

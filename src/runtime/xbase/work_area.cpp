@@ -418,8 +418,11 @@ DbStatus WorkArea::enter_step(bool& local_hold) {
   return DbStatus::success();
 }
 
-void WorkArea::leave_step(bool local_hold) {
+// A failed step lets go of the batch's lock too: its caller shows the
+// failure, which waits.
+void WorkArea::leave_step(bool local_hold, const DbStatus& s) {
   if (local_hold && !indexes_.empty()) indexes_[0]->release();
+  if (!s.ok()) pause_batch();
 }
 
 void WorkArea::begin_batch() { ++batch_depth_; }
@@ -449,7 +452,7 @@ DbStatus WorkArea::step(bool forward, bool& got) {
   saved_cursor_ = cursor_;
   DbStatus s = forward ? ix.next(cursor_) : ix.prev(cursor_);
   if (s.ok()) s = index_settle(forward, got);
-  leave_step(local);
+  leave_step(local, s);
   ZP_TRY(s);
   if (!got) cursor_ = saved_cursor_;
   return DbStatus::success();
@@ -481,7 +484,7 @@ DbStatus WorkArea::go_end(bool top) {
     ZP_TRY(enter_step(local));
     DbStatus s = top ? indexes_[0]->first(cursor_) : indexes_[0]->last(cursor_);
     if (s.ok()) s = index_settle(top, got);
-    leave_step(local);
+    leave_step(local, s);
     ZP_TRY(s);
   } else {
     ZP_TRY(natural_seek(top ? 1 : reccount(), top, got));
@@ -619,7 +622,7 @@ DbStatus WorkArea::seek(std::string_view key, bool soft) {
   bool got = false;
   DbStatus s = ix.seek(cursor_, want);
   if (s.ok()) s = index_settle(true, got);
-  leave_step(local);
+  leave_step(local, s);
   ZP_TRY(s);
   bof_ = false;
   found_ = got && cursor_.key.compare(0, want.size(), want) == 0;

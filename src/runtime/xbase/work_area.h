@@ -25,7 +25,8 @@
 // keeps the read lock over a batch of steps: at most kBatchSteps steps or
 // kBatchMs, and the walker lets go (pause) before anything that waits or
 // shows: a pause, a key poll, a tone, a call, a screen refresh, a device
-// write. Another station's change is seen at the next batch.
+// write. A step that fails lets go too, since its caller shows the failure.
+// Another station's change is seen at the next batch.
 //
 // Network-error flag: set by an open refused for sharing and by an append
 // whose append lock (or an index's update lock) could not be had; cleared
@@ -189,7 +190,7 @@ class WorkArea {
   std::string key_of(const std::string& image, const NtxIndex& ix) const;
   const FieldInfo& key_field(std::size_t index) const;
   DbStatus enter_step(bool& local_hold);
-  void leave_step(bool local_hold);
+  void leave_step(bool local_hold, const DbStatus& s);
   DbStatus write_with_keys(std::uint32_t r, const std::string& image, const std::string& before);
 
   Clock* clock_;

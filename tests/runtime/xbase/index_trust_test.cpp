@@ -2,7 +2,7 @@
 // open check refuses one whose entries differ in number from the records or
 // name records past the end, and a move in index order refuses a record
 // that does not hold its entry's key. Batched walks hold the read lock over
-// several steps and let go of it when told.
+// several steps and let go of it when told, and when a step fails.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -175,6 +175,27 @@ TEST(BatchedWalk, ABatchEndsAfterItsStepsOrItsTime) {
   ASSERT_TRUE(walker->skip(WorkArea::kBatchSteps + 5).ok());
   EXPECT_FALSE(walker->eof());
   EXPECT_TRUE(writer_can_append());
+}
+
+TEST(BatchedWalk, AFailedStepLetsGoOfTheBatch) {
+  Indexed s(6);
+  {
+    WorkArea a(&s.clock, &s.settings);
+    ASSERT_TRUE(a.use(s.table, OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.go_to(3).ok());
+    ASSERT_TRUE(a.put("NAME", Value::text("P1001")).ok());  // the index keeps P1002
+    ASSERT_TRUE(a.commit().ok());
+  }
+  auto walker = s.station(true);
+  auto other = s.station(true);
+  BatchedWalk batch(*walker);
+  ASSERT_TRUE(walker->go_top().ok());
+  DbStatus st = walker->skip(1);
+  if (st.ok()) st = walker->skip(1);
+  ASSERT_EQ(st.code, DbCode::Damaged) << st.message;
+  // The walker shows the failure next, a wait: the lock is not held over it.
+  ASSERT_TRUE(other->controlling()->hold(true).ok());
+  other->controlling()->release();
 }
 
 }  // namespace
