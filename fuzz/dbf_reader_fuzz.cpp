@@ -2,7 +2,8 @@
 // program does it. First shared and read-only with damage allowed (every
 // record read and every field decoded, forwards and back), then exclusive
 // and writable with deleted records hidden, where closing corrects a header
-// count that is too low.
+// count that is too low; a table that opens that way also takes an append,
+// a change and a delete, and is packed and walked again.
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,24 @@ void walk(WorkArea& area) {
   area.locate_text("A");
 }
 
+// A value of the field's type (a field of another type gets text).
+Value value_for(const FieldInfo& f) {
+  switch (f.type) {
+    case 'N': return Value::number(-12.5, 1);
+    case 'D': return Value::date(Date::from_ymd(2026, 12, 25));
+    case 'L': return Value::logical(true);
+    default: return Value::text("changed");
+  }
+}
+
+void change(WorkArea& area) {
+  if (!area.append_blank().ok()) return;
+  for (int i = 0; i < static_cast<int>(area.fields().size()); ++i) area.put(i, value_for(area.fields()[i]));
+  area.go_top();
+  if (!area.eof()) area.delete_record();
+  if (area.pack().ok()) walk(area);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunSettings hide_deleted;
     hide_deleted.deleted = true;
     WorkArea area(nullptr, &hide_deleted);
-    if (area.use(path, OpenMode::Exclusive).ok()) walk(area);
+    if (area.use(path, OpenMode::Exclusive).ok()) {
+      walk(area);
+      change(area);
+    }
   }
   return 0;
 }
