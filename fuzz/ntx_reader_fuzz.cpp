@@ -72,11 +72,29 @@ void change_index(const std::string& path) {
   ix.walk([](std::string_view, std::uint32_t) {});
 }
 
+void change_through_work_area(const std::string& dir, const std::string& path) {
+  const std::string table = dir + "/work.dbf";
+  std::error_code ec;
+  if (!std::filesystem::copy_file(dir + "/" + fuzz::kKeyedTable, table,
+                                  std::filesystem::copy_options::overwrite_existing, ec))
+    fuzz::broken("the keyed table can be copied");
+  WorkArea area;
+  if (!area.use(table, OpenMode::Exclusive).ok()) fuzz::broken("the copy of the keyed table opens");
+  if (!area.set_index({path}).ok() || !area.check_indexes().ok()) return;
+  area.append_record({{"NAME", Value::text("Clark")}});
+  if (area.go_to(5).ok() && area.put("NAME", Value::text("aaa")).ok()) area.commit();
+  if (area.seek("DAVIS").ok() && area.found()) area.delete_record();
+  area.go_top();
+  area.verify_indexes();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& dir = table_dir();
   const std::string path = fuzz::put_file(dir, "input.ntx", data, size);
-  if (drive_work_area(dir + "/" + fuzz::kKeyedTable, path)) change_index(path);
+  if (!drive_work_area(dir + "/" + fuzz::kKeyedTable, path)) return 0;
+  change_index(path);
+  change_through_work_area(dir, path);
   return 0;
 }
