@@ -2,7 +2,9 @@
 // right structure. The index driver opens it, walks it, steps and seeks in
 // it and checks it against the table; the work area attaches it as the
 // program does (open check, then a walk in key order both ways); and an
-// index that passed its checks takes one insert and one removal.
+// index that passed its checks takes one insert and one removal, then the
+// writes of a work area on a copy of the table (an append, a key change, a
+// delete) and the full check of its entries.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
