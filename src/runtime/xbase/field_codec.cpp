@@ -67,6 +67,11 @@ DbStatus encode_field(const FieldInfo& f, const Value& v, char* out) {
     default:
       return DbStatus::fail(DbCode::BadArgument, std::string("field ") + f.name + " cannot be written");
   }
+  // A date or logical field of a table from another writer may have another
+  // width than its value's text: such a field is read, but not written.
+  if (s.size() != w)
+    return DbStatus::fail(DbCode::BadArgument, "field " + f.name + " is " + std::to_string(w) +
+                                                   " wide and cannot be written");
   std::memcpy(out, s.data(), w);
   return DbStatus::success();
 }

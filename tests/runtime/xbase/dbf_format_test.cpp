@@ -112,6 +112,21 @@ TEST(DbfFormat, FieldTextForms) {
   EXPECT_EQ(encode_field({"D", 'D', 8, 0, 0}, Value::number(3), buf.data()).code, DbCode::BadArgument);
 }
 
+TEST(DbfFormat, DateOrLogicalFieldOfAnotherWidthIsNotWritten) {
+  // Another writer's table may hold such fields; the value's text does not
+  // fill them, so nothing is written and the bytes stay as they were.
+  const std::pair<FieldInfo, Value> cases[] = {
+      {{"D", 'D', 20, 0, 0}, Value::date(Date::from_ymd(2026, 12, 25))},
+      {{"D", 'D', 4, 0, 0}, Value::date(Date::from_ymd(2026, 12, 25))},
+      {{"L", 'L', 20, 0, 0}, Value::logical(true)},
+  };
+  for (const auto& [f, v] : cases) {
+    std::string out(static_cast<std::size_t>(f.width), '?');
+    EXPECT_EQ(encode_field(f, v, out.data()).code, DbCode::BadArgument) << f.type << f.width;
+    EXPECT_EQ(out, std::string(static_cast<std::size_t>(f.width), '?'));
+  }
+}
+
 TEST(DbfFormat, FieldsReadAsOtherWritersStoreThem) {
   const FieldInfo n{"N", 'N', 6, 2, 0}, l{"L", 'L', 1, 0, 0}, d{"D", 'D', 8, 0, 0};
   EXPECT_EQ(decode_field(n, "      ").num(), 0);
