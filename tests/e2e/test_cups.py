@@ -15,7 +15,8 @@ import sys
 import tempfile
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "e2e"))
+sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "platform", "print"))
 import harness  # noqa: E402
 from pdf_reading import PAGES, REPORT, crlf, fixed_text, page_text, require_tools  # noqa: E402
 from private_cups import PrivateCups, program  # noqa: E402
