@@ -5,7 +5,8 @@
 // plain `sort` of the same keys; the pack against copying the live records
 // with `dd conv=fsync` and sorting their keys with `sort --parallel=1`. Also
 // appends with the index open, walks in index order (in batches, and step by
-// step as a screen does) and seeks. Each benchmark closes its files before
+// step as a screen does) beside the bare reads of the same records in the
+// same order, and seeks. Each benchmark closes its files before
 // its peak is measured, so the process that measures it can open them.
 //
 // Sizes: ZUL_BENCH_N (one size or a comma list, default 100000) gives the
@@ -17,6 +18,7 @@
 // memory of the benchmark run alone in a process of its own (the binary runs
 // itself again with only that benchmark), and of the baseline's processes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -326,6 +328,46 @@ void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
   tally.finish(f.records, "BM_WalkInIndexOrderStepByStep");
 }
 BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The least a walk in index order by reads must do: one pread of each record,
+// in the index's order, straight at the file, with nothing else around it.
+// The record numbers are read from the index beforehand. Shows how much of
+// the walk is the kernel's lookup and copy of a random record.
+void BM_WalkReadFloor(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  std::vector<std::uint32_t> order;
+  std::uint64_t header = 0, width = 0;
+  {
+    zp::DbfTable t;
+    zp::TableOptions o;
+    o.read_only = true;
+    if (!t.open(f.table, o).ok()) std::abort();
+    header = t.header_length();
+    width = t.record_length();
+    zp::NtxIndex ix;
+    zp::NtxOptions io;
+    io.read_only = true;
+    if (!ix.open(f.index, io).ok()) std::abort();
+    order.reserve(static_cast<std::size_t>(f.records));
+    if (!ix.walk([&](std::string_view, std::uint32_t r) { order.push_back(r); }).ok()) std::abort();
+  }
+  const int fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::vector<char> record(width);
+  for (auto _ : state) {
+    long sum = 0;
+    for (std::uint32_t r : order) {
+      if (::pread(fd, record.data(), width, static_cast<off_t>(header + (r - 1) * width)) !=
+          static_cast<ssize_t>(width))
+        std::abort();
+      sum += record[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ::close(fd);
+  state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_WalkReadFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Seek(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
