@@ -89,6 +89,7 @@ void NtxIndex::close() {
   locks_.detach();
   file_.close();
   cache_.clear();
+  spare_pages_.clear();
   free_next_.clear();
   header_ = NtxHeader{};
   ++generation_;
@@ -197,12 +198,20 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
   if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("page outside the file"));
   NtxPageBytes b{};
   ZP_TRY(file_.read_at(off, b.data(), b.size()));
-  NtxPage p;
-  ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
   // A long walk under one lock keeps the cache bounded. Callers copy or
   // finish with a page before they read the next; a change keeps every page
   // it saw until it is written.
-  if (cache_.size() >= kCachePages && !change_.active) cache_.clear();
+  if (cache_.size() >= kCachePages && !change_.active) {
+    spare_pages_.reserve(cache_.size());
+    for (auto& [at, page] : cache_) spare_pages_.push_back(std::move(page));
+    cache_.clear();
+  }
+  NtxPage p;
+  if (!spare_pages_.empty()) {
+    p = std::move(spare_pages_.back());
+    spare_pages_.pop_back();
+  }
+  ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
   out = &cache_.emplace(off, std::move(p)).first->second;
   return DbStatus::success();
 }

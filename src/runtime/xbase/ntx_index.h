@@ -180,6 +180,9 @@ class NtxIndex {
   NtxGeometry geo_;
   std::uint64_t file_size_ = 0;
   std::unordered_map<std::uint32_t, NtxPage> cache_;
+  // Pages of a cache that a long walk filled and let go, decoded into again
+  // so that their items and keys need no new memory.
+  std::vector<NtxPage> spare_pages_;
   std::uint64_t generation_ = 0;  // bumped whenever the cache is dropped or the tree changes
   DbStatus damage_;
   int hold_depth_ = 0;

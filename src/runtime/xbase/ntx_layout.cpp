@@ -95,21 +95,26 @@ DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint6
   };
   const int n = le::get16(&b[0]);
   if (n > g.max_keys) return damaged("key count above the maximum");
-  // The slot table must be a permutation of the item positions.
-  std::vector<bool> seen(static_cast<std::size_t>(g.max_keys + 1), false);
-  std::vector<int> slots(static_cast<std::size_t>(g.max_keys + 1));
+  // The slot table must be a permutation of the item positions. It has
+  // two bytes a slot inside the page, so the tables below hold every slot
+  // of any geometry (a walk decodes a page every few records: no allocation).
+  constexpr std::size_t kMaxSlots = kNtxPageSize / 2;
+  if (g.max_keys < 0 || static_cast<std::size_t>(g.max_keys) + 1 > kMaxSlots)
+    return damaged("key count above the maximum");
+  std::array<bool, kMaxSlots> seen{};
+  std::array<int, kMaxSlots> slots{};
   for (int i = 0; i <= g.max_keys; ++i) {
     const int off = le::get16(&b[2 + 2 * i]);
     const int rel = off - g.items_start;
     if (rel < 0 || rel % g.item_size != 0 || rel / g.item_size > g.max_keys)
       return damaged("slot outside the item area");
-    if (seen[rel / g.item_size]) return damaged("slot used twice");
-    seen[rel / g.item_size] = true;
-    slots[i] = off;
+    if (seen[static_cast<std::size_t>(rel / g.item_size)]) return damaged("slot used twice");
+    seen[static_cast<std::size_t>(rel / g.item_size)] = true;
+    slots[static_cast<std::size_t>(i)] = off;
   }
   out.items.resize(static_cast<std::size_t>(n));
   for (int i = 0; i <= n; ++i) {
-    const unsigned char* item = &b[static_cast<std::size_t>(slots[i])];
+    const unsigned char* item = &b[static_cast<std::size_t>(slots[static_cast<std::size_t>(i)])];
     const std::uint32_t child = le::get32(item);
     if (child != 0 && !ntx_page_offset_ok(child, file_size)) return damaged("child page outside the file");
     if (i == n) {

@@ -381,8 +381,8 @@ DbStatus WorkArea::index_settle(bool forward, bool& got) {
       return ix.damage();
     }
     if (!(hide_deleted() && image[0] == kDeletedMark)) {
-      buffer_ = image;
-      original_ = image;
+      buffer_.swap(image);  // the old buffer becomes the next step's scratch
+      original_ = buffer_;
       recno_ = cursor_.recno;
       eof_ = false;
       dirty_ = false;
