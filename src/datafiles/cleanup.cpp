@@ -12,13 +12,15 @@ namespace {
 constexpr const char* kBusyText = "The file(s) are busy.  Someone is using the file.";
 
 // The index of the program directory attached to the table held in the
-// current area when it exists and passes its checks; false otherwise (the
-// table is then open without an index).
-bool attach_sound_index(Context& ctx) {
+// current area when it exists and opens on the name key; false otherwise
+// (the table is then open without an index). Its tree is not walked: the
+// pack writes the index afresh from the table's records, so a damaged tree
+// under a sound header comes out whole all the same.
+bool attach_index(Context& ctx) {
   WorkArea& area = ctx.areas.current();
   const std::string path = resolve(ctx.dir, kPagerIndex);
   if (!file_exists(path)) return false;
-  if (area.set_index({path}).ok() && check_pager_index(area).ok()) return true;
+  if (area.set_index({path}).ok() && check_pager_index_key(area).ok()) return true;
   area.clear_index();
   return false;
 }
@@ -67,7 +69,7 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
     return false;
   }
   WorkArea& area = ctx.areas.current();
-  const bool indexed = attach_sound_index(ctx);
+  const bool indexed = attach_index(ctx);
   DbStatus done = area.pack();
   if (done.ok()) {
     if (indexed)
