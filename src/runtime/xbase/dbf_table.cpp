@@ -344,9 +344,15 @@ DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_
   auto fail = [&](DbStatus s) { return replacement.discard(s); };
   DbStatus s;
 
-  // Live records go out in large blocks, in their order.
+  // Live records go out in large blocks, in their order; the disk starts
+  // on them every few megabytes, so that it writes while the records are
+  // read and the sync at the end has little left to wait for.
+  constexpr std::size_t kBlock = 256 * 1024;
+  constexpr std::uint64_t kSyncStep = 4 * 1024 * 1024;
   std::string pending;
-  std::uint64_t pos = header_.header_length;
+  pending.reserve(kBlock + header_.record_length + 1);
+  const std::uint64_t data_start = header_.header_length;
+  std::uint64_t pos = data_start, started = data_start;
   std::uint32_t kept = 0;
   DbStatus ws;
   s = scan(1, [&](std::uint32_t, std::string_view rec) {
@@ -354,10 +360,14 @@ DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_
     pending.append(rec);
     ++kept;
     if (each_kept && !(ws = each_kept(kept, rec)).ok()) return false;
-    if (pending.size() >= 256 * 1024) {
+    if (pending.size() >= kBlock) {
       ws = out.write_at(pos, pending);
       pos += pending.size();
       pending.clear();
+      if (pos - started >= kSyncStep) {
+        out.start_sync(started, pos - started);
+        started = pos;
+      }
     }
     return ws.ok();
   });
@@ -370,8 +380,10 @@ DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_
   const auto hb = encode_dbf_header(header_for(kept));
   std::memcpy(head.data(), hb.data(), 12);
   if (!(s = out.write_at(0, head)).ok()) return fail(s);
-  if (!(s = out.sync()).ok()) return fail(s);
+  out.start_sync(0, pos + pending.size());
+  // The indexes are finished while the disk takes the table.
   if (before_install && !(s = before_install()).ok()) return fail(s);
+  if (!(s = out.sync()).ok()) return fail(s);
   // Go on with the new file; the old one's locks go with its descriptor.
   ZP_TRY(replacement.install(file_, locks_));
   header_ = decode_dbf_header(hb);

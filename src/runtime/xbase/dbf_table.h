@@ -96,8 +96,8 @@ class DbfTable {
   // beside the table, takes the exclusive open lock on it and renames it over
   // the table. Needs exclusive use. `each_kept` sees every live record with
   // its new number as it is written; `before_install` runs when the new
-  // file is whole and synced, before the rename (a failure of either stops
-  // the pack and leaves the table as it was).
+  // file is whole, before it is synced and renamed (a failure of either
+  // stops the pack and leaves the table as it was).
   DbStatus pack(const std::function<DbStatus(std::uint32_t, std::string_view)>& each_kept = {},
                 const std::function<DbStatus()>& before_install = {});
   // Removes every record. Needs exclusive use.
