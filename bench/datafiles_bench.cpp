@@ -44,6 +44,10 @@ double peak_mb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// Starts the peak again from the present size (Linux), so that the next
+// peak_mb() is the peak of what ran since and not of the set-up.
+void restart_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 class RealClock : public zp::Clock {
  public:
   zp::DateTime now() override { return {2026, 12, 22, 10, 0, 0, 0}; }
@@ -161,6 +165,7 @@ void BM_CleanUp(benchmark::State& state) {
     state.counters["baseline_ms"] =
         shell_ms("dd if='" + s.dir + "/live.bin' of='" + s.dir + "/out.bin' bs=1M conv=fsync status=none"
                  " && LC_ALL=C sort --parallel=1 '" + s.dir + "/names.txt' > '" + s.dir + "/sorted.txt'");
+    restart_peak();
     state.counters["clean_up_ms"] =
         run(s, {}, [](zp::Context& ctx) { zp::ZULFILEPAK(ctx, zp::kPagerTable, 2); });
     state.counters["peak_mb"] = peak_mb();

@@ -423,14 +423,15 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   return s;
 }
 
-DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built) {
+DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built, DbfTable* records) {
   if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!table.exclusive() || options_.mode != OpenMode::Exclusive)
     return DbStatus::fail(DbCode::NeedsExclusive, "reindex needs exclusive use");
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  DbfTable& keys_from = records ? *records : table;
   int field = -1;
-  ZP_TRY(key_field_for(table, header_.key_expr, field));
-  return built.begin(path(), header_.key_expr, table.fields()[static_cast<std::size_t>(field)].width,
+  ZP_TRY(key_field_for(keys_from, header_.key_expr, field));
+  return built.begin(path(), header_.key_expr, keys_from.fields()[static_cast<std::size_t>(field)].width,
                      static_cast<std::uint16_t>(header_.counter + 1), options_.gate);
 }
 
