@@ -18,8 +18,10 @@ namespace zp {
 namespace {
 
 // A run of this many bytes of keys is sorted in memory; with its order and
-// the sort's words it keeps the build under 30 MB at any size.
-constexpr std::size_t kRunBytes = 12 * 1024 * 1024;
+// the sort's words (32 bytes a key, some 6 MB for keys of the name's 40
+// bytes) it keeps the build, and a pack around it, in some 15 MB at any
+// size, and a whole process under 30 MB.
+constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
 constexpr std::size_t kSpillChunk = 256 * 1024;
 
 // Sort records: key bytes then the record number big-endian, so that one
