@@ -159,14 +159,17 @@ TEST_F(RestoreTest, OlderLayoutOrMissingTable) {
     EXPECT_TRUE(pager_structure_fault(t.fields()).empty()) << "the table keeps the pager structure";
   }
 
-  // No table at all: the copy becomes it.
-  std::remove(table().c_str());
-  std::remove(index().c_str());
-  regular({"NEW"});
-  f.keys.push({kEnter, kEnter});
-  EXPECT_TRUE(restore());
-  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"NEW"}));
-  EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty());
+  // No table at all, or one too damaged to open: the copy becomes it.
+  for (const char* table_state : {"missing", "damaged"}) {
+    std::remove(table().c_str());
+    std::remove(index().c_str());
+    if (std::string(table_state) == "damaged") dir.write(kPagerTable, "this is no table");
+    regular({"NEW"});
+    f.keys.push({kEnter, kEnter});
+    EXPECT_TRUE(restore()) << table_state;
+    EXPECT_EQ(names_by_index(), (std::vector<std::string>{"NEW"})) << table_state;
+    EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << table_state;
+  }
 }
 
 TEST_F(RestoreTest, TheIndexIsBuiltWhateverItsState) {
