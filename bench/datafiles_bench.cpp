@@ -3,9 +3,11 @@
 // measured in the same run: the clean-up against `dd conv=fsync` of the
 // live records plus `LC_ALL=C sort --parallel=1` of their names; the backup
 // against `cp`; the delimited export and import against `grep -F -c` over
-// the exported text. Peak memory (ru_maxrss) is reported as a counter.
+// the exported text. Peak memory (ru_maxrss) is reported as a counter; the
+// clean-up's is its own, apart from the set-up's.
 // ZUL_BENCH_SMALL=1 runs them on 2,000 records.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,6 +44,14 @@ double peak_mb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Starts the peak again from the present size (Linux), the heap the set-up
+// left given back first, so that the next peak_mb() is the peak of what ran
+// since (with the program and its libraries) and not of the set-up.
+void restart_peak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 class RealClock : public zp::Clock {
@@ -161,6 +171,7 @@ void BM_CleanUp(benchmark::State& state) {
     state.counters["baseline_ms"] =
         shell_ms("dd if='" + s.dir + "/live.bin' of='" + s.dir + "/out.bin' bs=1M conv=fsync status=none"
                  " && LC_ALL=C sort --parallel=1 '" + s.dir + "/names.txt' > '" + s.dir + "/sorted.txt'");
+    restart_peak();
     state.counters["clean_up_ms"] =
         run(s, {}, [](zp::Context& ctx) { zp::ZULFILEPAK(ctx, zp::kPagerTable, 2); });
     state.counters["peak_mb"] = peak_mb();
