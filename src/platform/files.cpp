@@ -451,14 +451,15 @@ bool LineReader::next(std::string_view& line) {
     const char* data = buffer_.data();
     if (const void* nl = std::memchr(data + scanned_, '\n', end_ - scanned_)) {
       const auto stop = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
-      line = take(stop, stop + 1);
+      line = take(stop);
       unended_ = false;
       return line.size() <= limit_ || too_long();
     }
     scanned_ = end_;
     if (eof_) {
       if (begin_ == end_) return false;
-      line = take(end_, end_);
+      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = scanned_ = end_;
       unended_ = true;
       return line.size() <= limit_ || too_long();
     }
@@ -472,12 +473,12 @@ bool LineReader::too_long() {
   return fail(FileResult::failure(path_ + " has a line longer than " + std::to_string(limit_) + " bytes"));
 }
 
-// The line from begin_ to `stop` without a closing carriage return; the
-// next one starts at `next_begin`.
-std::string_view LineReader::take(std::size_t stop, std::size_t next_begin) {
+// The line from begin_ to its line feed at `stop`, without a carriage
+// return before it.
+std::string_view LineReader::take(std::size_t stop) {
   std::string_view line(buffer_.data() + begin_, stop - begin_);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  begin_ = scanned_ = next_begin;
+  begin_ = scanned_ = stop + 1;
   return line;
 }
 

@@ -132,9 +132,10 @@ class FileWriter {
 };
 
 // A text file read line by line in large blocks, so a text of any size is
-// read in bounded memory. A line ends at a line feed; a carriage return
-// before it (or before the end of the file) belongs to the line end. A line
-// longer than the limit is a failure, as a larger file is for read_file.
+// read in bounded memory. A line ends at a line feed, and a carriage return
+// before it belongs to the line end; a last line without a line end is
+// given as it stands. A line longer than the limit is a failure, as a
+// larger file is for read_file.
 class LineReader {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
@@ -160,7 +161,7 @@ class LineReader {
 
  private:
   bool fill();
-  std::string_view take(std::size_t stop, std::size_t next_begin);
+  std::string_view take(std::size_t stop);
   bool fail(FileResult r);
   bool too_long();
 

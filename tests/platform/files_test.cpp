@@ -291,7 +291,7 @@ TEST(LineReader, LinesOfEveryShapeAndAcrossBlocks) {
       {"CR LF", "A\r\nB\r\n", {"A", "B"}, false},
       {"empty lines", "\r\n\nA\r\n\r\n", {"", "", "A", ""}, false},
       {"a carriage return inside stays", "A\rB\n", {"A\rB"}, false},
-      {"a carriage return at the end is a line end", "A\r", {"A"}, true},
+      {"a carriage return at the very end stays", "A\r\nB\r", {"A", "B\r"}, true},
       {"CR LF across the block end", x + "\r\nNEXT", {x, "NEXT"}, true},
       {"LF first in the next block", x + "y\nNEXT\n", {x + "y", "NEXT"}, false},
       {"line end of the block's last byte", x + "\nNEXT", {x, "NEXT"}, true},
