@@ -9,6 +9,7 @@
 #include "datafiles/delimiter_choice.h"
 #include "datafiles/file_names.h"
 #include "datafiles/label_tables.h"
+#include "datafiles/line_echo.h"
 #include "platform/files.h"
 #include "reports/reports_links.h"
 #include "runtime/values/value.h"
@@ -46,10 +47,12 @@ DbStatus write_lines(Context& ctx, char quote, FileWriter* out, Written& w) {
   for (const char* name : delimited_fields()) fields.push_back(area.field_index(name));
   std::vector<std::string_view> values(fields.size());
   std::string line;  // CR LF and the line, kept for its capacity
+  LineEcho echo(ctx.rt.con);
+  DbStatus s;
   {
     BatchedWalk walk(area);
-    ZP_TRY(area.go_top());
-    while (!area.eof()) {
+    s = area.go_top();
+    while (s.ok() && !area.eof()) {
       for (std::size_t i = 0; i < fields.size(); ++i) values[i] = area.raw(fields[i]);
       line.assign("\r\n");
       w.with_commas += static_cast<std::uint32_t>(append_export_line(line, values, quote));
@@ -58,18 +61,20 @@ DbStatus write_lines(Context& ctx, char quote, FileWriter* out, Written& w) {
         if (out->would_flush(line.size())) walk.pause();
         out->write(line);
       }
-      ctx.rt.con.qout(std::string_view(line).substr(2));
+      echo.add(std::string_view(line).substr(2));
       const std::int64_t now = ctx.rt.clock.steady_ms();
       if (w.lines == 1 || now - shown_at >= kEchoEveryMs) {
         walk.pause();
+        echo.flush();
         ctx.rt.con.refresh();
         shown_at = now;
       }
-      ZP_TRY(area.skip());
+      s = area.skip();
     }
   }
-  ctx.rt.con.refresh();
-  return DbStatus::success();
+  echo.flush();
+  if (s.ok()) ctx.rt.con.refresh();
+  return s;
 }
 
 void show_total(Context& ctx, const Written& w, char quote) {
