@@ -216,8 +216,10 @@ void BM_DelimitedExportImport(benchmark::State& state) {
     state.counters["export_ms"] =
         run(s, typed({kEnter}, "BENCH", {kEnter, kEnter, kEnter}), zp::export_delimited);
     state.counters["export_peak_mb"] = high_water_mb();
+    // The count goes to a file: with its output on /dev/null, grep stops at
+    // the first match.
     state.counters["grep_ms"] = shell_ms("LC_ALL=C grep -F -c SPRINGFIELD '" + s.dir +
-                                         "/BENCH.DLM' > /dev/null");
+                                         "/BENCH.DLM' > '" + s.dir + "/count.txt'");
     reset_peak();
     state.counters["import_ms"] =
         run(s, typed({kEnter}, "BENCH.DLM", {kEnter, kEnter}), zp::import_delimited);

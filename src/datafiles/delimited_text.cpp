@@ -1,6 +1,7 @@
 #include "datafiles/delimited_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zp {
 
@@ -11,15 +12,18 @@ constexpr std::size_t kState = 4, kZip = 5;  // the values kept at full width
 bool is_control(char c) { return static_cast<unsigned char>(c) < 32; }
 
 // The value without its trailing blanks, bytes below 32 counting as blanks.
+// Stored values are mostly blanks at the end: they go eight at a time.
 std::string_view without_trailing_blanks(std::string_view v) {
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::size_t n = v.size();
+  while (n >= 8 && std::memcmp(v.data() + n - 8, kBlanks, 8) == 0) n -= 8;
   while (n > 0 && (v[n - 1] == ' ' || is_control(v[n - 1]))) --n;
   return v.substr(0, n);
 }
 
 // Copies the bytes with those below 32 as blanks.
 void copy_blanking_controls(std::string_view from, char* to) {
-  for (char c : from) *to++ = is_control(c) ? ' ' : c;
+  for (std::size_t i = 0; i < from.size(); ++i) to[i] = is_control(from[i]) ? ' ' : from[i];
 }
 
 }  // namespace
