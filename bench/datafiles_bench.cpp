@@ -4,12 +4,16 @@
 // live records plus `LC_ALL=C sort --parallel=1` of their names; the backup
 // against `cp`; the delimited export and import against `grep -F -c` over
 // the exported text. Peak memory (ru_maxrss) is reported as a counter; the
-// clean-up's is its own, apart from the set-up's.
+// clean-up's is its own, apart from the set-up's, and for the export and the
+// import also the peak of each action alone (the resident high-water mark
+// started again before it, once the heap has given back what the station's
+// set-up freed).
 // ZUL_BENCH_SMALL=1 runs them on 2,000 records.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -52,6 +56,14 @@ double peak_mb() {
 void restart_peak() {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident high-water mark (VmHWM) in MB.
+double high_water_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
 }
 
 class RealClock : public zp::Clock {
@@ -202,17 +214,26 @@ void BM_DelimitedExportImport(benchmark::State& state) {
   const Station s = make_station(n);
   using zp::key::kEnter;
   for (auto _ : state) {
+    const double setup_peak = high_water_mb();
+    restart_peak();
+    state.counters["resident_before_mb"] = high_water_mb();
     state.counters["export_ms"] =
         run(s, typed({kEnter}, "BENCH", {kEnter, kEnter, kEnter}), zp::export_delimited);
+    state.counters["export_peak_mb"] = high_water_mb();
+    // The count goes to a file: with its output on /dev/null, grep stops at
+    // the first match.
     state.counters["grep_ms"] = shell_ms("LC_ALL=C grep -F -c SPRINGFIELD '" + s.dir +
-                                         "/BENCH.DLM' > /dev/null");
+                                         "/BENCH.DLM' > '" + s.dir + "/count.txt'");
+    restart_peak();
     state.counters["import_ms"] =
         run(s, typed({kEnter}, "BENCH.DLM", {kEnter, kEnter}), zp::import_delimited);
+    state.counters["import_peak_mb"] = high_water_mb();
     state.counters["text_mb"] = static_cast<double>(fs::file_size(s.dir + "/BENCH.DLM")) / 1e6;
     zp::WorkArea a;
     a.use(s.dir + "/" + zp::kPagerTable, zp::OpenMode::Shared);
     state.counters["records_after_import"] = a.reccount();
-    state.counters["peak_mb"] = peak_mb();
+    state.counters["peak_mb"] = std::max({setup_peak, state.counters["export_peak_mb"].value,
+                                          state.counters["import_peak_mb"].value, peak_mb()});
   }
   state.SetLabel(std::to_string(n) + " records");
   fs::remove_all(s.dir);
