@@ -171,6 +171,11 @@ DbStatus DbfTable::whole_records(std::uint32_t& n) {
   }
   std::uint64_t size = 0;
   ZP_TRY(file_.size(size));
+  return count_from_size(size, n);
+}
+
+DbStatus DbfTable::count_from_size(std::uint64_t size, std::uint32_t& n) {
+  seen_size_ = size;
   const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
   const std::uint64_t whole = data / header_.record_length;
   if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
@@ -252,43 +257,64 @@ DbStatus DbfTable::acquire_append_lock() {
   return DbStatus::success();
 }
 
-DbStatus DbfTable::refresh_count_for_write(std::uint32_t& n) {
+// The count under the append lock, from the file size. No station appends
+// while the lock is held, so the order of the looks does not matter, and
+// the header's count needs no new look when the size shows that nothing
+// was appended since this station last looked: it is the count this
+// station wrote or read then.
+DbStatus DbfTable::count_for_append(std::uint32_t& n) {
   if (exclusive()) {
     n = count_;
     return DbStatus::success();
   }
-  return whole_records(n);
+  std::uint64_t size = 0;
+  ZP_TRY(file_.size(size));
+  if (size != seen_size_) {
+    unsigned char c[4];
+    ZP_TRY(file_.read_at(4, c, 4));
+    header_count_ = le::get32(c);
+  }
+  return count_from_size(size, n);
 }
 
 DbStatus DbfTable::append(std::string_view image, std::uint32_t& r) {
-  ZP_TRY(check_writable());
-  if (image.size() != header_.record_length)
+  if (is_open() && image.size() != header_.record_length)
     return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  return append_many(image, r);
+}
+
+DbStatus DbfTable::append_many(std::string_view images, std::uint32_t& first) {
+  ZP_TRY(check_writable());
+  const std::size_t length = header_.record_length;
+  if (images.empty() || images.size() % length != 0)
+    return DbStatus::fail(DbCode::BadArgument, "record images of the wrong length");
+  const std::uint64_t k = images.size() / length;
   const bool shared = !exclusive();
   if (shared) ZP_TRY(acquire_append_lock());
-  auto finish = [&](DbStatus s) {
-    if (shared) locks_.unlock_append();
-    return s;
-  };
   std::uint32_t n = 0;
-  DbStatus s = refresh_count_for_write(n);
-  if (!s.ok()) return finish(s);
-  if (n == 0xFFFFFFFFu) return finish(DbStatus::fail(DbCode::BadArgument, "table full"));
-  if (shared && !locks_.lock_record(n + 1))
-    return finish(DbStatus::fail(DbCode::LockFailed, "new record locked by another station"));
-  std::string buf(image);
-  buf.push_back(static_cast<char>(kDbfEof));
-  s = file_.write_at(record_offset(n + 1), buf);
+  DbStatus s = count_for_append(n);
+  if (s.ok() && n + k > 0xFFFFFFFFull) s = DbStatus::fail(DbCode::BadArgument, "table full");
+  const auto last = static_cast<std::uint32_t>(n + k);
+  // The new records are locked before they exist, so that no other
+  // station takes one of them first.
+  if (s.ok() && shared && !locks_.lock_new_records(n + 1, static_cast<std::uint32_t>(k)))
+    s = DbStatus::fail(DbCode::LockFailed, "new record locked by another station");
   if (s.ok()) {
-    count_ = n + 1;
+    const char eof = static_cast<char>(kDbfEof);
+    const std::string_view parts[] = {images, std::string_view(&eof, 1)};
+    s = file_.write_gathered(record_offset(n + 1), parts, 2);
+  }
+  if (s.ok()) {
+    count_ = last;
+    seen_size_ = record_offset(last) + length + 1;
     s = write_header(count_);
   }
-  if (!s.ok()) {
-    if (shared) locks_.unlock_record(n + 1);
-    return finish(s);
-  }
-  r = n + 1;
-  return finish(DbStatus::success());
+  // The append lock and the other record locks go in one release; after a
+  // failure the new records' locks go too.
+  if (shared) locks_.finish_append(s.ok() ? last : 0);
+  ZP_TRY(s);
+  first = n + 1;
+  return DbStatus::success();
 }
 
 DbStatus DbfTable::scan(std::uint32_t from,

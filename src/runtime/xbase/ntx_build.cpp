@@ -420,8 +420,10 @@ DbStatus NtxIndex::reload_after_install() {
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
   free_next_.clear();
+  kept_free_.clear();  // pages of the file replaced
   ++generation_;
   damage_ = DbStatus::success();
+  open_window();
   return DbStatus::success();
 }
 

@@ -134,7 +134,13 @@ DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint6
 }
 
 NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g) {
-  NtxPageBytes b{};
+  NtxPageBytes b;
+  encode_ntx_page(p, g, b);
+  return b;
+}
+
+void encode_ntx_page(const NtxPage& p, const NtxGeometry& g, NtxPageBytes& b) {
+  b.fill(0);
   le::put16(&b[0], static_cast<std::uint16_t>(p.items.size()));
   for (int i = 0; i <= g.max_keys; ++i)
     le::put16(&b[2 + 2 * i], static_cast<std::uint16_t>(g.items_start + i * g.item_size));
@@ -146,7 +152,6 @@ NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g) {
                 std::min<std::size_t>(p.items[i].key.size(), static_cast<std::size_t>(g.key_size)));
   }
   le::put32(&b[static_cast<std::size_t>(g.items_start) + p.items.size() * g.item_size], p.right);
-  return b;
 }
 
 NtxPageBytes encode_ntx_free_page(std::uint32_t next_free, const NtxGeometry& g) {

@@ -70,6 +70,7 @@ struct NtxPage {
 DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint64_t file_size,
                          NtxPage& out);
 NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g);
+void encode_ntx_page(const NtxPage& p, const NtxGeometry& g, NtxPageBytes& out);
 // A page on the free list: no keys, the next free page in the child pointer
 // of slot 0's item.
 NtxPageBytes encode_ntx_free_page(std::uint32_t next_free, const NtxGeometry& g);

@@ -71,6 +71,11 @@ DbStatus WorkArea::use(const std::string& path, const TableOptions& options) {
 DbStatus WorkArea::close() {
   if (!table_.is_open()) return DbStatus::success();
   DbStatus s = commit();
+  pause_batch();
+  for (auto& ix : indexes_) {
+    const DbStatus given = ix->give_back_free_pages();
+    if (s.ok() && !given.ok()) s = given;
+  }
   clear_index();
   table_.close();
   buffer_.clear();
@@ -260,11 +265,17 @@ DbStatus WorkArea::append_image(std::string_view image) {
     net_error_ = s.code == DbCode::LockFailed;
     return s;
   }
-  return after_append(r);
+  return after_append(r, image);
 }
 
-DbStatus WorkArea::after_append(std::uint32_t r) {
-  ZP_TRY(load(r));
+// The new record is this station's (locked, or the table is exclusive), so
+// it holds what was just written: no need to read it back.
+DbStatus WorkArea::after_append(std::uint32_t r, std::string_view image) {
+  buffer_.assign(image);
+  original_ = buffer_;
+  recno_ = r;
+  eof_ = false;
+  dirty_ = false;
   bof_ = false;
   found_ = false;
   DbStatus first_error;

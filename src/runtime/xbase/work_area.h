@@ -183,7 +183,7 @@ class WorkArea {
   DbStatus go_end(bool top);
   void point_cursor_at(std::uint32_t r);
   DbStatus set_delete_mark(char mark);
-  DbStatus after_append(std::uint32_t r);
+  DbStatus after_append(std::uint32_t r, std::string_view image);
   DbStatus rebuild_indexes();
   void clear_stale_files();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
