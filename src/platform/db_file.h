@@ -71,6 +71,12 @@ class DbFile {
   // process dies in the middle of it, which such bytes do not need;
   // write_at() and write_gathered() always make a system call, which is.
   DbStatus write_staged(std::uint64_t offset, const std::string_view* parts, std::size_t count);
+  // Writes a few bytes inside the file (a header's fields) through the
+  // window when it covers them: each 4-byte group at an offset that is a
+  // multiple of 4 as one store, which the death of the process cannot
+  // split, the other bytes one by one; else like write_at(). A reader that
+  // needs several fields to agree holds a lock the writer holds too.
+  DbStatus write_in_place(std::uint64_t offset, const void* data, std::size_t n);
   // Maps the first `length` bytes of the file as its window (it may reach
   // past the end, for a file that grows). False when the system refuses;
   // everything then goes through system calls as before. Only for a file

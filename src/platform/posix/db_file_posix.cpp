@@ -200,6 +200,26 @@ DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* part
   return DbStatus::success();
 }
 
+DbStatus DbFile::write_in_place(std::uint64_t offset, const void* data, std::size_t n) {
+  if (!in_window(offset, n)) return write_at(offset, data, n);
+  ZP_TRY(check_writable());
+  const auto* from = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n;) {
+    char* to = window_ + offset + i;
+    if ((offset + i) % 4 == 0 && n - i >= 4) {
+      // One aligned store of the four bytes as they are.
+      std::uint32_t word;
+      std::memcpy(&word, from + i, 4);
+      __atomic_store_n(reinterpret_cast<std::uint32_t*>(to), word, __ATOMIC_RELAXED);
+      i += 4;
+    } else {
+      *to = static_cast<char>(from[i]);
+      ++i;
+    }
+  }
+  return DbStatus::success();
+}
+
 DbStatus DbFile::gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
   constexpr std::size_t kParts = IOV_MAX < 1024 ? IOV_MAX : 1024;
   iovec iov[kParts];

@@ -125,6 +125,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   s = parse_dbf_fields(std::string_view(header_bytes_).substr(kDbfHeaderSize), header_, fields_);
   if (!s.ok()) return fail(damaged(path, s.message));
   header_count_ = header_.record_count;
+  open_window();
   std::uint32_t whole = 0;
   if (!(s = whole_records(whole)).ok()) {
     if (!options.allow_damaged) return fail(s);
@@ -158,6 +159,14 @@ void DbfTable::last_update(int& year, int& month, int& day) const {
   day = header_.day;
 }
 
+// The header through a window of the file in memory: the count is looked
+// at on every count in shared use and written on every append. Not on NFS,
+// where the window would not follow the other machines' writes. The table
+// is only shortened in place by zap, which needs it exclusive.
+void DbfTable::open_window() {
+  if (options_.window && !locks_.on_nfs()) file_.map_window(header_.header_length);
+}
+
 DbStatus DbfTable::whole_records(std::uint32_t& n) {
   // Re-read the header count first and the file size after it: another
   // station may be appending, and it writes each record before it counts it
@@ -166,7 +175,7 @@ DbStatus DbfTable::whole_records(std::uint32_t& n) {
   // look like damage.
   if (!exclusive()) {
     unsigned char c[4];
-    ZP_TRY(file_.read_at(4, c, 4));
+    ZP_TRY(file_.peek_at(4, c, 4));
     header_count_ = le::get32(c);
   }
   std::uint64_t size = 0;
@@ -238,7 +247,7 @@ DbStatus DbfTable::write_header(std::uint32_t count) {
   const DbfHeader h = header_for(count);
   const auto hb = encode_dbf_header(h);
   // Only the date and the count: the rest of the header is not ours to touch.
-  ZP_TRY(file_.write_at(1, hb.data() + 1, 7));
+  ZP_TRY(file_.write_in_place(1, hb.data() + 1, 7));
   header_.year = h.year;
   header_.month = h.month;
   header_.day = h.day;
@@ -271,7 +280,7 @@ DbStatus DbfTable::count_for_append(std::uint32_t& n) {
   ZP_TRY(file_.size(size));
   if (size != seen_size_) {
     unsigned char c[4];
-    ZP_TRY(file_.read_at(4, c, 4));
+    ZP_TRY(file_.peek_at(4, c, 4));
     header_count_ = le::get32(c);
   }
   return count_from_size(size, n);
@@ -400,6 +409,7 @@ DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_
   if (before_install && !(s = before_install()).ok()) return fail(s);
   // Go on with the new file; the old one's locks go with its descriptor.
   ZP_TRY(replacement.install(file_, locks_));
+  open_window();
   header_ = decode_dbf_header(hb);
   header_bytes_ = head;
   count_ = header_count_ = kept;

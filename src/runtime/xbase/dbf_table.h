@@ -36,6 +36,7 @@ struct TableOptions {
   Clock* clock = nullptr;       // dates and lock waits; the system clock when null
   WriteGate* gate = nullptr;    // fault injection at the file seam (tests)
   int append_wait_ms = 3000;    // how long an append waits for the append lock
+  bool window = true;           // the header through a window of the file (never on NFS)
 };
 
 class DbfTable {
@@ -111,6 +112,7 @@ class DbfTable {
   DbStatus write_header(std::uint32_t count);
 
  private:
+  void open_window();
   DbStatus whole_records(std::uint32_t& n);
   DbStatus count_from_size(std::uint64_t size, std::uint32_t& n);
   DbStatus check_writable() const;

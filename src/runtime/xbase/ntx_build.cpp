@@ -215,7 +215,7 @@ class PageLayer {
  public:
   PageLayer(DbFile& out, const NtxGeometry& g) : out_(out), g_(g) { levels_.push_back(fresh()); }
 
-  DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, std::string(key)}); }
+  DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, NtxKey(key)}); }
 
   // Writes the remaining pages; gives the root.
   DbStatus finish(std::uint32_t& root) {

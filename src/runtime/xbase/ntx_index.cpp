@@ -31,7 +31,7 @@ DbStatus damaged(const std::string& why) {
 }
 
 // Compares an item's key with a search key over the search key's length.
-int compare_key(const std::string& item_key, std::string_view key) {
+int compare_key(std::string_view item_key, std::string_view key) {
   const std::size_t n = std::min(item_key.size(), key.size());
   const int r = std::memcmp(item_key.data(), key.data(), n);
   if (r != 0) return r;
@@ -352,7 +352,9 @@ DbStatus NtxIndex::write_header() {
   le::put16(b + 2, header_.counter);
   le::put32(b + 4, header_.root);
   le::put32(b + 8, header_.free_page);
-  return file_.write_at(0, b, sizeof b);
+  // The root and the free list head are each one store: a process that
+  // dies in the middle leaves old or new values, either of which is whole.
+  return file_.write_in_place(0, b, sizeof b);
 }
 
 // ---- change level: copy-on-write ----------------------------------------
@@ -562,7 +564,7 @@ DbStatus NtxIndex::fill(NtxCursor& c) {
   ZP_TRY(read_page(c.path.back().first, p));
   const NtxItem& it = p->items[static_cast<std::size_t>(c.path.back().second)];
   c.valid = true;
-  c.key = it.key;
+  c.key.assign(it.key.view());
   c.recno = it.recno;
   return DbStatus::success();
 }
@@ -761,8 +763,8 @@ DbStatus NtxIndex::walk(const std::function<void(std::string_view, std::uint32_t
       const std::uint32_t child = i < p.items.size() ? p.items[i].child : p.right;
       if (child) ZP_TRY(visit(child, depth + 1));
       if (i == p.items.size()) break;
-      if (have_last && p.items[i].key < last_key) return damaged("keys out of order");
-      last_key = p.items[i].key;
+      if (have_last && p.items[i].key.view() < last_key) return damaged("keys out of order");
+      last_key.assign(p.items[i].key.view());
       have_last = true;
       if (f) f(p.items[i].key, p.items[i].recno);
     }
@@ -784,7 +786,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
   std::size_t level = c.path.size() - 1;
   NtxPage* page = nullptr;
   ZP_TRY(page_to_change(c.path[level].first, page));
-  page->items.insert(page->items.begin() + c.path[level].second, NtxItem{0, recno, std::string(key)});
+  page->items.insert(page->items.begin() + c.path[level].second, NtxItem{0, recno, NtxKey(key)});
   while (static_cast<int>(page->items.size()) > geo_.max_keys) {
     // Split: half the keys stay, the middle one moves up, half go to a new page.
     const std::uint32_t page_off = c.path[level].first;

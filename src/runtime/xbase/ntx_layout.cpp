@@ -1,5 +1,6 @@
 #include "runtime/xbase/ntx_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/xbase/le_bytes.h"
@@ -66,6 +67,33 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b) {
   h.descending = b[280] != 0;
   h.condition = get_text(&b[282], kNtxExprSize);
   return h;
+}
+
+void NtxKey::assign(const char* p, std::size_t n) {
+  n = std::min<std::size_t>(n, 0xFFFF);
+  size_ = static_cast<std::uint16_t>(n);
+  if (n <= kInlineBytes) {
+    std::memmove(inline_, p, n);  // p may lie in the old wide room: moved before it goes
+    wide_.reset();
+    wide_room_ = 0;
+    return;
+  }
+  if (wide_ && wide_room_ >= n) {
+    std::memmove(wide_.get(), p, n);
+    return;
+  }
+  auto room = std::make_unique<char[]>(n);
+  std::memcpy(room.get(), p, n);
+  wide_ = std::move(room);
+  wide_room_ = static_cast<std::uint16_t>(n);
+}
+
+void NtxKey::take(NtxKey& o) noexcept {
+  size_ = o.size_;
+  wide_room_ = o.wide_room_;
+  wide_ = std::move(o.wide_);
+  if (!wide_) std::memcpy(inline_, o.inline_, size_);
+  o.size_ = o.wide_room_ = 0;
 }
 
 bool ntx_page_offset_ok(std::uint64_t offset, std::uint64_t file_size) {
