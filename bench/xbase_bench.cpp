@@ -274,11 +274,21 @@ void BM_IndexBuildPlainSortBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuildPlainSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Copies a fixture file and waits until the copy is on disk, so that the
+// system's writing back of it (a gigabyte at 1,000,000 records) does not
+// run during the timed appends.
+void copy_synced(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) std::abort();
+  ::close(fd);
+}
+
 void BM_AppendWithIndexOpen(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
-  fs::copy_file(f.table, table, fs::copy_options::overwrite_existing);
-  fs::copy_file(f.index, index, fs::copy_options::overwrite_existing);
+  copy_synced(f.table, table);
+  copy_synced(f.index, index);
   zp::WorkArea a;
   a.use(table, zp::OpenMode::Shared);
   a.set_index({index});
