@@ -36,7 +36,7 @@ struct TableOptions {
   Clock* clock = nullptr;       // dates and lock waits; the system clock when null
   WriteGate* gate = nullptr;    // fault injection at the file seam (tests)
   int append_wait_ms = 3000;    // how long an append waits for the append lock
-  bool window = true;           // the header through a window of the file (never on NFS)
+  bool window = true;           // the header, and the indexes' pages, through windows of the files (never on NFS)
 };
 
 class DbfTable {
