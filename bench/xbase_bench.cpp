@@ -1,10 +1,13 @@
-// Benchmarks of the data engine on a pager-like table (a C40 NAME, 990-byte
-// records), each next to its baseline measured in the same run: the full
+// Benchmarks of the data engine on a table of the pager structure (97
+// fields, a C40 NAME, 990-byte records), each next to its baseline measured
+// in the same run: the full
 // substring scan against `LC_ALL=C grep -F -c` over the same records written
 // one per line; the index build against `LC_ALL=C sort --parallel=1` and
 // plain `sort` of the same keys; the pack against copying the live records
-// with `dd conv=fsync` and sorting their keys with `sort --parallel=1`. Also
-// appends with the index open, walks in index order (in batches, and step by
+// with `dd conv=fsync` and sorting their keys with `sort --parallel=1`; the
+// appends with the index open (one by one, and in batches as the delimited
+// import makes them) against python3-dbf appending to a table of the same
+// structure without an index. Also walks in index order (in batches, and step by
 // step as a screen does) beside the bare reads of the same records in the
 // same order, and seeks. Each benchmark closes its files before
 // its peak is measured, so the process that measures it can open them.
@@ -24,6 +27,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +40,7 @@
 #include "platform/db_file.h"
 #include "platform/lock_manager.h"
 #include "runtime/xbase/work_area.h"
+#include "store/pager_fields.h"
 
 namespace {
 
@@ -75,17 +80,6 @@ std::string fixture_root() {
   return (fs::temp_directory_path() / ("zulbench." + std::to_string(::getpid()))).string();
 }
 
-// 97 fields, 989 bytes: NAME C40 first, as in the pager table.
-std::vector<zp::FieldDef> pager_like() {
-  std::vector<zp::FieldDef> f = {{"NAME", 'C', 40, 0}, {"FROM", 'C', 40, 0}, {"BEEP_PHONE", 'C', 22, 0}};
-  int width = 102;
-  for (int i = 0; f.size() < 96; ++i) {
-    f.push_back({"F" + std::to_string(i), (i % 3 == 0) ? 'N' : 'C', (i % 3 == 0) ? 1 : 12, 0});
-    width += f.back().width;
-  }
-  f.push_back({"LAST", 'C', 989 - width, 0});
-  return f;
-}
 
 std::string random_name(std::mt19937& rng) {
   static const char* first[] = {"JOHN", "MARY", "ALI", "CHEN", "OLGA", "PIET", "ANA", "RAJ"};
@@ -125,7 +119,7 @@ const Fixture& fixture(long n) {
   o.read_only = exists;
   if (!exists) {
     fs::create_directories(f.dir);
-    if (!zp::DbfTable::create(f.table, pager_like(), nullptr, true).ok()) std::abort();
+    if (!zp::DbfTable::create(f.table, zp::pager_fields(), nullptr, true).ok()) std::abort();
   }
   if (!t.open(f.table, o).ok() || t.record_length() != 990) std::abort();
   f.live_bytes = t.header_length() + 1;
@@ -282,11 +276,21 @@ void BM_IndexBuildPlainSortBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuildPlainSortBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Copies a fixture file and waits until the copy is on disk, so that the
+// system's writing back of it (a gigabyte at 1,000,000 records) does not
+// run during the timed appends.
+void copy_synced(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) std::abort();
+  ::close(fd);
+}
+
 void BM_AppendWithIndexOpen(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
-  fs::copy_file(f.table, table, fs::copy_options::overwrite_existing);
-  fs::copy_file(f.index, index, fs::copy_options::overwrite_existing);
+  copy_synced(f.table, table);
+  copy_synced(f.index, index);
   zp::WorkArea a;
   a.use(table, zp::OpenMode::Shared);
   a.set_index({index});
@@ -297,6 +301,88 @@ void BM_AppendWithIndexOpen(benchmark::State& state) {
   tally.finish(1, "BM_AppendWithIndexOpen");
 }
 BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// python3-dbf (the Debian package, run by /usr/bin/python3, not another
+// python on the path) appending records of the pager structure to an empty
+// table without an index: the script times its own appends and prints the
+// seconds they took. The time shown is per record, beside the engine's
+// append with the index open.
+constexpr const char* kPythonDbfAppends = R"(import random, sys, time
+import dbf
+spec, path, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+table = dbf.Table(path, spec, dbf_type='db3')
+table.open(dbf.READ_WRITE)
+rng = random.Random(7)
+first = ['JOHN', 'MARY', 'ALI', 'CHEN', 'OLGA', 'PIET', 'ANA', 'RAJ']
+last = ['SMITH', 'NGUYEN', 'MUELLER', 'ROSSI', 'KOWALSKI', 'SILVA', 'OKAFOR']
+names = ['%s, %s %d' % (rng.choice(last), rng.choice(first), rng.randrange(100000)) for _ in range(count)]
+start = time.perf_counter()
+for name in names:
+    table.append({'name': name})
+elapsed = time.perf_counter() - start
+table.close()
+print(elapsed)
+)";
+
+constexpr const char* kSystemPython = "/usr/bin/python3";
+
+// The pager structure in python3-dbf's notation: "NAME C(40); DIALED1 N(1,0); WAKEDATE D".
+std::string python_dbf_spec() {
+  std::string spec;
+  for (const zp::FieldDef& f : zp::pager_fields()) {
+    if (!spec.empty()) spec += "; ";
+    spec += f.name + ' ';
+    switch (f.type) {
+      case 'C': spec += "C(" + std::to_string(f.width) + ")"; break;
+      case 'N': spec += "N(" + std::to_string(f.width) + "," + std::to_string(f.decimals) + ")"; break;
+      default: spec += f.type; break;  // D and L have no width
+    }
+  }
+  return spec;
+}
+
+// Runs a command and gives what it printed; empty when it failed.
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  return ::pclose(p) == 0 ? out : std::string();
+}
+
+void BM_AppendPythonDbfBaseline(benchmark::State& state) {
+  if (peak_out()) return;
+  const Fixture& f = fixture(state.range(0));
+  if (output_of(std::string(kSystemPython) + " -c 'import dbf; print(1)' 2>/dev/null") != "1\n") {
+    state.SkipWithError("python3-dbf is not importable by /usr/bin/python3 (Debian package python3-dbf): no baseline");
+    return;
+  }
+  const std::string script = f.dir + "/append_baseline.py", table = f.dir + "/PYAPPEND.DBF";
+  std::ofstream(script) << kPythonDbfAppends;
+  const long records = small_run() ? 200 : 2000;
+  const std::string cmd = std::string(kSystemPython) + " '" + script + "' '" + python_dbf_spec() + "' '" + table +
+                          "' " + std::to_string(records) + " 2>/dev/null";
+  for (auto _ : state) {
+    fs::remove(table);
+    const std::string seconds = output_of(cmd);
+    if (seconds.empty()) {
+      state.SkipWithError("the python3-dbf append script failed");
+      break;
+    }
+    state.SetIterationTime(std::atof(seconds.c_str()) / static_cast<double>(records));
+  }
+  fs::remove(table);
+  fs::remove(script);
+  state.counters["records_per_run"] = static_cast<double>(records);
+}
+// The time of an iteration is that of one record, so the number of
+// iterations is fixed: each one runs the script once.
+BENCHMARK(BM_AppendPythonDbfBaseline)
+    ->Apply(each_size)
+    ->UseManualTime()
+    ->Iterations(small_run() ? 1 : 3)
+    ->Unit(benchmark::kMicrosecond);
 
 // A routine's walk: batches of steps under one read lock.
 void BM_WalkInIndexOrder(benchmark::State& state) {

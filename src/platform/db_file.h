@@ -3,6 +3,14 @@
 // engine reads or writes passes here, so a test can make the N-th write fail
 // (WriteGate) and see that the engine ends in a named error. Renames of an
 // open file count as writes.
+//
+// A file may also be seen through a window in memory (map_window): peeks
+// and staged writes that lie wholly inside the part of the file this
+// descriptor knows to exist are then copies in memory, with no system call.
+// The memory is the system's cache of the file itself, so every other
+// reader and writer of the file sees the same bytes at once, and what was
+// copied in stays there when the process dies. Plain reads and writes
+// always make system calls.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +52,39 @@ class DbFile {
   DbStatus read_at(std::uint64_t offset, void* data, std::size_t n) const;
   // Reads up to n bytes, giving the count read.
   DbStatus read_some(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) const;
+  // Reads exactly n bytes through the window when it covers them, else
+  // like read_at(). The pages peeked at stay mapped into the process, so
+  // this is for the few a writer keeps going back to, not for long walks.
+  DbStatus peek_at(std::uint64_t offset, void* data, std::size_t n) const;
   DbStatus write_at(std::uint64_t offset, const void* data, std::size_t n);
   DbStatus write_at(std::uint64_t offset, std::string_view s) {
     return write_at(offset, s.data(), s.size());
   }
+  // Writes the parts one after the other from `offset` in one gathered
+  // write (one write for the gate; more than one system call only past the
+  // system's limit of parts or on a short write).
+  DbStatus write_gathered(std::uint64_t offset, const std::string_view* parts, std::size_t count);
+  // Writes, like write_gathered(), bytes that no reader looks at before a
+  // later write_at() takes them in (the pages of an index change, before
+  // the header write that switches to them): through the window when it
+  // covers them. A copy in memory is not one indivisible step if the
+  // process dies in the middle of it, which such bytes do not need;
+  // write_at() and write_gathered() always make a system call, which is.
+  DbStatus write_staged(std::uint64_t offset, const std::string_view* parts, std::size_t count);
+  // Writes a few bytes inside the file (a header's fields) through the
+  // window when it covers them: each 4-byte group at an offset that is a
+  // multiple of 4 as one store, which the death of the process cannot
+  // split, the other bytes one by one; else like write_at(). A reader that
+  // needs several fields to agree holds a lock the writer holds too.
+  DbStatus write_in_place(std::uint64_t offset, const void* data, std::size_t n);
+  // Maps the first `length` bytes of the file as its window (it may reach
+  // past the end, for a file that grows). False when the system refuses;
+  // everything then goes through system calls as before. Only for a file
+  // that nobody shortens in place while it is open (an index: the lock
+  // protocol replaces one by renaming), since touching the window past the
+  // end of the file kills the process.
+  bool map_window(std::uint64_t length);
+  bool mapped() const { return window_ != nullptr; }
   DbStatus size(std::uint64_t& out) const;
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
@@ -63,10 +100,18 @@ class DbFile {
   bool names_this_file(const std::string& path) const;
 
  private:
+  DbStatus check_writable();
+  DbStatus gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count);
+  bool in_window(std::uint64_t offset, std::size_t n) const;
+  void unmap();
+
   int fd_ = -1;
   bool read_only_ = false;
   std::string path_;
   WriteGate* gate_ = nullptr;
+  char* window_ = nullptr;
+  std::uint64_t window_length_ = 0;
+  mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
 };
 
 // The number of system calls made through this seam so far (opens, reads,

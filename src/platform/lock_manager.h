@@ -58,6 +58,14 @@ class LockManager {
   // One attempt at the append lock.
   bool try_append();
   void unlock_append();
+  // While the append lock is held: locks the new records first .. first +
+  // count - 1 in one call, keeping this station's other record locks for
+  // now. False when another station holds one of them (or the file).
+  bool lock_new_records(std::uint32_t first, std::uint32_t count);
+  // Ends an append: lets go of the append lock and of every record lock
+  // but `keep` (0: all of them), in one call when they lie below `keep`
+  // (the append byte sits just below the records' bytes).
+  void finish_append(std::uint32_t keep);
 
   // Index read (shared) or update (exclusive) lock: one attempt.
   bool try_index(bool update);
@@ -71,6 +79,7 @@ class LockManager {
   bool open_locked_ = false;
   bool file_lock_ = false;
   std::set<std::uint32_t> records_;
+  std::uint32_t new_first_ = 0, new_count_ = 0;  // records locked by the append in progress
 };
 
 }  // namespace zp

@@ -1,12 +1,17 @@
 // POSIX implementation of the file seam.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/db_file.h"
 
@@ -28,8 +33,15 @@ std::uint64_t db_file_calls() { return calls.load(std::memory_order_relaxed); }
 DbFile::~DbFile() { close(); }
 
 DbFile::DbFile(DbFile&& o) noexcept
-    : fd_(o.fd_), read_only_(o.read_only_), path_(std::move(o.path_)), gate_(o.gate_) {
+    : fd_(o.fd_),
+      read_only_(o.read_only_),
+      path_(std::move(o.path_)),
+      gate_(o.gate_),
+      window_(o.window_),
+      window_length_(o.window_length_),
+      known_size_(o.known_size_) {
   o.fd_ = -1;
+  o.window_ = nullptr;
 }
 
 DbFile& DbFile::operator=(DbFile&& o) noexcept {
@@ -39,7 +51,11 @@ DbFile& DbFile::operator=(DbFile&& o) noexcept {
     read_only_ = o.read_only_;
     path_ = std::move(o.path_);
     gate_ = o.gate_;
+    window_ = o.window_;
+    window_length_ = o.window_length_;
+    known_size_ = o.known_size_;
     o.fd_ = -1;
+    o.window_ = nullptr;
   }
   return *this;
 }
@@ -61,6 +77,7 @@ DbStatus DbFile::open(const std::string& path, bool read_only) {
   fd_ = fd;
   read_only_ = read_only;
   path_ = path;
+  known_size_ = static_cast<std::uint64_t>(st.st_size);
   return DbStatus::success();
 }
 
@@ -72,15 +89,43 @@ DbStatus DbFile::create(const std::string& path, bool replace) {
   fd_ = fd;
   read_only_ = false;
   path_ = path;
+  known_size_ = 0;
   return DbStatus::success();
 }
 
 void DbFile::close() {
+  unmap();
   if (fd_ >= 0) {
     count_call();
     ::close(fd_);
   }
   fd_ = -1;
+  known_size_ = 0;
+}
+
+bool DbFile::map_window(std::uint64_t length) {
+  if (fd_ < 0) return false;
+  if (window_) return true;
+  if (length == 0 || length > std::numeric_limits<std::size_t>::max()) return false;
+  count_call();
+  void* m = ::mmap(nullptr, static_cast<std::size_t>(length), read_only_ ? PROT_READ : PROT_READ | PROT_WRITE,
+                   MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) return false;
+  window_ = static_cast<char*>(m);
+  window_length_ = length;
+  return true;
+}
+
+void DbFile::unmap() {
+  if (!window_) return;
+  count_call();
+  ::munmap(window_, static_cast<std::size_t>(window_length_));
+  window_ = nullptr;
+  window_length_ = 0;
+}
+
+bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
+  return window_ && n > 0 && offset + n <= known_size_ && offset + n <= window_length_;
 }
 
 DbStatus DbFile::read_some(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) const {
@@ -97,6 +142,7 @@ DbStatus DbFile::read_some(std::uint64_t offset, void* data, std::size_t n, std:
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
+  known_size_ = std::max(known_size_, offset + got);
   return DbStatus::success();
 }
 
@@ -107,10 +153,21 @@ DbStatus DbFile::read_at(std::uint64_t offset, void* data, std::size_t n) const 
   return DbStatus::success();
 }
 
-DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n) {
+DbStatus DbFile::peek_at(std::uint64_t offset, void* data, std::size_t n) const {
+  if (!in_window(offset, n)) return read_at(offset, data, n);
+  std::memcpy(data, window_ + offset, n);
+  return DbStatus::success();
+}
+
+DbStatus DbFile::check_writable() {
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   if (read_only_) return DbStatus::fail(DbCode::IoError, "file opened read-only: " + path_);
   if (gate_ && !gate_->allow_write()) return io_error("cannot write", path_, ENOSPC);
+  return DbStatus::success();
+}
+
+DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n) {
+  ZP_TRY(check_writable());
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {
@@ -122,15 +179,99 @@ DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n)
     }
     done += static_cast<std::size_t>(r);
   }
+  known_size_ = std::max(known_size_, offset + n);
   return DbStatus::success();
 }
 
+DbStatus DbFile::write_gathered(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
+  ZP_TRY(check_writable());
+  return gathered_call(offset, parts, count);
+}
+
+DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
+  ZP_TRY(check_writable());
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += parts[i].size();
+  if (!in_window(offset, total)) return gathered_call(offset, parts, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(window_ + offset, parts[i].data(), parts[i].size());
+    offset += parts[i].size();
+  }
+  return DbStatus::success();
+}
+
+DbStatus DbFile::write_in_place(std::uint64_t offset, const void* data, std::size_t n) {
+  if (!in_window(offset, n)) return write_at(offset, data, n);
+  ZP_TRY(check_writable());
+  const auto* from = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n;) {
+    char* to = window_ + offset + i;
+    if ((offset + i) % 4 == 0 && n - i >= 4) {
+      // One aligned store of the four bytes as they are.
+      std::uint32_t word;
+      std::memcpy(&word, from + i, 4);
+      __atomic_store_n(reinterpret_cast<std::uint32_t*>(to), word, __ATOMIC_RELAXED);
+      i += 4;
+    } else {
+      *to = static_cast<char>(from[i]);
+      ++i;
+    }
+  }
+  return DbStatus::success();
+}
+
+DbStatus DbFile::gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
+  constexpr std::size_t kParts = IOV_MAX < 1024 ? IOV_MAX : 1024;
+  iovec iov[kParts];
+  std::size_t next = 0, skip = 0;  // the first part not yet all written, and its bytes written
+  while (true) {
+    while (next < count && parts[next].size() == skip) {
+      ++next;
+      skip = 0;
+    }
+    if (next == count) {
+      known_size_ = std::max(known_size_, offset);
+      return DbStatus::success();
+    }
+    std::size_t n = 0;
+    for (std::size_t i = next; i < count && n < kParts; ++i, ++n) {
+      const std::size_t from = i == next ? skip : 0;
+      iov[n].iov_base = const_cast<char*>(parts[i].data() + from);
+      iov[n].iov_len = parts[i].size() - from;
+    }
+    count_call();
+    const ssize_t r = ::pwritev(fd_, iov, static_cast<int>(n), static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return io_error("cannot write", path_, errno);
+    }
+    if (r == 0) return io_error("cannot write", path_, EIO);
+    offset += static_cast<std::uint64_t>(r);
+    // Step over what went out, part by part.
+    for (auto done = static_cast<std::size_t>(r); done > 0;) {
+      const std::size_t left = parts[next].size() - skip;
+      if (done < left) {
+        skip += done;
+        break;
+      }
+      done -= left;
+      ++next;
+      skip = 0;
+    }
+  }
+}
+
+// The size from a seek to the end, not a stat: the seam reads and writes
+// at given offsets only, so the descriptor's own offset means nothing, and
+// the seek is lighter than a stat (no attributes copied out, and the file's
+// change times are not asked for, which would make the next write keep
+// them to the nanosecond).
 DbStatus DbFile::size(std::uint64_t& out) const {
-  struct stat st {};
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   count_call();
-  if (::fstat(fd_, &st) != 0) return io_error("cannot stat", path_, errno);
-  out = static_cast<std::uint64_t>(st.st_size);
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) return io_error("cannot find the size of", path_, errno);
+  out = known_size_ = static_cast<std::uint64_t>(end);
   return DbStatus::success();
 }
 
@@ -139,6 +280,7 @@ DbStatus DbFile::truncate(std::uint64_t size) {
   if (gate_ && !gate_->allow_write()) return io_error("cannot truncate", path_, ENOSPC);
   count_call();
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return io_error("cannot truncate", path_, errno);
+  known_size_ = size;
   return DbStatus::success();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -123,6 +124,39 @@ void LockManager::unlock_file() {
 
 bool LockManager::try_append() { return range(F_WRLCK, lock_offsets::kAppend, 1); }
 void LockManager::unlock_append() { range(F_UNLCK, lock_offsets::kAppend, 1); }
+
+bool LockManager::lock_new_records(std::uint32_t first, std::uint32_t count) {
+  new_first_ = new_count_ = 0;
+  if (file_lock_ || count == 0) return true;  // the file lock covers every record
+  if (!range(F_WRLCK, lock_offsets::kRecordBase + first, count)) return false;
+  new_first_ = first;
+  new_count_ = count;
+  return true;
+}
+
+void LockManager::finish_append(std::uint32_t keep) {
+  static_assert(lock_offsets::kAppend == lock_offsets::kRecordBase, "the append byte sits where record 0 would");
+  std::set<std::uint32_t> held = std::move(records_);
+  records_.clear();
+  std::uint32_t top = 0;  // the highest record to let go, below `keep` or all when keep is 0
+  if (new_count_ > 0) {
+    held.insert(new_first_ + new_count_ - 1);
+    top = new_first_ + new_count_ - 1;
+  }
+  new_first_ = new_count_ = 0;
+  const bool keeping = keep != 0 && held.count(keep) != 0;
+  for (std::uint32_t r : held)
+    if (r < keep || keep == 0) top = std::max(top, r);
+  if (keeping) top = keep - 1;
+  // One release from the append byte up to `top`: the new records below
+  // `keep` and the old ones all lie there.
+  range(F_UNLCK, lock_offsets::kAppend, static_cast<std::uint64_t>(top) + 1);
+  for (std::uint32_t r : held) {
+    if (r == keep && keeping) continue;
+    if (r > top) range(F_UNLCK, lock_offsets::kRecordBase + r, 1);
+  }
+  if (keeping) records_.insert(keep);
+}
 
 bool LockManager::try_index(bool update) {
   return range(update ? F_WRLCK : F_RDLCK, lock_offsets::kIndex, 1);

@@ -125,6 +125,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   s = parse_dbf_fields(std::string_view(header_bytes_).substr(kDbfHeaderSize), header_, fields_);
   if (!s.ok()) return fail(damaged(path, s.message));
   header_count_ = header_.record_count;
+  open_window();
   std::uint32_t whole = 0;
   if (!(s = whole_records(whole)).ok()) {
     if (!options.allow_damaged) return fail(s);
@@ -158,6 +159,14 @@ void DbfTable::last_update(int& year, int& month, int& day) const {
   day = header_.day;
 }
 
+// The header through a window of the file in memory: the count is looked
+// at on every count in shared use and written on every append. Not on NFS,
+// where the window would not follow the other machines' writes. The table
+// is only shortened in place by zap, which needs it exclusive.
+void DbfTable::open_window() {
+  if (options_.window && !locks_.on_nfs()) file_.map_window(header_.header_length);
+}
+
 DbStatus DbfTable::whole_records(std::uint32_t& n) {
   // Re-read the header count first and the file size after it: another
   // station may be appending, and it writes each record before it counts it
@@ -166,11 +175,16 @@ DbStatus DbfTable::whole_records(std::uint32_t& n) {
   // look like damage.
   if (!exclusive()) {
     unsigned char c[4];
-    ZP_TRY(file_.read_at(4, c, 4));
+    ZP_TRY(file_.peek_at(4, c, 4));
     header_count_ = le::get32(c);
   }
   std::uint64_t size = 0;
   ZP_TRY(file_.size(size));
+  return count_from_size(size, n);
+}
+
+DbStatus DbfTable::count_from_size(std::uint64_t size, std::uint32_t& n) {
+  seen_size_ = size;
   const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
   const std::uint64_t whole = data / header_.record_length;
   if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
@@ -233,7 +247,7 @@ DbStatus DbfTable::write_header(std::uint32_t count) {
   const DbfHeader h = header_for(count);
   const auto hb = encode_dbf_header(h);
   // Only the date and the count: the rest of the header is not ours to touch.
-  ZP_TRY(file_.write_at(1, hb.data() + 1, 7));
+  ZP_TRY(file_.write_in_place(1, hb.data() + 1, 7));
   header_.year = h.year;
   header_.month = h.month;
   header_.day = h.day;
@@ -252,43 +266,64 @@ DbStatus DbfTable::acquire_append_lock() {
   return DbStatus::success();
 }
 
-DbStatus DbfTable::refresh_count_for_write(std::uint32_t& n) {
+// The count under the append lock, from the file size. No station appends
+// while the lock is held, so the order of the looks does not matter, and
+// the header's count needs no new look when the size shows that nothing
+// was appended since this station last looked: it is the count this
+// station wrote or read then.
+DbStatus DbfTable::count_for_append(std::uint32_t& n) {
   if (exclusive()) {
     n = count_;
     return DbStatus::success();
   }
-  return whole_records(n);
+  std::uint64_t size = 0;
+  ZP_TRY(file_.size(size));
+  if (size != seen_size_) {
+    unsigned char c[4];
+    ZP_TRY(file_.peek_at(4, c, 4));
+    header_count_ = le::get32(c);
+  }
+  return count_from_size(size, n);
 }
 
 DbStatus DbfTable::append(std::string_view image, std::uint32_t& r) {
-  ZP_TRY(check_writable());
-  if (image.size() != header_.record_length)
+  if (is_open() && image.size() != header_.record_length)
     return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  return append_many(image, r);
+}
+
+DbStatus DbfTable::append_many(std::string_view images, std::uint32_t& first) {
+  ZP_TRY(check_writable());
+  const std::size_t length = header_.record_length;
+  if (images.empty() || images.size() % length != 0)
+    return DbStatus::fail(DbCode::BadArgument, "record images of the wrong length");
+  const std::uint64_t k = images.size() / length;
   const bool shared = !exclusive();
   if (shared) ZP_TRY(acquire_append_lock());
-  auto finish = [&](DbStatus s) {
-    if (shared) locks_.unlock_append();
-    return s;
-  };
   std::uint32_t n = 0;
-  DbStatus s = refresh_count_for_write(n);
-  if (!s.ok()) return finish(s);
-  if (n == 0xFFFFFFFFu) return finish(DbStatus::fail(DbCode::BadArgument, "table full"));
-  if (shared && !locks_.lock_record(n + 1))
-    return finish(DbStatus::fail(DbCode::LockFailed, "new record locked by another station"));
-  std::string buf(image);
-  buf.push_back(static_cast<char>(kDbfEof));
-  s = file_.write_at(record_offset(n + 1), buf);
+  DbStatus s = count_for_append(n);
+  if (s.ok() && n + k > 0xFFFFFFFFull) s = DbStatus::fail(DbCode::BadArgument, "table full");
+  const auto last = static_cast<std::uint32_t>(n + k);
+  // The new records are locked before they exist, so that no other
+  // station takes one of them first.
+  if (s.ok() && shared && !locks_.lock_new_records(n + 1, static_cast<std::uint32_t>(k)))
+    s = DbStatus::fail(DbCode::LockFailed, "new record locked by another station");
   if (s.ok()) {
-    count_ = n + 1;
+    const char eof = static_cast<char>(kDbfEof);
+    const std::string_view parts[] = {images, std::string_view(&eof, 1)};
+    s = file_.write_gathered(record_offset(n + 1), parts, 2);
+  }
+  if (s.ok()) {
+    count_ = last;
+    seen_size_ = record_offset(last) + length + 1;
     s = write_header(count_);
   }
-  if (!s.ok()) {
-    if (shared) locks_.unlock_record(n + 1);
-    return finish(s);
-  }
-  r = n + 1;
-  return finish(DbStatus::success());
+  // The append lock and the other record locks go in one release; after a
+  // failure the new records' locks go too.
+  if (shared) locks_.finish_append(s.ok() ? last : 0);
+  ZP_TRY(s);
+  first = n + 1;
+  return DbStatus::success();
 }
 
 DbStatus DbfTable::scan(std::uint32_t from,
@@ -437,6 +472,7 @@ DbStatus DbfTable::rewrite(DbfTable& from, bool live_only, const RecordHook& eac
   fields_ = std::move(fields);
   count_ = header_count_ = written;
   damage_ = DbStatus::success();
+  open_window();
   return DbStatus::success();
 }
 

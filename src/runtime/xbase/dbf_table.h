@@ -36,6 +36,7 @@ struct TableOptions {
   Clock* clock = nullptr;       // dates and lock waits; the system clock when null
   WriteGate* gate = nullptr;    // fault injection at the file seam (tests)
   int append_wait_ms = 3000;    // how long an append waits for the append lock
+  bool window = true;           // the header, and the indexes' pages, through windows of the files (never on NFS)
 };
 
 class DbfTable {
@@ -80,6 +81,11 @@ class DbfTable {
   DbStatus write(std::uint32_t r, std::string_view image);
   // Appends by the append protocol; the new record stays locked.
   DbStatus append(std::string_view image, std::uint32_t& r);
+  // Appends whole record images laid end to end the same way, under one
+  // hold of the append lock: the images and the end-of-file byte in one
+  // write, the header counting them once. `first` is the number of the
+  // first; the last one stays locked.
+  DbStatus append_many(std::string_view images, std::uint32_t& first);
   // All blanks, delete mark included.
   std::string blank_image() const { return std::string(header_.record_length, ' '); }
 
@@ -114,10 +120,12 @@ class DbfTable {
   DbStatus write_header(std::uint32_t count);
 
  private:
+  void open_window();
   DbStatus whole_records(std::uint32_t& n);
+  DbStatus count_from_size(std::uint64_t size, std::uint32_t& n);
   DbStatus check_writable() const;
   DbStatus acquire_append_lock();
-  DbStatus refresh_count_for_write(std::uint32_t& n);
+  DbStatus count_for_append(std::uint32_t& n);
   std::uint64_t record_offset(std::uint32_t r) const {
     return header_.header_length + static_cast<std::uint64_t>(r - 1) * header_.record_length;
   }
@@ -133,6 +141,7 @@ class DbfTable {
   std::vector<FieldInfo> fields_;
   std::uint32_t count_ = 0;
   std::uint32_t header_count_ = 0;  // the count the header holds on disk
+  std::uint64_t seen_size_ = 0;      // the file size when this station last looked or appended
   DbStatus damage_;
 };
 

@@ -257,7 +257,7 @@ class PageLayer {
  public:
   PageLayer(DbFile& out, const NtxGeometry& g) : batch_(out), g_(g) { levels_.push_back(fresh()); }
 
-  DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, std::string(key)}); }
+  DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, NtxKey(key)}); }
 
   // Writes the remaining pages; gives the root.
   DbStatus finish(std::uint32_t& root) {
@@ -460,8 +460,10 @@ DbStatus NtxIndex::reload_after_install() {
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
   free_next_.clear();
+  kept_free_.clear();  // pages of the file replaced
   ++generation_;
   damage_ = DbStatus::success();
+  open_window();
   return DbStatus::success();
 }
 

@@ -15,17 +15,23 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 64;
 
-bool contains(const std::vector<std::uint32_t>& v, std::uint32_t x) {
-  return std::find(v.begin(), v.end(), x) != v.end();
+bool sorted_contains(const std::vector<std::uint32_t>& v, std::uint32_t x) {
+  return std::binary_search(v.begin(), v.end(), x);
 }
 constexpr std::size_t kCachePages = 4096;
+// Old places of changes kept to decode into again, beyond those a walk lets go.
+constexpr std::size_t kSparePages = 64;
+// Kept free pages that a change leaves untaken stay kept up to this many
+// (enough for the next change's path and a split or two); the rest go
+// onto the free list with its root switch.
+constexpr std::size_t kKeptFree = 8;
 
 DbStatus damaged(const std::string& why) {
   return DbStatus::fail(DbCode::Damaged, "index damaged: " + why);
 }
 
 // Compares an item's key with a search key over the search key's length.
-int compare_key(const std::string& item_key, std::string_view key) {
+int compare_key(std::string_view item_key, std::string_view key) {
   const std::size_t n = std::min(item_key.size(), key.size());
   const int r = std::memcmp(item_key.data(), key.data(), n);
   if (r != 0) return r;
@@ -79,18 +85,30 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
   free_next_.clear();
+  kept_free_.clear();
   ++generation_;
+  open_window();
   return DbStatus::success();
+}
+
+// The window spans every offset an index can have (they are 32 bits), so
+// it follows the file as it grows. Indexes are never shortened in place:
+// a rebuild writes a new file and renames it over the old one.
+void NtxIndex::open_window() {
+  constexpr std::uint64_t kSpan = std::uint64_t{1} << 32;
+  if (options_.window && !locks_.on_nfs()) file_.map_window(kSpan);
 }
 
 void NtxIndex::close() {
   if (!file_.is_open()) return;
+  give_back_free_pages();
   locks_.unlock_open();
   locks_.detach();
   file_.close();
   cache_.clear();
   spare_pages_.clear();
   free_next_.clear();
+  kept_free_.clear();
   header_ = NtxHeader{};
   ++generation_;
 }
@@ -105,7 +123,7 @@ DbStatus NtxIndex::lock(bool update) {
       return DbStatus::fail(DbCode::LockFailed, "index held for reading: " + path());
     return DbStatus::success();
   }
-  if (cache_.size() > kCachePages) cache_.clear();
+  if (cache_.size() > kCachePages) trim_cache();
   if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
   const std::int64_t start = db_steady_ms(options_.clock);
   while (!locks_.try_index(update)) {
@@ -116,7 +134,7 @@ DbStatus NtxIndex::lock(bool update) {
   if (header_.key_size == 0) return DbStatus::success();  // still opening
   // Another station's change shows in the counter: drop what we cached.
   unsigned char b[12];
-  DbStatus s = file_.read_at(0, b, sizeof b);
+  DbStatus s = file_.peek_at(0, b, sizeof b);
   if (s.ok()) {
     // The root and the free list are taken from the file every time; the
     // pages only when the counter says another station changed them.
@@ -196,23 +214,85 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
     return DbStatus::success();
   }
   if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("page outside the file"));
+  // A change reads the pages it is about to replace through the window, as
+  // it writes their successors; a walk reads by system calls, so that it
+  // does not keep the whole index mapped into the process.
   NtxPageBytes b{};
-  ZP_TRY(file_.read_at(off, b.data(), b.size()));
+  ZP_TRY(change_.active ? file_.peek_at(off, b.data(), b.size()) : file_.read_at(off, b.data(), b.size()));
   // A long walk under one lock keeps the cache bounded. Callers copy or
   // finish with a page before they read the next; a change keeps every page
   // it saw until it is written.
-  if (cache_.size() >= kCachePages && !change_.active) {
-    spare_pages_.reserve(cache_.size());
-    for (auto& [at, page] : cache_) spare_pages_.push_back(std::move(page));
-    cache_.clear();
-  }
-  NtxPage p;
-  if (!spare_pages_.empty()) {
-    p = std::move(spare_pages_.back());
+  if (cache_.size() >= kCachePages && !change_.active) trim_cache();
+  NtxPage* page = nullptr;
+  if (spare_pages_.empty()) {
+    page = &cache_.try_emplace(off).first->second;
+  } else {
+    PageMap::node_type node = std::move(spare_pages_.back());
     spare_pages_.pop_back();
+    node.key() = off;
+    page = &cache_.insert(std::move(node)).position->second;
   }
-  ZP_TRY(fail_damaged(decode_ntx_page(b, geo_, file_size_, p)));
-  out = &cache_.emplace(off, std::move(p)).first->second;
+  const DbStatus decoded = fail_damaged(decode_ntx_page(b, geo_, file_size_, *page));
+  if (!decoded.ok()) {
+    cache_.erase(off);
+    return decoded;
+  }
+  out = page;
+  return DbStatus::success();
+}
+
+// A full cache lets go of its leaves first: the branch pages above them are
+// few and on every path. Only when they alone fill half of it does all go.
+// The pages let go are decoded into again (spare_pages_).
+void NtxIndex::trim_cache() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    auto next = std::next(it);
+    if (it->second.leaf()) spare_pages_.push_back(cache_.extract(it));
+    it = next;
+  }
+  if (cache_.size() < kCachePages / 2) return;
+  while (!cache_.empty()) spare_pages_.push_back(cache_.extract(cache_.begin()));
+}
+
+// The page as the change will write it, to be changed in place: the
+// change's own copy. A page that is only cached moves out of the cache
+// (its node and all) instead of being copied: its place leaves the cache
+// when the change is written anyway (the page moves), and a change given up
+// drops the cache. Pointers from read_page() to this page are not valid
+// afterwards.
+DbStatus NtxIndex::page_to_change(std::uint32_t off, NtxPage*& out) {
+  auto pending = change_.pages.find(off);
+  if (pending != change_.pages.end()) {
+    out = &pending->second;
+    return DbStatus::success();
+  }
+  const NtxPage* p = nullptr;
+  ZP_TRY(read_page(off, p));
+  auto cached = cache_.extract(off);
+  out = cached.empty() ? &(change_.pages[off] = *p) : &change_.pages.insert(std::move(cached)).position->second;
+  return DbStatus::success();
+}
+
+// Writes page images in the order of their offsets, each run of adjacent
+// pages in one staged write: the pages are outside the tree (or the free
+// list) until a header write takes them in.
+DbStatus NtxIndex::write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages) {
+  auto& order = write_order_;  // (offset, index)
+  order.clear();
+  for (std::size_t i = 0; i < pages.size(); ++i) order.emplace_back(pages[i].first, i);
+  std::sort(order.begin(), order.end());
+  auto& parts = write_parts_;
+  for (std::size_t i = 0; i < order.size();) {
+    parts.clear();
+    std::size_t j = i;
+    do {
+      parts.emplace_back(reinterpret_cast<const char*>(pages[order[j].second].second.data()), kNtxPageSize);
+      ++j;
+    } while (j < order.size() && order[j].first == order[j - 1].first + kNtxPageSize);
+    ZP_TRY(file_.write_staged(order[i].first, parts.data(), parts.size()));
+    file_size_ = std::max<std::uint64_t>(file_size_, order[j - 1].first + std::uint64_t{kNtxPageSize});
+    i = j;
+  }
   return DbStatus::success();
 }
 
@@ -238,10 +318,13 @@ DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
   return DbStatus::success();
 }
 
-// A page outside the tree for the change: the head of the free list, or a
-// new page at the end of the file. Nothing is written yet.
+// A page outside the tree for the change: one this station kept, the head
+// of the free list, or a new page at the end of the file. Nothing is
+// written yet.
 DbStatus NtxIndex::alloc_page(std::uint32_t& off) {
-  if (header_.free_page != 0) {
+  if (change_.kept_taken < kept_free_.size()) {
+    off = kept_free_[kept_free_.size() - 1 - change_.kept_taken++];
+  } else if (header_.free_page != 0) {
     std::uint32_t next = 0;
     ZP_TRY(read_free_next(header_.free_page, next));
     off = header_.free_page;
@@ -269,13 +352,33 @@ DbStatus NtxIndex::write_header() {
   le::put16(b + 2, header_.counter);
   le::put32(b + 4, header_.root);
   le::put32(b + 8, header_.free_page);
-  return file_.write_at(0, b, sizeof b);
+  // The root and the free list head are each one store: a process that
+  // dies in the middle leaves old or new values, either of which is whole.
+  return file_.write_in_place(0, b, sizeof b);
 }
 
 // ---- change level: copy-on-write ----------------------------------------
 
+void NtxIndex::Change::clear() {
+  // Lists are cleared, not dropped: the next change reuses their memory.
+  active = took_free = false;
+  pages.clear();
+  seen.clear();
+  freed.clear();
+  fresh.clear();
+  kept_taken = 0;
+  only_inserts = true;
+  end = 0;
+  disk_root = disk_free = 0;
+  dirty.clear();
+  old_pages.clear();
+  moved.clear();
+  notes.clear();
+  placed.clear();
+}
+
 void NtxIndex::begin_change() {
-  change_ = Change{};
+  change_.clear();
   change_.active = true;
   change_.end = (file_size_ + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
   change_.disk_root = header_.root;
@@ -284,82 +387,101 @@ void NtxIndex::begin_change() {
 
 void NtxIndex::abandon_change() {
   // The file still holds the old tree (the header at most gave up free
-  // pages, which are lost to the list): forget what was planned.
+  // pages, which are lost to the list): forget what was planned. The kept
+  // free pages are still outside the tree and stay kept.
   header_.root = change_.disk_root;
   header_.free_page = change_.disk_free;
-  change_ = Change{};
+  change_.clear();
   cache_.clear();
   free_next_.clear();
   ++generation_;
 }
 
-// The pages the change must write: every page it changed and every
-// ancestor of one, up to the root, found through the pages the change read.
-// Fails, before anything is written, when they do not form one subtree
-// under the root.
-DbStatus NtxIndex::place_change(std::vector<std::uint32_t>& dirty) {
-  // A change touches a handful of pages: short lists beat hashing here.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> parent;  // (child, parent)
+// The pages the change must write, into change_.dirty in offset order:
+// every page it changed and every ancestor of one, up to the root, found
+// through the pages the change read. Fails, before anything is written,
+// when they do not form one subtree under the root. Sorted lists
+// throughout: a batch of inserts changes thousands of pages.
+DbStatus NtxIndex::place_change() {
   auto content = [&](std::uint32_t off) -> const NtxPage* {
     auto p = change_.pages.find(off);
     if (p != change_.pages.end()) return &p->second;
     auto c = cache_.find(off);
     return c == cache_.end() ? nullptr : &c->second;
   };
-  auto note_children = [&](std::uint32_t off) {
-    if (contains(change_.freed, off)) return;
-    const NtxPage* p = content(off);
-    if (!p) return;
-    for (const auto& it : p->items)
-      if (it.child) parent.emplace_back(it.child, off);
-    if (p->right) parent.emplace_back(p->right, off);
+  std::vector<std::uint32_t>& dirty = change_.dirty;
+  auto settle = [&] {
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    for (std::uint32_t off : dirty)
+      if (!content(off)) return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
+    return DbStatus::success();
   };
-  for (std::uint32_t off : change_.seen) note_children(off);
-  for (const auto& [off, page] : change_.pages) note_children(off);
-  // The newest note of a child wins: a page changed in this change lists
-  // its children as they are now.
-  auto parent_of = [&](std::uint32_t child, std::uint32_t& up) {
-    for (auto it = parent.rbegin(); it != parent.rend(); ++it)
-      if (it->first == child) return up = it->second, true;
-    return false;
-  };
+  // Inserts only: their paths, noted as they went, and the pages their
+  // splits made (whose parents are on those paths) are the whole change.
+  if (change_.only_inserts) {
+    for (const auto& [off, page] : change_.pages) dirty.push_back(off);
+    return settle();
+  }
   dirty.clear();
+  std::vector<std::uint32_t>& seen = change_.seen;  // becomes the pages read or changed
+  for (const auto& [off, page] : change_.pages) seen.push_back(off);
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  std::sort(change_.freed.begin(), change_.freed.end());
+  // Notes (child << 32 | order, parent) of the children that are pages of
+  // the change. The newest note of a child wins, and pages changed in this
+  // change, which list their children as they are now, are noted last.
+  auto& notes = change_.notes;
+  std::uint32_t order = 0;
+  auto note_children = [&](std::uint32_t off, const NtxPage* p) {
+    if (!p || p->leaf() || sorted_contains(change_.freed, off)) return;
+    auto note = [&](std::uint32_t child) {
+      if (child && sorted_contains(seen, child)) notes.emplace_back((std::uint64_t{child} << 32) | order++, off);
+    };
+    for (const auto& it : p->items) note(it.child);
+    note(p->right);
+  };
+  for (std::uint32_t off : seen)
+    if (change_.pages.find(off) == change_.pages.end()) note_children(off, content(off));
+  for (const auto& [off, page] : change_.pages) note_children(off, &page);
+  std::sort(notes.begin(), notes.end());
+  auto parent_of = [&](std::uint32_t child, std::uint32_t& up) {
+    auto it = std::upper_bound(notes.begin(), notes.end(),
+                               std::make_pair((std::uint64_t{child} << 32) | 0xFFFFFFFFu, 0xFFFFFFFFu));
+    if (it == notes.begin() || ((--it)->first >> 32) != child) return false;
+    up = it->second;
+    return true;
+  };
   for (const auto& [off, page] : change_.pages) {
     std::uint32_t at = off;
-    std::size_t steps = 0;
-    while (!contains(dirty, at)) {
-      dirty.push_back(at);
-      if (at == header_.root) break;
-      if (!parent_of(at, at) || ++steps > kMaxDepth)
+    dirty.push_back(at);
+    for (std::size_t steps = 0; at != header_.root; ++steps) {
+      if (!parent_of(at, at) || steps >= kMaxDepth)
         return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
+      dirty.push_back(at);
     }
   }
-  std::sort(dirty.begin(), dirty.end());
-  for (std::uint32_t off : dirty)
-    if (!content(off)) return DbStatus::fail(DbCode::IoError, "index change could not be placed: " + path());
-  return DbStatus::success();
+  return settle();
 }
 
 DbStatus NtxIndex::commit_change() {
-  std::vector<std::uint32_t> dirty;
-  ZP_TRY(place_change(dirty));
+  ZP_TRY(place_change());
   // New places for the pages that are in the tree now; pages the change
   // allocated are already outside it.
-  const std::vector<std::uint32_t> fresh = change_.fresh;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;  // (old place, new place)
-  std::vector<std::uint32_t> old_pages;
-  for (std::uint32_t off : dirty) {
-    if (contains(fresh, off)) continue;
+  std::sort(change_.fresh.begin(), change_.fresh.end());
+  auto& moved = change_.moved;  // (old place, new place), by old place
+  for (std::uint32_t off : change_.dirty) {
+    if (sorted_contains(change_.fresh, off)) continue;
     std::uint32_t to = 0;
     ZP_TRY(alloc_page(to));
     moved.emplace_back(off, to);
-    old_pages.push_back(off);
+    change_.old_pages.push_back(off);
   }
-  for (std::uint32_t off : change_.freed) old_pages.push_back(off);
+  change_.old_pages.insert(change_.old_pages.end(), change_.freed.begin(), change_.freed.end());
   auto place = [&](std::uint32_t off) {
-    for (const auto& [from, to] : moved)
-      if (from == off) return to;
-    return off;
+    auto it = std::lower_bound(moved.begin(), moved.end(), std::make_pair(off, std::uint32_t{0}));
+    return it != moved.end() && it->first == off ? it->second : off;
   };
   // 1. The header gives up the free pages the new ones take.
   if (change_.took_free) {
@@ -369,72 +491,67 @@ DbStatus NtxIndex::commit_change() {
     header_.root = root;
     ZP_TRY(s);
   }
-  // 2. The new pages, outside the tree.
-  std::vector<std::pair<std::uint32_t, NtxPage>> written;
-  for (std::uint32_t off : dirty) {
-    // Taken, not copied: the old page leaves the cache below (or, on a
-    // failure, the whole cache goes).
-    auto p = change_.pages.find(off);
-    NtxPage page = std::move(p != change_.pages.end() ? p->second : cache_.at(off));
+  // 2. The new pages, outside the tree; with them the kept free pages the
+  // change leaves beyond kKeptFree, written as free pages chained onto the
+  // list (they are outside the tree and the list until the switch).
+  out_pages_.clear();
+  for (std::uint32_t off : change_.dirty) {
+    // Taken with their nodes, not copied: the old places leave the cache
+    // (or, on a failure, the whole cache goes).
+    auto node = change_.pages.extract(off);
+    if (node.empty()) node = cache_.extract(off);
+    NtxPage& page = node.mapped();
     for (auto& it : page.items) it.child = it.child ? place(it.child) : 0;
     if (page.right) page.right = place(page.right);
-    const NtxPageBytes b = encode_ntx_page(page, geo_);
-    const std::uint32_t at = place(off);
-    ZP_TRY(file_.write_at(at, b.data(), b.size()));
-    file_size_ = std::max<std::uint64_t>(file_size_, at + kNtxPageSize);
-    written.emplace_back(at, std::move(page));
+    node.key() = place(off);
+    out_pages_.emplace_back().first = node.key();
+    encode_ntx_page(page, geo_, out_pages_.back().second);
+    change_.placed.push_back(std::move(node));
   }
-  // 3. One write switches the root.
+  const std::size_t untaken = kept_free_.size() - change_.kept_taken;
+  const std::size_t released = untaken > kKeptFree ? untaken - kKeptFree : 0;
+  const std::uint32_t list_before = header_.free_page;
+  std::uint32_t head = list_before;
+  for (std::size_t i = 0; i < released; ++i) {
+    out_pages_.emplace_back(kept_free_[i], encode_ntx_free_page(head, geo_));
+    head = kept_free_[i];
+  }
+  ZP_TRY(write_pages(out_pages_));
+  // 3. One write switches the root and takes the released pages in.
   header_.root = place(header_.root);
+  header_.free_page = head;
   ZP_TRY(write_header());
   change_.active = false;
-  for (std::uint32_t off : old_pages) cache_.erase(off);
-  for (auto& [at, page] : written) cache_[at] = std::move(page);
-  // 4. The old pages go on the free list. The index holds the change
-  // already: a failure here only loses the pages, and is reported as such.
-  std::uint32_t head = header_.free_page;
-  DbStatus s;
-  for (auto it = old_pages.rbegin(); it != old_pages.rend() && s.ok(); ++it) {
-    const NtxPageBytes b = encode_ntx_free_page(head, geo_);
-    s = file_.write_at(*it, b.data(), b.size());
-    if (s.ok()) {
-      free_next_[*it] = head;
-      head = *it;
-    }
+  for (std::uint32_t off : change_.old_pages)
+    if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
+      spare_pages_.push_back(std::move(old));
+  for (auto& node : change_.placed) {
+    cache_.erase(node.key());
+    cache_.insert(std::move(node));
   }
-  if (head != header_.free_page) {
-    const std::uint32_t before = header_.free_page;
-    header_.free_page = head;
-    const DbStatus hs = write_header();
-    if (!hs.ok()) {
-      header_.free_page = before;
-      free_next_.clear();
-    }
-    if (s.ok()) s = hs;
-  }
-  change_ = Change{};
-  if (!s.ok()) {
-    s.message = "index changed, but its old pages could not be freed: " + s.message;
-    s.code = DbCode::IoError;
-    pages_lost_ = true;
-  }
-  return s;
+  for (std::size_t i = 0; i < released; ++i) free_next_[kept_free_[i]] = i == 0 ? list_before : kept_free_[i - 1];
+  // 4. The old pages are free now: kept for the next change.
+  kept_free_.resize(kept_free_.size() - change_.kept_taken);
+  kept_free_.erase(kept_free_.begin(), kept_free_.begin() + static_cast<long>(released));
+  kept_free_.insert(kept_free_.end(), change_.old_pages.begin(), change_.old_pages.end());
+  change_.clear();
+  return DbStatus::success();
 }
 
 // One locked change: the tree code runs against the pages in memory, then
 // the change goes to the file as a whole or not at all.
-DbStatus NtxIndex::run_change(const std::function<DbStatus()>& body, bool not_found_is_damage) {
+template <typename Body>
+DbStatus NtxIndex::run_change(Body&& body, bool not_found_is_damage) {
   if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!damage_.ok()) return damage_;
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
   ZP_TRY(lock(true));
   begin_change();
-  pages_lost_ = false;
   DbStatus s = body();
   if (s.ok()) s = commit_change();
   if (change_.active) abandon_change();
   ++generation_;
-  if (!s.ok() && !pages_lost_ && (not_found_is_damage || s.code != DbCode::NotFound) && damage_.ok())
+  if (!s.ok() && (not_found_is_damage || s.code != DbCode::NotFound) && damage_.ok())
     damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
   unlock(true);
   return s;
@@ -447,7 +564,7 @@ DbStatus NtxIndex::fill(NtxCursor& c) {
   ZP_TRY(read_page(c.path.back().first, p));
   const NtxItem& it = p->items[static_cast<std::size_t>(c.path.back().second)];
   c.valid = true;
-  c.key = it.key;
+  c.key.assign(it.key.view());
   c.recno = it.recno;
   return DbStatus::success();
 }
@@ -646,8 +763,8 @@ DbStatus NtxIndex::walk(const std::function<void(std::string_view, std::uint32_t
       const std::uint32_t child = i < p.items.size() ? p.items[i].child : p.right;
       if (child) ZP_TRY(visit(child, depth + 1));
       if (i == p.items.size()) break;
-      if (have_last && p.items[i].key < last_key) return damaged("keys out of order");
-      last_key = p.items[i].key;
+      if (have_last && p.items[i].key.view() < last_key) return damaged("keys out of order");
+      last_key.assign(p.items[i].key.view());
       have_last = true;
       if (f) f(p.items[i].key, p.items[i].recno);
     }
@@ -661,51 +778,49 @@ DbStatus NtxIndex::walk(const std::function<void(std::string_view, std::uint32_t
 // ---- tree level: changes ------------------------------------------------
 
 DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
-  NtxCursor c;
+  NtxCursor& c = insert_path_;
   // The path to the leaf where the item belongs, after its equal keys.
+  // Every page on it is written anew (its child moves).
   ZP_TRY(path_to(c, key, true, recno, true));
+  for (const auto& step : c.path) change_.dirty.push_back(step.first);
   std::size_t level = c.path.size() - 1;
-  const NtxPage* leaf = nullptr;
-  ZP_TRY(read_page(c.path[level].first, leaf));
-  NtxPage page = *leaf;
-  page.items.insert(page.items.begin() + c.path[level].second, NtxItem{0, recno, std::string(key)});
-  while (true) {
-    const std::uint32_t page_off = c.path[level].first;
-    if (static_cast<int>(page.items.size()) <= geo_.max_keys) return write_page(page_off, std::move(page));
+  NtxPage* page = nullptr;
+  ZP_TRY(page_to_change(c.path[level].first, page));
+  page->items.insert(page->items.begin() + c.path[level].second, NtxItem{0, recno, NtxKey(key)});
+  while (static_cast<int>(page->items.size()) > geo_.max_keys) {
     // Split: half the keys stay, the middle one moves up, half go to a new page.
-    const auto h = static_cast<std::size_t>(geo_.half);
-    NtxItem middle = page.items[h];
-    NtxPage right;
-    right.items.assign(page.items.begin() + static_cast<long>(h) + 1, page.items.end());
-    right.right = page.right;
-    page.items.resize(h);
-    page.right = middle.child;
+    const std::uint32_t page_off = c.path[level].first;
+    const auto h = static_cast<long>(geo_.half);
+    NtxItem middle = std::move(page->items[static_cast<std::size_t>(h)]);
     std::uint32_t right_off = 0;
     ZP_TRY(alloc_page(right_off));
-    ZP_TRY(write_page(right_off, std::move(right)));
-    ZP_TRY(write_page(page_off, std::move(page)));
+    NtxPage& right = change_.pages[right_off];
+    right.items.assign(std::make_move_iterator(page->items.begin() + h + 1),
+                       std::make_move_iterator(page->items.end()));
+    right.right = page->right;
+    page->items.resize(static_cast<std::size_t>(h));
+    page->right = middle.child;
     middle.child = page_off;
     if (level == 0) {
-      NtxPage root;
-      root.items.push_back(middle);
-      root.right = right_off;
       std::uint32_t root_off = 0;
       ZP_TRY(alloc_page(root_off));
-      ZP_TRY(write_page(root_off, std::move(root)));
+      NtxPage& root = change_.pages[root_off];
+      root.items.clear();
+      root.items.push_back(std::move(middle));
+      root.right = right_off;
       header_.root = root_off;
       return DbStatus::success();
     }
     --level;
-    const NtxPage* parent = nullptr;
-    ZP_TRY(read_page(c.path[level].first, parent));
-    page = *parent;
+    ZP_TRY(page_to_change(c.path[level].first, page));
     const auto j = static_cast<std::size_t>(c.path[level].second);
-    page.items.insert(page.items.begin() + static_cast<long>(j), middle);
-    if (j + 1 < page.items.size())
-      page.items[j + 1].child = right_off;
+    page->items.insert(page->items.begin() + static_cast<long>(j), std::move(middle));
+    if (j + 1 < page->items.size())
+      page->items[j + 1].child = right_off;
     else
-      page.right = right_off;
+      page->right = right_off;
   }
+  return DbStatus::success();
 }
 
 DbStatus NtxIndex::find_exact(NtxCursor& c, std::string_view key, std::uint32_t recno, bool& found) {
@@ -798,6 +913,7 @@ DbStatus NtxIndex::fix_empty(std::vector<std::pair<std::uint32_t, int>>& path, s
 }
 
 DbStatus NtxIndex::tree_remove(std::string_view key, std::uint32_t recno) {
+  change_.only_inserts = false;
   NtxCursor c;
   bool found = false;
   ZP_TRY(find_exact(c, key, recno, found));
@@ -844,28 +960,80 @@ DbStatus NtxIndex::tree_remove(std::string_view key, std::uint32_t recno) {
 
 // ---- index level: changes -----------------------------------------------
 
+// A key of the index's width as it is; another one padded (or cut) into `room`.
+std::string_view NtxIndex::fitted(std::string_view key, std::string& room) const {
+  if (key.size() == static_cast<std::size_t>(geo_.key_size)) return key;
+  room = padded(key);
+  return room;
+}
+
 DbStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
-  return change({}, key, recno);
+  std::string room;
+  const std::string_view k = fitted(key, room);
+  return run_change([&] { return tree_insert(k, recno); }, true);
+}
+
+DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint32_t>>& entries) {
+  if (entries.empty()) return is_open() ? damage_ : DbStatus::fail(DbCode::NotOpen, "no index open");
+  std::vector<std::string> rooms(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].first = fitted(entries[i].first, rooms[i]);
+  // In order, one after the other: a run of keys that fall on one page
+  // changes it in place.
+  std::sort(entries.begin(), entries.end());
+  return run_change(
+      [&] {
+        for (const auto& [key, recno] : entries) ZP_TRY(tree_insert(key, recno));
+        return DbStatus::success();
+      },
+      true);
 }
 
 DbStatus NtxIndex::remove(std::string_view key, std::uint32_t recno) {
-  const std::string k = padded(key);
+  std::string room;
+  const std::string_view k = fitted(key, room);
   return run_change([&] { return tree_remove(k, recno); }, false);
 }
 
 DbStatus NtxIndex::change(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
-  const std::string oldk = padded(old_key), newk = padded(new_key);
-  const bool has_old = old_key.data() != nullptr;
-  if (has_old && oldk == newk) return is_open() ? damage_ : DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (old_key.data() == nullptr) return insert(new_key, recno);
+  std::string old_room, new_room;
+  const std::string_view oldk = fitted(old_key, old_room), newk = fitted(new_key, new_room);
+  if (oldk == newk) return is_open() ? damage_ : DbStatus::fail(DbCode::NotOpen, "no index open");
   return run_change(
       [&] {
-        if (has_old) {
-          const DbStatus s = tree_remove(oldk, recno);
-          if (!s.ok() && s.code != DbCode::NotFound) return s;  // nothing to take out
-        }
+        const DbStatus s = tree_remove(oldk, recno);
+        if (!s.ok() && s.code != DbCode::NotFound) return s;  // nothing to take out
         return tree_insert(newk, recno);
       },
       true);
+}
+
+DbStatus NtxIndex::give_back_free_pages() {
+  if (kept_free_.empty()) return DbStatus::success();
+  std::vector<std::uint32_t> pages;
+  pages.swap(kept_free_);
+  if (!file_.is_open() || options_.read_only || !damage_.ok() || (hold_depth_ > 0 && !hold_update_))
+    return DbStatus::success();  // never written: nothing to give back to
+  ZP_TRY(lock(true));
+  // Chained onto the list as it stands on disk (the lock read its head).
+  const std::uint32_t list_before = header_.free_page;
+  std::uint32_t head = list_before;
+  out_pages_.clear();
+  for (std::uint32_t off : pages) {
+    out_pages_.emplace_back(off, encode_ntx_free_page(head, geo_));
+    head = off;
+  }
+  DbStatus s = write_pages(out_pages_);
+  if (s.ok()) {
+    header_.free_page = head;
+    s = write_header();
+    if (!s.ok()) header_.free_page = list_before;
+  }
+  if (s.ok())
+    for (std::size_t i = 0; i < pages.size(); ++i) free_next_[pages[i]] = i == 0 ? list_before : pages[i - 1];
+  unlock(true);
+  if (!s.ok()) s.message = "free pages of the index could not be given back: " + s.message;
+  return s;
 }
 
 DbStatus NtxIndex::check_against(DbfTable& table) {

@@ -17,13 +17,23 @@
 //
 // Changes are copy-on-write, so the file is a valid index at every moment,
 // for every reader and over a crash: the pages a change touches, and their
-// ancestors up to the root, are written to pages outside the tree (taken off
-// the free list, whose head the header gives up first, or from the end of
-// the file); then one write of the header switches the root; only then do
-// the old pages go on the free list. A crash before the switch leaves the
-// old tree, after it the new one; at worst some pages are lost to the free
-// list. The writes go out in this order through one descriptor, which the
-// system keeps over the death of the process.
+// ancestors up to the root, are written to pages outside the tree (pages
+// this station freed before, pages taken off the free list, whose head the
+// header gives up first, or pages from the end of the file; adjacent ones in
+// one write); then one write of the header switches the root; only then are
+// the old pages free. A crash before the switch leaves the old tree, after
+// it the new one; at worst some pages are lost to the free list. The writes
+// go out in this order through one descriptor, which the system keeps over
+// the death of the process.
+//
+// Free pages kept: the old pages of a change are kept by this station for
+// its next changes instead of being written onto the free list one by one.
+// They are in neither the tree nor the free list, so no other station can
+// reach them, and the next change writes its pages there without giving up
+// pages of the list first. The ones a change does not take, beyond a few,
+// go onto the free list in the header write that switches its root, and
+// all of them when the index is closed (give_back_free_pages). A crash
+// loses the kept pages to the list, a few pages at worst.
 //
 // Holds: a caller may keep the lock over several calls (hold / release):
 // the work area holds the update lock from before it writes a record until
@@ -68,6 +78,9 @@ struct NtxOptions {
   Clock* clock = nullptr;
   WriteGate* gate = nullptr;
   int lock_wait_ms = 3000;
+  // Reads and page writes through a window of the file in memory (never on
+  // NFS, where the window would not follow the other machines' writes).
+  bool window = true;
 };
 
 class NtxIndex {
@@ -94,6 +107,9 @@ class NtxIndex {
 
   // Changes, each one locked update that adds 1 to the counter.
   DbStatus insert(std::string_view key, std::uint32_t recno);
+  // Inserts many entries (key, record number) in one locked update: one
+  // change of the tree, one switch of the root. Sorts them first.
+  DbStatus insert_many(std::vector<std::pair<std::string_view, std::uint32_t>>& entries);
   DbStatus remove(std::string_view key, std::uint32_t recno);
   DbStatus change(std::string_view old_key, std::string_view new_key, std::uint32_t recno);
 
@@ -126,6 +142,10 @@ class NtxIndex {
   DbStatus hold(bool update);
   void release();
   bool held() const { return hold_depth_ > 0; }
+  // Puts the free pages this station kept onto the free list, under the
+  // update lock: written as free pages, then one header write. A failure
+  // loses them (the index stays whole). Done by close() too, quietly.
+  DbStatus give_back_free_pages();
   // Records damage found by the caller (an entry whose record holds
   // another key): the index is not used or written again.
   void mark_damaged(const std::string& why);
@@ -150,9 +170,14 @@ class NtxIndex {
   void begin_change();
   DbStatus commit_change();
   void abandon_change();
-  DbStatus place_change(std::vector<std::uint32_t>& dirty);
-  DbStatus run_change(const std::function<DbStatus()>& body, bool not_found_is_damage);
+  DbStatus place_change();
+  DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
+  DbStatus write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages);
+  void trim_cache();
+  template <typename Body>
+  DbStatus run_change(Body&& body, bool not_found_is_damage);
   DbStatus reload_after_install();
+  void open_window();
   // tree level
   DbStatus path_to(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno,
                    bool after_equal);
@@ -173,6 +198,7 @@ class NtxIndex {
   void unlock(bool update);
   DbStatus fail_damaged(DbStatus s);
   std::string padded(std::string_view key) const;
+  std::string_view fitted(std::string_view key, std::string& room) const;
 
   DbFile file_;
   LockManager locks_;
@@ -180,10 +206,12 @@ class NtxIndex {
   NtxHeader header_;
   NtxGeometry geo_;
   std::uint64_t file_size_ = 0;
-  std::unordered_map<std::uint32_t, NtxPage> cache_;
-  // Pages of a cache that a long walk filled and let go, decoded into again
-  // so that their items and keys need no new memory.
-  std::vector<NtxPage> spare_pages_;
+  using PageMap = std::unordered_map<std::uint32_t, NtxPage>;
+  PageMap cache_;
+  // Cache entries let go (by a long walk, or as the old places of a
+  // change), decoded into again so that their nodes, items and keys need
+  // no new memory.
+  std::vector<PageMap::node_type> spare_pages_;
   std::uint64_t generation_ = 0;  // bumped whenever the cache is dropped or the tree changes
   DbStatus damage_;
   int hold_depth_ = 0;
@@ -191,22 +219,40 @@ class NtxIndex {
 
   // The change in progress: pages as the tree code wrote them (by the
   // offsets it knows them by), pages it read, pages it freed, pages it
-  // allocated, and the header as it stood on disk when the change began.
+  // allocated, and the header as it stood on disk when the change began;
+  // then what commit_change() works out. Cleared, not dropped, between
+  // changes, so that its lists keep their memory.
   struct Change {
     bool active = false;
-    std::unordered_map<std::uint32_t, NtxPage> pages;
+    PageMap pages;
     std::vector<std::uint32_t> seen;
     std::vector<std::uint32_t> freed;
     std::vector<std::uint32_t> fresh;
     bool took_free = false;
+    std::size_t kept_taken = 0;  // kept free pages taken, from the back of the list
+    bool only_inserts = true;    // then the pages to write are the inserts' paths and new pages
     std::uint64_t end = 0;  // where pages from the end of the file come from
     std::uint32_t disk_root = 0, disk_free = 0;
+    std::vector<std::uint32_t> dirty;      // pages to write: changed ones and their ancestors
+                                           // (an insert notes its path here as it goes)
+    std::vector<std::uint32_t> old_pages;  // places the change gives up
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;  // (old place, new place)
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> notes;  // (child << 32 | order, parent)
+    std::vector<PageMap::node_type> placed;  // the pages at their new places
+    void clear();
   };
   Change change_;
   // The next pointers of the free pages this station wrote, while no other
   // station has changed the index (they save reading the page again).
   std::unordered_map<std::uint32_t, std::uint32_t> free_next_;
-  bool pages_lost_ = false;  // the last change is in, its old pages could not be freed
+  // Free pages this station keeps for its next changes (see above).
+  std::vector<std::uint32_t> kept_free_;
+  // Kept between changes for their memory: the page images written at
+  // once, their order, and the path of an insert.
+  std::vector<std::pair<std::uint32_t, NtxPageBytes>> out_pages_;
+  std::vector<std::pair<std::uint32_t, std::size_t>> write_order_;
+  std::vector<std::string_view> write_parts_;
+  NtxCursor insert_path_;
 };
 
 // A new index file of a table written beside an index path, while the

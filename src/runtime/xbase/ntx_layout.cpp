@@ -1,5 +1,6 @@
 #include "runtime/xbase/ntx_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/xbase/le_bytes.h"
@@ -68,6 +69,33 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b) {
   return h;
 }
 
+void NtxKey::assign(const char* p, std::size_t n) {
+  n = std::min<std::size_t>(n, 0xFFFF);
+  size_ = static_cast<std::uint16_t>(n);
+  if (n <= kInlineBytes) {
+    std::memmove(inline_, p, n);  // p may lie in the old wide room: moved before it goes
+    wide_.reset();
+    wide_room_ = 0;
+    return;
+  }
+  if (wide_ && wide_room_ >= n) {
+    std::memmove(wide_.get(), p, n);
+    return;
+  }
+  auto room = std::make_unique<char[]>(n);
+  std::memcpy(room.get(), p, n);
+  wide_ = std::move(room);
+  wide_room_ = static_cast<std::uint16_t>(n);
+}
+
+void NtxKey::take(NtxKey& o) noexcept {
+  size_ = o.size_;
+  wide_room_ = o.wide_room_;
+  wide_ = std::move(o.wide_);
+  if (!wide_) std::memcpy(inline_, o.inline_, size_);
+  o.size_ = o.wide_room_ = 0;
+}
+
 bool ntx_page_offset_ok(std::uint64_t offset, std::uint64_t file_size) {
   return offset >= kNtxPageSize && offset % kNtxPageSize == 0 && offset + kNtxPageSize <= file_size;
 }
@@ -134,7 +162,13 @@ DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint6
 }
 
 NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g) {
-  NtxPageBytes b{};
+  NtxPageBytes b;
+  encode_ntx_page(p, g, b);
+  return b;
+}
+
+void encode_ntx_page(const NtxPage& p, const NtxGeometry& g, NtxPageBytes& b) {
+  b.fill(0);
   le::put16(&b[0], static_cast<std::uint16_t>(p.items.size()));
   for (int i = 0; i <= g.max_keys; ++i)
     le::put16(&b[2 + 2 * i], static_cast<std::uint16_t>(g.items_start + i * g.item_size));
@@ -146,7 +180,6 @@ NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g) {
                 std::min<std::size_t>(p.items[i].key.size(), static_cast<std::size_t>(g.key_size)));
   }
   le::put32(&b[static_cast<std::size_t>(g.items_start) + p.items.size() * g.item_size], p.right);
-  return b;
 }
 
 NtxPageBytes encode_ntx_free_page(std::uint32_t next_free, const NtxGeometry& g) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db_status.h"
@@ -51,10 +53,43 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b);
 // Damaged when the signature, sizes or offsets break the layout.
 DbStatus check_ntx_header(const NtxHeader& h, std::uint64_t file_size);
 
+// A key as a page's item holds it: inline up to kInlineBytes (the pager
+// table's keys and most others), on the heap when wider, so that the items
+// of a page lie together in memory and a page is read, searched and written
+// without chasing a pointer per key.
+class NtxKey {
+ public:
+  static constexpr std::size_t kInlineBytes = 48;
+  NtxKey() = default;
+  explicit NtxKey(std::string_view s) { assign(s.data(), s.size()); }
+  NtxKey(const NtxKey& o) { assign(o.data(), o.size()); }
+  NtxKey(NtxKey&& o) noexcept { take(o); }
+  NtxKey& operator=(const NtxKey& o) {
+    if (this != &o) assign(o.data(), o.size());
+    return *this;
+  }
+  NtxKey& operator=(NtxKey&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
+  void assign(const char* p, std::size_t n);
+  const char* data() const { return wide_ ? wide_.get() : inline_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data(), size_}; }
+  operator std::string_view() const { return view(); }
+
+ private:
+  void take(NtxKey& o) noexcept;
+  std::uint16_t size_ = 0;
+  std::uint16_t wide_room_ = 0;
+  char inline_[kInlineBytes];
+  std::unique_ptr<char[]> wide_;  // a key wider than kInlineBytes
+};
+
 struct NtxItem {
   std::uint32_t child = 0;  // file offset of the left child page, 0 on a leaf
   std::uint32_t recno = 0;
-  std::string key;          // exactly key size bytes
+  NtxKey key;               // exactly key size bytes
 };
 
 // A key page in key order; `right` is the child of slot n (0 on a leaf).
@@ -70,6 +105,7 @@ struct NtxPage {
 DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint64_t file_size,
                          NtxPage& out);
 NtxPageBytes encode_ntx_page(const NtxPage& p, const NtxGeometry& g);
+void encode_ntx_page(const NtxPage& p, const NtxGeometry& g, NtxPageBytes& out);
 // A page on the free list: no keys, the next free page in the child pointer
 // of slot 0's item.
 NtxPageBytes encode_ntx_free_page(std::uint32_t next_free, const NtxGeometry& g);

@@ -109,6 +109,11 @@ DbStatus WorkArea::use(const std::string& path, const TableOptions& options) {
 DbStatus WorkArea::close() {
   if (!table_.is_open()) return DbStatus::success();
   DbStatus s = commit();
+  pause_batch();
+  for (auto& ix : indexes_) {
+    const DbStatus given = ix->give_back_free_pages();
+    if (s.ok() && !given.ok()) s = given;
+  }
   clear_index();
   table_.close();
   buffer_.clear();
@@ -282,36 +287,88 @@ DbStatus WorkArea::append_record(const std::vector<std::pair<std::string, Value>
 
 DbStatus WorkArea::append_image(std::string_view image) {
   ZP_TRY(need_open());
+  if (image.size() != table_.record_length())
+    return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  return append_block(image);
+}
+
+DbStatus WorkArea::append_records(const RecordBatch& batch) {
+  ZP_TRY(need_open());
+  if (batch.empty()) return DbStatus::success();
+  if (batch.record_length() != table_.record_length())
+    return DbStatus::fail(DbCode::BadArgument, "records of another table");
+  return append_block(batch.images());
+}
+
+// Every append: whole record images laid end to end. Every index is held
+// for update from before the records are written until it holds their keys
+// (a table that cannot be written refuses the append itself); each index
+// takes all the keys in one change. The last record becomes current: it is
+// this station's (locked, or the table is exclusive), so it holds what was
+// just written and is not read back.
+DbStatus WorkArea::append_block(std::string_view images) {
   ZP_TRY(commit());
   net_error_ = false;
-  // Every index is held for update from before the record is written until
-  // it holds the record's key (a table that cannot be written refuses the
-  // append itself).
   pause_batch();
   std::vector<NtxIndex*> all;
   for (auto& ix : indexes_) all.push_back(ix.get());
   IndexHolds holds;
-  std::uint32_t r = 0;
+  std::uint32_t first = 0;
   DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(all, true);
-  if (s.ok()) s = table_.append(image, r);
+  if (s.ok()) s = table_.append_many(images, first);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;
     return s;
   }
-  return after_append(r);
+  const std::size_t length = table_.record_length();
+  const std::size_t count = images.size() / length;
+  const auto last = static_cast<std::uint32_t>(first + count - 1);
+  buffer_.assign(images.substr((count - 1) * length));
+  original_ = buffer_;
+  recno_ = last;
+  eof_ = bof_ = found_ = false;
+  dirty_ = false;
+  DbStatus first_error;
+  for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    const FieldInfo& f = key_field(i);
+    auto& entries = new_keys_;
+    entries.clear();
+    for (std::size_t j = 0; j < count; ++j)
+      entries.emplace_back(images.substr(j * length + static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)),
+                           static_cast<std::uint32_t>(first + j));
+    const DbStatus is = indexes_[i]->insert_many(entries);
+    if (!is.ok() && first_error.ok()) first_error = is;
+  }
+  point_cursor_at(last);
+  return first_error;
 }
 
-DbStatus WorkArea::after_append(std::uint32_t r) {
-  ZP_TRY(load(r));
-  bof_ = false;
-  found_ = false;
-  DbStatus first_error;
-  for (auto& ix : indexes_) {
-    DbStatus s = ix->insert(key_of(buffer_, *ix), r);
-    if (!s.ok() && first_error.ok()) first_error = s;
-  }
-  point_cursor_at(r);
-  return first_error;
+RecordBatch::RecordBatch(const WorkArea& area)
+    : fields_(area.fields()), blank_(area.table().blank_image()) {}
+
+void RecordBatch::add_blank() {
+  images_.append(blank_);
+  ++count_;
+}
+
+DbStatus RecordBatch::add_image(std::string_view image) {
+  if (image.size() != blank_.size()) return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
+  images_.append(image);
+  ++count_;
+  return DbStatus::success();
+}
+
+DbStatus RecordBatch::set(int field, const Value& v) {
+  if (count_ == 0) return DbStatus::fail(DbCode::NotFound, "no record in the batch");
+  if (field < 0 || field >= static_cast<int>(fields_.size()))
+    return DbStatus::fail(DbCode::NotFound, "no field number " + std::to_string(field));
+  const FieldInfo& f = fields_[static_cast<std::size_t>(field)];
+  return encode_field(f, v, images_.data() + (count_ - 1) * blank_.size() + f.offset);
+}
+
+void RecordBatch::clear() {
+  images_.clear();
+  count_ = 0;
 }
 
 DbStatus WorkArea::delete_record() { return set_delete_mark(kDeletedMark); }
@@ -601,6 +658,7 @@ DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
     o.read_only = options_.read_only || table_.read_only();
     o.clock = options_.clock;
     o.gate = options_.gate;
+    o.window = options_.window;
     DbStatus s = ix->open(p, o);
     int field = -1;
     if (s.ok()) {

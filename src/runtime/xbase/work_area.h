@@ -53,6 +53,34 @@
 
 namespace zp {
 
+class WorkArea;
+
+// New records for WorkArea::append_records: their images laid end to end,
+// each one starting blank (delete mark included) and filled by position,
+// or given whole.
+class RecordBatch {
+ public:
+  explicit RecordBatch(const WorkArea& area);
+  // A new blank record at the end of the batch.
+  void add_blank();
+  // A new record from its image (delete mark and fields) as it stands.
+  DbStatus add_image(std::string_view image);
+  // Sets a field (0-based) of the last record added, encoded as put() does.
+  DbStatus set(int field, const Value& v);
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::size_t record_length() const { return blank_.size(); }
+  std::string_view images() const { return images_; }
+  // Empties the batch, keeping its memory for the next one.
+  void clear();
+
+ private:
+  std::vector<FieldInfo> fields_;
+  std::string blank_;
+  std::string images_;
+  std::size_t count_ = 0;
+};
+
 // What the substring scan of locate_text compares: the fields given (all
 // when empty), each on its own; dates as the screen shows them.
 struct TextScan {
@@ -121,6 +149,14 @@ class WorkArea {
   DbStatus append_record(const std::vector<std::pair<std::string, Value>>& initial);
   // Appends a record image (delete mark and fields) as it stands.
   DbStatus append_image(std::string_view image);
+  // Appends a batch of records as one append: under one hold of the append
+  // lock and of every open index's update lock, the images in one write,
+  // the header count once, and the keys of each index in one change (one
+  // switch of its root). The last record becomes current and stays locked.
+  // A failed write appends none; a failed index update leaves the records
+  // in and the index marked damaged, as for one record. Batches of a few
+  // hundred to a few thousand records suit the delimited import.
+  DbStatus append_records(const RecordBatch& batch);
   DbStatus delete_record();
   DbStatus recall();
 
@@ -190,7 +226,7 @@ class WorkArea {
   DbStatus go_end(bool top);
   void point_cursor_at(std::uint32_t r);
   DbStatus set_delete_mark(char mark);
-  DbStatus after_append(std::uint32_t r);
+  DbStatus append_block(std::string_view images);
   DbStatus rebuild_indexes();
   void clear_stale_files();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
@@ -209,6 +245,7 @@ class WorkArea {
   NtxCursor cursor_;             // place in the controlling index
   NtxCursor saved_cursor_;       // the place before a step, kept for its capacity
   std::string scratch_;          // the record a step reads, kept for its capacity
+  std::vector<std::pair<std::string_view, std::uint32_t>> new_keys_;  // an append's keys, kept likewise
   std::uint32_t recno_ = 0;
   bool eof_ = true, bof_ = true, found_ = false;
   std::string buffer_, original_;

@@ -100,21 +100,41 @@ struct CrashCase {
   // an index may then be missing, which the opening sequence reports, and
   // the table is the old one or the copy, byte for byte.
   bool replaces = false;
+  bool window = true;  // the files seen through windows in memory, as off NFS
 };
 
-Ack ack_of(WorkArea& a) {
-  Ack k{a.recno(), {}};
-  const std::string n = rtrim(a.get("NAME").str()).substr(0, sizeof k.name - 1);
+Ack ack_named(std::uint32_t recno, const std::string& name) {
+  Ack k{recno, {}};
+  const std::string n = rtrim(name).substr(0, sizeof k.name - 1);
   std::copy(n.begin(), n.end(), k.name);
   return k;
 }
 
+Ack ack_of(WorkArea& a) { return ack_named(a.recno(), a.get("NAME").str()); }
+
+DbStatus four_appends(WorkArea& a, const std::function<void(const Ack&)>& ack) {
+  for (int i = 12; i < 16; ++i) {
+    ZP_TRY(a.append_record({{"NAME", Value::text(name_of(i))}, {"CITY", Value::text("LIMA")}}));
+    ack(ack_of(a));
+  }
+  return a.unlock();
+}
+
 const CrashCase kCases[] = {
-    {"appends", OpenMode::Shared,
+    {"appends", OpenMode::Shared, four_appends},
+    {"appends by system calls", OpenMode::Shared, four_appends, /*replaces=*/false, /*window=*/false},
+    {"batch appends", OpenMode::Shared,
      [](WorkArea& a, const std::function<void(const Ack&)>& ack) {
-       for (int i = 12; i < 16; ++i) {
-         ZP_TRY(a.append_record({{"NAME", Value::text(name_of(i))}, {"CITY", Value::text("LIMA")}}));
-         ack(ack_of(a));
+       RecordBatch batch(a);
+       for (int first : {12, 15}) {
+         batch.clear();
+         for (int i = first; i < first + 3; ++i) {
+           batch.add_blank();
+           ZP_TRY(batch.set(a.field_index("NAME"), Value::text(name_of(i))));
+           ZP_TRY(batch.set(a.field_index("CITY"), Value::text("LIMA")));
+         }
+         ZP_TRY(a.append_records(batch));
+         for (int i = 0; i < 3; ++i) ack(ack_named(a.recno() - 2 + static_cast<std::uint32_t>(i), name_of(first + i)));
        }
        return a.unlock();
      }},
@@ -156,6 +176,7 @@ std::vector<Ack> run_child(const Files& f, const CrashCase& c, int n, bool& fini
     o.mode = c.mode;
     o.clock = &clock;
     o.gate = &gate;
+    o.window = c.window;
     WorkArea a(&clock, &settings);
     DbStatus s = a.use(f.table, o);
     if (s.ok()) s = a.set_index(f.indexes);

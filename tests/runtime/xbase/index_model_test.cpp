@@ -125,11 +125,20 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
   NtxCursor c;
   ASSERT_TRUE(ix.first(c).ok());
   EXPECT_FALSE(c.valid);
+  // While the index is open, the station keeps a few free pages out of the
+  // list for its next changes; closing gives them back, and then nothing
+  // is lost: every page is in the tree or on the free list.
+  auto pages_outside = [&] {
+    const test::NtxCheck c = test::check_ntx_bytes(test::file_bytes(index));
+    return static_cast<int>(test::file_bytes(index).size() / 1024) - c.pages_in_tree - c.free_pages - 1;
+  };
+  EXPECT_LE(pages_outside(), 32);
+  ix.close();
   const test::NtxCheck emptied = test::check_ntx_bytes(test::file_bytes(index));
   EXPECT_GT(emptied.free_pages, 0);
-  // Nothing is lost: every page is in the tree or on the free list.
   const std::size_t emptied_size = test::file_bytes(index).size();
   EXPECT_EQ(static_cast<std::size_t>(emptied.pages_in_tree + emptied.free_pages + 1) * 1024, emptied_size);
+  ASSERT_TRUE(ix.open(index, {}).ok());
   // New pages come from the free list before the file grows.
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(ix.insert(random_key(rng, width), next_rec++).ok());
   EXPECT_LE(test::file_bytes(index).size(), emptied_size);
