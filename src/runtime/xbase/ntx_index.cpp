@@ -245,13 +245,19 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 // few and on every path. Only when they alone fill half of it does all go.
 // The pages let go are decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
+  // Spares beyond kSparePages are freed: appends make new pages as fast as
+  // they let old ones go, so a long run of them would keep every page.
+  auto let_go = [&](PageMap::iterator it) {
+    PageMap::node_type node = cache_.extract(it);
+    if (spare_pages_.size() < kSparePages) spare_pages_.push_back(std::move(node));
+  };
   for (auto it = cache_.begin(); it != cache_.end();) {
     auto next = std::next(it);
-    if (it->second.leaf()) spare_pages_.push_back(cache_.extract(it));
+    if (it->second.leaf()) let_go(it);
     it = next;
   }
   if (cache_.size() < kCachePages / 2) return;
-  while (!cache_.empty()) spare_pages_.push_back(cache_.extract(cache_.begin()));
+  while (!cache_.empty()) let_go(cache_.begin());
 }
 
 // The page as the change will write it, to be changed in place: the
