@@ -86,6 +86,9 @@ class DbFile {
   bool map_window(std::uint64_t length);
   bool mapped() const { return window_ != nullptr; }
   DbStatus size(std::uint64_t& out) const;
+  // Makes the file at least `size` bytes long (never shorter), the new
+  // bytes zeros, with the space reserved: one write for the gate.
+  DbStatus extend_to(std::uint64_t size);
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
   // Renames this open file over `target` (atomic on one file system); the

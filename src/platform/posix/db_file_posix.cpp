@@ -275,6 +275,16 @@ DbStatus DbFile::size(std::uint64_t& out) const {
   return DbStatus::success();
 }
 
+DbStatus DbFile::extend_to(std::uint64_t size) {
+  ZP_TRY(check_writable());
+  if (size <= known_size_) return DbStatus::success();
+  count_call();
+  const int err = ::posix_fallocate(fd_, static_cast<off_t>(known_size_), static_cast<off_t>(size - known_size_));
+  if (err != 0) return io_error("cannot extend", path_, err);
+  known_size_ = size;
+  return DbStatus::success();
+}
+
 DbStatus DbFile::truncate(std::uint64_t size) {
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   if (gate_ && !gate_->allow_write()) return io_error("cannot truncate", path_, ENOSPC);
