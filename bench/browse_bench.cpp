@@ -160,10 +160,12 @@ void measure_locate(benchmark::State& state, const char* text) {
   }
 }
 
+// The count goes to a file: with its output on /dev/null, grep stops at the
+// first match.
 void grep_count(benchmark::State& state, const char* text) {
   const Fixture& f = fixture(state.range(0));
   const std::string cmd =
-      "LC_ALL=C grep -F -c '" + std::string(text) + "' " + f.lines + " >/dev/null; true";
+      "LC_ALL=C grep -F -c '" + std::string(text) + "' " + f.lines + " >" + f.lines + ".count; true";
   for (auto _ : state)
     if (std::system(cmd.c_str()) != 0) std::abort();
 }

@@ -3,11 +3,17 @@
 // measured in the same run: the clean-up against `dd conv=fsync` of the
 // live records plus `LC_ALL=C sort --parallel=1` of their names; the backup
 // against `cp`; the delimited export and import against `grep -F -c` over
-// the exported text. Peak memory (ru_maxrss) is reported as a counter.
+// the exported text. Peak memory (ru_maxrss) is reported as a counter; the
+// clean-up's is its own, apart from the set-up's, and for the export and the
+// import also the peak of each action alone (the resident high-water mark
+// started again before it, once the heap has given back what the station's
+// set-up freed).
 // ZUL_BENCH_SMALL=1 runs them on 2,000 records.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -42,6 +48,22 @@ double peak_mb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Starts the peak again from the present size (Linux), the heap the set-up
+// left given back first, so that the next peak_mb() is the peak of what ran
+// since (with the program and its libraries) and not of the set-up.
+void restart_peak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident high-water mark (VmHWM) in MB.
+double high_water_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
 }
 
 class RealClock : public zp::Clock {
@@ -161,6 +183,7 @@ void BM_CleanUp(benchmark::State& state) {
     state.counters["baseline_ms"] =
         shell_ms("dd if='" + s.dir + "/live.bin' of='" + s.dir + "/out.bin' bs=1M conv=fsync status=none"
                  " && LC_ALL=C sort --parallel=1 '" + s.dir + "/names.txt' > '" + s.dir + "/sorted.txt'");
+    restart_peak();
     state.counters["clean_up_ms"] =
         run(s, {}, [](zp::Context& ctx) { zp::ZULFILEPAK(ctx, zp::kPagerTable, 2); });
     state.counters["peak_mb"] = peak_mb();
@@ -191,17 +214,26 @@ void BM_DelimitedExportImport(benchmark::State& state) {
   const Station s = make_station(n);
   using zp::key::kEnter;
   for (auto _ : state) {
+    const double setup_peak = high_water_mb();
+    restart_peak();
+    state.counters["resident_before_mb"] = high_water_mb();
     state.counters["export_ms"] =
         run(s, typed({kEnter}, "BENCH", {kEnter, kEnter, kEnter}), zp::export_delimited);
+    state.counters["export_peak_mb"] = high_water_mb();
+    // The count goes to a file: with its output on /dev/null, grep stops at
+    // the first match.
     state.counters["grep_ms"] = shell_ms("LC_ALL=C grep -F -c SPRINGFIELD '" + s.dir +
-                                         "/BENCH.DLM' > /dev/null");
+                                         "/BENCH.DLM' > '" + s.dir + "/count.txt'");
+    restart_peak();
     state.counters["import_ms"] =
         run(s, typed({kEnter}, "BENCH.DLM", {kEnter, kEnter}), zp::import_delimited);
+    state.counters["import_peak_mb"] = high_water_mb();
     state.counters["text_mb"] = static_cast<double>(fs::file_size(s.dir + "/BENCH.DLM")) / 1e6;
     zp::WorkArea a;
     a.use(s.dir + "/" + zp::kPagerTable, zp::OpenMode::Shared);
     state.counters["records_after_import"] = a.reccount();
-    state.counters["peak_mb"] = peak_mb();
+    state.counters["peak_mb"] = std::max({setup_peak, state.counters["export_peak_mb"].value,
+                                          state.counters["import_peak_mb"].value, peak_mb()});
   }
   state.SetLabel(std::to_string(n) + " records");
   fs::remove_all(s.dir);

@@ -254,7 +254,9 @@ BENCHMARK(BM_SubstringScan)->Apply(each_size)->UseRealTime()->Unit(benchmark::kM
 
 void BM_SubstringScanGrepBaseline(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  baseline(state, "LC_ALL=C exec grep -F -c 'NOBODY HAS THIS' " + f.lines + " >/dev/null");
+  // The count goes to a file: with its output on /dev/null, grep stops at
+  // the first match.
+  baseline(state, "LC_ALL=C exec grep -F -c 'NOBODY HAS THIS' " + f.lines + " >" + f.lines + ".count");
 }
 BENCHMARK(BM_SubstringScanGrepBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 

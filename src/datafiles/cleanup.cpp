@@ -1,6 +1,7 @@
 #include "datafiles/cleanup.h"
 
 #include "datafiles/datafiles_screen.h"
+#include "datafiles/pager_index.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -10,29 +11,6 @@ namespace zp {
 namespace {
 
 constexpr const char* kBusyText = "The file(s) are busy.  Someone is using the file.";
-
-// The index of the program directory attached to the table held in the
-// current area when it exists and passes its checks; false otherwise (the
-// table is then open without an index).
-bool attach_sound_index(Context& ctx) {
-  WorkArea& area = ctx.areas.current();
-  const std::string path = resolve(ctx.dir, kPagerIndex);
-  if (!file_exists(path)) return false;
-  if (area.set_index({path}).ok() && check_pager_index(area).ok()) return true;
-  area.clear_index();
-  return false;
-}
-
-void show_indexing(Context& ctx) {
-  ctx.rt.con.say(1, 1, "Indexing");
-  ctx.rt.con.refresh();
-}
-
-// Builds the index afresh over the table held in the current area.
-DbStatus build_index(Context& ctx) {
-  show_indexing(ctx);
-  return ctx.areas.current().create_index(resolve(ctx.dir, kPagerIndex), kPagerKey);
-}
 
 // A table that opened but is not the pager table is left alone.
 DbStatus structure_check(Context& ctx, const std::string& file) {
@@ -67,13 +45,13 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
     return false;
   }
   WorkArea& area = ctx.areas.current();
-  const bool indexed = attach_sound_index(ctx);
+  const bool indexed = attach_pager_index(ctx);
   DbStatus done = area.pack();
   if (done.ok()) {
     if (indexed)
       show_indexing(ctx);  // the engine rebuilt the index with the table
     else
-      done = build_index(ctx);
+      done = build_pager_index(ctx);
   }
   ctx.close_tables();
   if (!done.ok()) {
@@ -96,7 +74,7 @@ bool rebuild_pager_index(Context& ctx) {
     return false;
   }
   DbStatus done = structure_check(ctx, kPagerTable);
-  if (done.ok()) done = build_index(ctx);
+  if (done.ok()) done = build_pager_index(ctx);
   ctx.close_tables();
   if (!done.ok()) show_store_fault(ctx, done.message);
   ctx.rt.con.clear();

@@ -14,8 +14,9 @@ namespace zp {
 // "ZULPAGER.SRT" in line: true when both are done; false (with the reason
 // on the screen and a key) when the table is missing, busy, damaged or the
 // engine fails. The table is opened exclusive with its index when the
-// index is sound, so the engine packs and re-indexes together; a missing
-// or damaged index is built afresh while the table is still held.
+// index opens on the name key, so the engine packs and re-indexes
+// together; a missing or damaged index is built afresh while the table is
+// still held.
 bool ZULFILEPAK(Context& ctx, const std::string& file, int language);
 
 // The re-index that opens the import of all data: the pager table opened

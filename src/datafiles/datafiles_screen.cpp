@@ -45,15 +45,22 @@ std::optional<std::string> mapped_file(const Context& ctx, std::string_view type
   return resolve(*dir, name);
 }
 
-bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt) {
+DbStatus write_with_retry(Context& ctx, const std::function<DbStatus()>& attempt) {
   for (;;) {
-    const FileResult r = attempt();
-    if (r) return true;
-    if (runtime_error_window(ctx.rt, r.message) == ErrorChoice::Quit) {
+    const DbStatus s = attempt();
+    if (s.code != DbCode::IoError) return s;
+    if (runtime_error_window(ctx.rt, s.message) == ErrorChoice::Quit) {
       ctx.st.LOOPER = 0;
-      return false;
+      return s;
     }
   }
+}
+
+bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt) {
+  return write_with_retry(ctx, [&] {
+           const FileResult r = attempt();
+           return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
+         }).ok();
 }
 
 }  // namespace zp

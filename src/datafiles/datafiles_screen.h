@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db_status.h"
 #include "platform/files.h"
 #include "state/context.h"
 
@@ -42,5 +43,9 @@ std::optional<std::string> mapped_file(const Context& ctx, std::string_view type
 // operator stops retrying: true when `attempt` succeeded in the end.
 // Quit ends the program through the close-down as everywhere else.
 bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt);
+// The same for an engine operation whose write or read the system refused
+// (DbCode::IoError): repeated while the operator chooses Retry; any other
+// outcome, and the failure after Quit, is given back.
+DbStatus write_with_retry(Context& ctx, const std::function<DbStatus()>& attempt);
 
 }  // namespace zp

@@ -8,9 +8,10 @@ namespace zp {
 
 // Asks for the delimiter and the base name, writes "<NAME>.DLM" with one
 // line per live record in name order (each line also shown on the screen)
-// and shows the total. The file is written through a temporary file, so an
-// old file of that name stays whole when the write fails. Later printed
-// output goes to "LPT1" again.
+// and shows the total. The lines stream into a temporary file beside it
+// that replaces the file only when whole, so an old file of that name stays
+// whole when the write fails; Retry in the run-time error window exports
+// the table again. Later printed output goes to "LPT1" again.
 void export_delimited(Context& ctx);
 
 }  // namespace zp

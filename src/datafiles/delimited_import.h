@@ -6,11 +6,12 @@
 
 namespace zp {
 
-// Asks for the delimiter and the file name, reads the whole text first (a
-// missing or unreadable file is named in the run-time error window and
-// nothing changes), fills the staging table with one record a line, and
-// appends its records to the pager table under its file lock with the
-// index open.
+// Asks for the delimiter and the file name, reads the whole text through
+// first (a missing or unreadable file is named in the run-time error window
+// and nothing changes), then reads it again into the staging table, one
+// record a line, and appends its records to the pager table under its file
+// lock with the index open. The text is read in blocks, so its size is not
+// limited by memory.
 void import_delimited(Context& ctx);
 
 }  // namespace zp

@@ -2,30 +2,42 @@
 // record, seven values (company, name, address, city, state, zip, pager
 // number) separated by commas, each enclosed in the delimiter (the double
 // quote, or none). The export puts CR LF before each line, so the text
-// starts with an empty line and its last line has no line end.
+// starts with an empty line and its last line has no line end. Lines are
+// made into a buffer the caller keeps and read as pieces of the reader's
+// buffer, so a line costs no allocation.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zp {
 
-// The line of the seven stored values: trailing blanks removed, except in
-// the state and the zip code, which keep their full width; bytes below 32
-// become blanks so that a line never breaks. `comma` is set when a value
-// holds a comma (without a delimiter, such a value cannot be read back).
-std::string delimited_export_line(const std::vector<std::string_view>& values, char quote,
-                                  bool& comma);
+// Appends the line of the seven stored values to `out`: trailing blanks
+// removed, except in the state and the zip code, which keep their full
+// width; bytes below 32 become blanks so that a line never breaks. Gives
+// the number of values that hold a comma (without a delimiter, such a value
+// cannot be read back).
+std::size_t append_export_line(std::string& out, std::span<const std::string_view> values,
+                               char quote);
 
-// The values of one line. A value that starts with the delimiter runs to the
-// delimiter that is followed by a comma or the end of the line, so a quote
-// inside a value stays; any other value runs to the next comma. Bytes below
-// 32 become blanks.
-std::vector<std::string> parse_import_line(std::string_view line, char quote);
+// The values of one line, as pieces of it, into `values` (emptied first). A
+// value that starts with the delimiter runs to the delimiter that is
+// followed by a comma or the end of the line, so a quote inside a value
+// stays; any other value runs to the next comma.
+void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values);
 
-// The lines of a text that hold something: CR LF or LF ends a line, empty
-// lines and a closing end-of-file byte (0x1A) are skipped.
-std::vector<std::string_view> text_lines(std::string_view text);
+// Writes an imported value into a character field `width` bytes wide: cut
+// to the width, padded with blanks, bytes below 32 as blanks.
+void put_import_value(std::string_view value, char* field, std::size_t width);
+
+// The next line of the text that holds something: CR LF or LF ends a line,
+// empty lines and a closing end-of-file byte (0x1A) are skipped. False at
+// the end of the text or when it cannot be read (the reader's status).
+bool next_import_line(LineReader& in, std::string_view& line);
 
 }  // namespace zp

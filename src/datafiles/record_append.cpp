@@ -1,8 +1,12 @@
 #include "datafiles/record_append.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "datafiles/record_sink.h"
+#include "runtime/xbase/field_codec.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 
@@ -21,39 +25,62 @@ bool lock_pager_file(Context& ctx) {
   return false;
 }
 
-// The values a record of the source gives the pager table: its fields that
-// the pager table has too (with the same type), and 0 in the pager table's
-// numeric fields that the source does not fill.
+// How a record of the source becomes a record of the pager table, made
+// ready once for the whole run: the pager table's blank record with 0 in its
+// numeric fields that the source does not fill, and the fields that both
+// tables have (with the same type), whose values go in by name.
 struct Mapping {
-  std::vector<std::pair<int, std::string>> shared;  // source field -> pager field name
-  std::vector<std::string> zeros;                   // pager numeric fields not in the source
+  std::string blank;
+  DbStatus blank_fault;  // a 0 that could not be written, given for every record
+  std::vector<std::pair<const FieldInfo*, const FieldInfo*>> shared;  // source field, pager field
 };
 
 Mapping map_fields(const WorkArea& source, const WorkArea& pager) {
   Mapping m;
+  m.blank = pager.table().blank_image();
   for (const FieldInfo& f : pager.fields()) {
     const int i = source.field_index(f.name);
-    if (i >= 0 && source.fields()[static_cast<std::size_t>(i)].type == f.type)
-      m.shared.push_back({i, f.name});
-    else if (f.type == 'N')
-      m.zeros.push_back(f.name);
+    if (i >= 0 && source.fields()[static_cast<std::size_t>(i)].type == f.type) {
+      m.shared.push_back({&source.fields()[static_cast<std::size_t>(i)], &f});
+    } else if (f.type == 'N' && m.blank_fault.ok()) {
+      m.blank_fault = encode_field(f, Value::number(0), m.blank.data() + f.offset);
+    }
   }
   return m;
 }
 
-// Appends the source's live records; stops at the first failure.
+// The pager record of a source record. Text moves as its bytes (cut to the
+// pager field or padded with blanks); other values are read and written
+// again in the pager field's form.
+DbStatus pager_record(const Mapping& m, std::string_view from, std::string& image) {
+  image = m.blank;
+  for (const auto& [sf, pf] : m.shared) {
+    const std::string_view bytes =
+        from.substr(static_cast<std::size_t>(sf->offset), static_cast<std::size_t>(sf->width));
+    char* to = image.data() + pf->offset;
+    if (pf->type == 'C')
+      bytes.copy(to, std::min(bytes.size(), static_cast<std::size_t>(pf->width)));
+    else
+      ZP_TRY(encode_field(*pf, decode_field(*sf, bytes), to));
+  }
+  return m.blank_fault;
+}
+
+// Appends the source's live records, read in large blocks; stops at the
+// first failure.
 DbStatus append_all(WorkArea& source, WorkArea& pager) {
   const Mapping m = map_fields(source, pager);
-  const std::uint32_t count = source.reccount();
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    ZP_TRY(source.go_to(r));
-    if (source.deleted()) continue;
-    std::vector<std::pair<std::string, Value>> values;
-    for (const auto& [i, name] : m.shared) values.push_back({name, source.get(i)});
-    for (const std::string& name : m.zeros) values.push_back({name, Value::number(0)});
-    ZP_TRY(pager.append_record(values));
-  }
-  return pager.commit();
+  RecordSink sink(pager);
+  std::string image;  // kept for its capacity
+  DbStatus s;
+  ZP_TRY(source.table().scan(1, [&](std::uint32_t, std::string_view record) {
+    if (record[0] == kDeletedMark) return true;
+    s = pager_record(m, record, image);
+    if (s.ok()) s = sink.add(image);
+    return s.ok();
+  }));
+  ZP_TRY(s);
+  return sink.finish();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/drive.h"
+#include "datafiles/pager_index.h"
 #include "platform/files.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_store.h"
@@ -17,9 +18,6 @@ namespace {
 
 constexpr int kPathWidth = 40;
 constexpr int kProgressRow = 22;
-// The restored table and its index while they are made, beside the table.
-constexpr const char* kStagedTable = "ZULPAGER.NEW";
-constexpr const char* kStagedIndex = "ZULPAGER.SNW";
 
 enum class Copy { None, Regular, Hidden };
 
@@ -69,49 +67,40 @@ DbStatus file_status(const FileResult& r) {
   return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
 }
 
-void show_indexing(Context& ctx) {
-  ctx.rt.con.say(1, 1, "Indexing");
-  ctx.rt.con.refresh();
+// The table held exclusive in work area A. When it could not be opened
+// (missing, or too damaged to open, so that no station can be using it),
+// an empty pager table is made in its place and held.
+DbStatus hold_table(Context& ctx, bool held) {
+  ctx.areas.select('A');
+  if (held) return DbStatus::success();
+  const std::string table = resolve(ctx.dir, kPagerTable);
+  ZP_TRY(DbfTable::create(table, pager_fields(), &ctx.rt.clock, true));
+  return ctx.areas.current().use(table, OpenMode::Exclusive);
 }
 
-// A copy of the whole structure goes in as a file: copied beside the
-// table, held exclusive and indexed there, then renamed over the table, so
-// that the table is always the old or the new one and no station can open
-// the new one before this station lets go. The old index is removed first:
+// A copy of the whole structure replaces the held table in the engine:
+// written beside it with its index, both put in place, and the hold goes on
+// with them, so that no station opens the new table before this one lets
+// go. An index that cannot be attached is removed first and built after:
 // a crash in between leaves an index reported missing, never one that
 // belongs to the other table.
 DbStatus swap_in(Context& ctx, const std::string& copy) {
-  const std::string table = resolve(ctx.dir, kPagerTable);
-  const std::string index = resolve(ctx.dir, kPagerIndex);
-  const std::string staged = resolve(ctx.dir, kStagedTable);
-  const std::string staged_index = resolve(ctx.dir, kStagedIndex);
-  if (!copy_with_retry(ctx, [&] { return copy_file(copy, staged); }))
-    return DbStatus::fail(DbCode::IoError, "the copy was not made");
-  ctx.areas.select('B');
   WorkArea& area = ctx.areas.current();
-  ZP_TRY(area.use(staged, OpenMode::Exclusive));
+  const std::string index = resolve(ctx.dir, kPagerIndex);
+  const bool indexed = attach_pager_index(ctx);
+  if (!indexed && file_exists(index)) ZP_TRY(file_status(delete_file(index)));
   show_indexing(ctx);
-  ZP_TRY(area.create_index(staged_index, kPagerKey));
-  if (file_exists(index)) ZP_TRY(file_status(delete_file(index)));
-  ZP_TRY(file_status(move_over(staged, table)));
-  return file_status(rename_file(staged_index, index));
+  ZP_TRY(area.replace_from(copy));
+  return indexed ? DbStatus::success() : area.create_index(index, kPagerKey);
 }
 
 // A copy of an older layout goes in field by field by name: the held table
-// (made anew when it was missing) emptied and filled with the copy's live
-// records, then indexed.
-DbStatus refill(Context& ctx, bool held, const std::string& copy) {
-  const std::string table = resolve(ctx.dir, kPagerTable);
-  ctx.areas.select('A');
+// emptied and filled with the copy's live records, then indexed.
+DbStatus refill(Context& ctx, const std::string& copy) {
   WorkArea& area = ctx.areas.current();
-  if (!held) {
-    ZP_TRY(DbfTable::create(table, pager_fields(), &ctx.rt.clock, true));
-    ZP_TRY(area.use(table, OpenMode::Exclusive));
-  }
   ZP_TRY(area.zap());
   ZP_TRY(area.append_from(copy));
-  show_indexing(ctx);
-  return area.create_index(resolve(ctx.dir, kPagerIndex), kPagerKey);
+  return build_pager_index(ctx);
 }
 
 void progress(Context& ctx, std::string_view text) {
@@ -145,10 +134,11 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
   }
   progress(ctx, which == Copy::Regular ? "Creating file from backup  "
                                        : "Restoring hidden file        ");
-  const DbStatus done = kind == CopyKind::Whole ? swap_in(ctx, copy) : refill(ctx, held, copy);
+  DbStatus done = hold_table(ctx, held);
+  if (done.ok())
+    done = kind == CopyKind::Whole ? write_with_retry(ctx, [&] { return swap_in(ctx, copy); })
+                                   : refill(ctx, copy);
   ctx.close_tables();
-  delete_file(resolve(ctx.dir, kStagedTable));
-  delete_file(resolve(ctx.dir, kStagedIndex));
   if (!done.ok() && ctx.st.LOOPER == 1) show_store_fault(ctx, done.message);
 }
 

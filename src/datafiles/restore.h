@@ -4,12 +4,14 @@
 //
 // The table is replaced only while this station holds it exclusive, and
 // only by a copy that opens as a pager table. A copy of the whole structure
-// is made beside the table, held exclusive and indexed there, and renamed
-// over the table: the hold moves with it, and a crash leaves the old table
-// or the new one. A copy of an older layout (with the owner's name field)
-// is written into the held table field by field by name. Either way the
-// name index is built afresh under the hold. A busy table or a damaged
-// copy changes nothing.
+// replaces the table in the engine (WorkArea::replace_from): written beside
+// it with its index and put in place, the hold going on with the new
+// files; a crash leaves the old table or the new one, with its own index
+// or with none. A copy of an older layout (with the owner's name field) is
+// written into the held table field by field by name. Either way the name
+// index is built afresh under the hold. A busy table or a damaged copy
+// changes nothing; a write the system refuses is offered again (Retry) in
+// the run-time error window.
 #pragma once
 
 #include <string>

@@ -91,6 +91,11 @@ class DbFile {
   DbStatus extend_to(std::uint64_t size);
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
+  // Starts writing the changed pages of this byte range to the disk and
+  // returns without waiting (where the system offers it; otherwise it does
+  // nothing), so that the disk works while the caller goes on and a later
+  // sync() has less to wait for. It makes nothing durable by itself.
+  void start_sync(std::uint64_t offset, std::uint64_t n);
   // Renames this open file over `target` (atomic on one file system); the
   // gate is asked first, as for a write.
   DbStatus rename_to(const std::string& target);

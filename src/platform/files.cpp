@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 namespace zp {
 
@@ -85,58 +84,6 @@ void sync_directory(const std::string& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-// Writes a new version of `target` (an already resolved path): `fill` writes
-// the contents into a fresh temporary file beside it, which is synced,
-// given `mode` (when set) and renamed over the target. On any failure the
-// temporary file is removed and the target is left as it was.
-FileResult replace_file(const std::string& target, const mode_t* mode,
-                        const std::function<FileResult(int fd)>& fill) {
-  static std::atomic<unsigned> counter{0};
-  // A link stays a link: the file it points to gets the new contents.
-  std::string real = target;
-  struct stat st;
-  if (lstat_ok(target, st) && S_ISLNK(st.st_mode)) {
-    if (char* p = ::realpath(target.c_str(), nullptr)) {
-      real = p;
-      std::free(p);
-    }
-  }
-  const SplitPath parts = split_path(real);
-  if (parts.leaf.empty()) return FileResult::failure("No file name in " + target);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = join_path(parts.dir, "." + parts.leaf.substr(0, 200) + ".tmp" +
-                                    std::to_string(::getpid()) + "_" +
-                                    std::to_string(counter++));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return FileResult::failure(os_error("Cannot write", target, errno));
-  }
-  if (fd < 0) return FileResult::failure(os_error("Cannot write", target, EEXIST));
-  Fd guard(fd);
-  auto fail = [&](FileResult r) {
-    ::close(guard.release());
-    ::unlink(temp.c_str());
-    return r;
-  };
-  if (FileResult r = fill(fd); !r) return fail(std::move(r));
-  if (mode && ::fchmod(fd, *mode & 07777) != 0)
-    return fail(FileResult::failure(os_error("Cannot write", target, errno)));
-  if (::fsync(fd) != 0) return fail(FileResult::failure(os_error("Cannot write", target, errno)));
-  if (::close(guard.release()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return FileResult::failure(os_error("Cannot write", target, err));
-  }
-  if (::rename(temp.c_str(), real.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return FileResult::failure(os_error("Cannot write", target, err));
-  }
-  sync_directory(parts.dir);
-  return FileResult::success();
 }
 
 bool glob_match(std::string_view pat, std::string_view s) {
@@ -236,26 +183,25 @@ FileResult executable_path(std::string& out) {
 
 FileResult copy_file(const std::string& from, const std::string& to) {
   const std::string source = resolve_path(from);
-  const std::string target = resolve_path(to);
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.fd < 0) return FileResult::failure(os_error("Cannot open", source, errno));
   struct stat st;
   if (::fstat(in.fd, &st) != 0) return FileResult::failure(os_error("Cannot open", source, errno));
   if (!S_ISREG(st.st_mode)) return FileResult::failure(source + " is not a plain file");
-  const mode_t mode = st.st_mode;
-  return replace_file(target, &mode, [&](int out) {
-    char buf[64 * 1024];
-    for (;;) {
-      const ssize_t n = ::read(in.fd, buf, sizeof buf);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return FileResult::failure(os_error("Cannot read", source, errno));
-      }
-      if (n == 0) return FileResult::success();
-      if (!write_all(out, std::string_view(buf, static_cast<std::size_t>(n))))
-        return FileResult::failure(os_error("Cannot write", target, errno));
+  FileWriter out;
+  if (FileResult r = out.open(to); !r) return r;
+  out.set_mode(st.st_mode & 07777);
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileResult::failure(os_error("Cannot read", source, errno));
     }
-  });
+    if (n == 0) return out.commit();
+    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
+    if (!out.status()) return out.status();
+  }
 }
 
 FileResult rename_file(const std::string& from, const std::string& to) {
@@ -359,15 +305,206 @@ FileResult read_file(const std::string& path, std::string& out, std::size_t limi
 }
 
 FileResult write_file(const std::string& path, std::string_view data) {
-  const std::string target = resolve_path(path);
+  FileWriter out;
+  if (FileResult r = out.open(path); !r) return r;
+  out.write(data);
+  return out.commit();
+}
+
+// ---- FileWriter ------------------------------------------------------------
+
+FileWriter::~FileWriter() { abandon(); }
+
+FileResult FileWriter::open(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  abandon();
+  buffer_.clear();
+  has_mode_ = false;
+  target_ = resolve_path(path);
   struct stat st {};
-  const bool existing = ::stat(target.c_str(), &st) == 0;
-  if (existing && S_ISDIR(st.st_mode)) return FileResult::failure(target + " is a directory");
-  const mode_t mode = st.st_mode;
-  return replace_file(target, existing ? &mode : nullptr, [&](int out) {
-    if (!write_all(out, data)) return FileResult::failure(os_error("Cannot write", target, errno));
-    return FileResult::success();
-  });
+  if (::stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return status_ = FileResult::failure(target_ + " is a directory");
+    has_mode_ = true;
+    mode_ = st.st_mode & 07777;
+  }
+  // A link stays a link: the file it points to gets the new contents.
+  real_ = target_;
+  if (lstat_ok(target_, st) && S_ISLNK(st.st_mode)) {
+    if (char* p = ::realpath(target_.c_str(), nullptr)) {
+      real_ = p;
+      std::free(p);
+    }
+  }
+  const SplitPath parts = split_path(real_);
+  if (parts.leaf.empty()) return status_ = FileResult::failure("No file name in " + target_);
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = join_path(parts.dir, "." + parts.leaf.substr(0, 200) + ".tmp" +
+                                     std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    return status_ = FileResult::failure(os_error("Cannot write", target_, err));
+  }
+  return status_ = FileResult::success();
+}
+
+void FileWriter::set_mode(unsigned bits) {
+  has_mode_ = true;
+  mode_ = bits & 07777;
+}
+
+void FileWriter::write(std::string_view data) {
+  if (fd_ < 0) return;
+  if (would_flush(data.size())) {
+    flush();
+    if (fd_ < 0) return;
+    // A piece as large as the buffer goes to the file as it stands.
+    if (data.size() >= kBufferSize) {
+      if (!write_all(fd_, data)) fail(errno);
+      return;
+    }
+  }
+  buffer_.append(data);
+}
+
+void FileWriter::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  if (!write_all(fd_, buffer_)) fail(errno);
+  buffer_.clear();
+}
+
+void FileWriter::fail(int err) {
+  abandon();
+  status_ = FileResult::failure(os_error("Cannot write", target_, err));
+}
+
+FileResult FileWriter::commit() {
+  flush();
+  if (fd_ < 0) return status_;
+  if (has_mode_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) {
+    fail(errno);
+    return status_;
+  }
+  if (::fsync(fd_) != 0) {
+    fail(errno);
+    return status_;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), real_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return status_ = FileResult::failure(os_error("Cannot write", target_, err));
+  }
+  temp_.clear();
+  sync_directory(split_path(real_).dir);
+  return status_;
+}
+
+void FileWriter::abandon() {
+  buffer_.clear();
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  status_ = FileResult::failure("Nothing written to " + target_);
+}
+
+// ---- LineReader ------------------------------------------------------------
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileResult LineReader::open(const std::string& path, std::size_t line_limit) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_ = resolve_path(path);
+  limit_ = line_limit;
+  Fd in(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (in.fd < 0) return status_ = FileResult::failure(os_error("Cannot open", path_, errno));
+  struct stat st;
+  if (::fstat(in.fd, &st) != 0) return status_ = FileResult::failure(os_error("Cannot open", path_, errno));
+  if (S_ISDIR(st.st_mode)) return status_ = FileResult::failure(path_ + " is a directory");
+  if (!S_ISREG(st.st_mode)) return status_ = FileResult::failure(path_ + " is not a plain file");
+  fd_ = in.release();
+  buffer_.resize(kBlockSize);
+  return rewind();
+}
+
+FileResult LineReader::rewind() {
+  begin_ = scanned_ = end_ = 0;
+  eof_ = unended_ = false;
+  if (fd_ < 0) return status_;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return status_ = FileResult::failure(os_error("Cannot read", path_, errno));
+  return status_ = FileResult::success();
+}
+
+bool LineReader::next(std::string_view& line) {
+  if (fd_ < 0 || !status_) return false;
+  for (;;) {
+    const char* data = buffer_.data();
+    if (const void* nl = std::memchr(data + scanned_, '\n', end_ - scanned_)) {
+      const auto stop = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
+      line = take(stop);
+      unended_ = false;
+      return line.size() <= limit_ || too_long();
+    }
+    scanned_ = end_;
+    if (eof_) {
+      if (begin_ == end_) return false;
+      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = scanned_ = end_;
+      unended_ = true;
+      return line.size() <= limit_ || too_long();
+    }
+    // The line so far, and a carriage return that may end it.
+    if (end_ - begin_ > limit_ + 1) return too_long();
+    if (!fill()) return false;
+  }
+}
+
+bool LineReader::too_long() {
+  return fail(FileResult::failure(path_ + " has a line longer than " + std::to_string(limit_) + " bytes"));
+}
+
+// The line from begin_ to its line feed at `stop`, without a carriage
+// return before it.
+std::string_view LineReader::take(std::size_t stop) {
+  std::string_view line(buffer_.data() + begin_, stop - begin_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  begin_ = scanned_ = stop + 1;
+  return line;
+}
+
+// Reads the next block behind the bytes not yet given out (moved to the
+// front first, the buffer grown for a long line): false on a failure.
+bool LineReader::fill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    scanned_ -= begin_;
+    begin_ = 0;
+  }
+  if (buffer_.size() - end_ < kBlockSize) buffer_.resize(end_ + kBlockSize);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(FileResult::failure(os_error("Cannot read", path_, errno)));
+    if (n == 0) eof_ = true;
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool LineReader::fail(FileResult r) {
+  status_ = std::move(r);
+  return false;
 }
 
 }  // namespace zp

@@ -1,7 +1,7 @@
 // File functions of the run time: the one case-insensitive name resolver
 // that every open goes through, existence tests, copy, rename, delete,
-// directory creation, listings by a DOS-style pattern, and whole-file read
-// and write. Every function that takes a path resolves its last component
+// directory creation, listings by a DOS-style pattern, whole-file read and
+// write, and the streaming writer and line reader for texts of any size. Every function that takes a path resolves its last component
 // with `resolve`, so "zulmodem.dat" finds "ZULMODEM.DAT". Writes and copies
 // go to a temporary file in the target directory that is synced and then
 // renamed over the target, so a failure (full disk, write error) leaves the
@@ -78,7 +78,103 @@ FileResult read_file(const std::string& path, std::string& out,
                      std::size_t limit = kDefaultReadLimit);
 // Replaces the file's contents with `data` through a synced temporary file in
 // the same directory; on any failure the old file stays untouched. A symbolic
-// link is kept and the file it points to is replaced.
+// link is kept and the file it points to is replaced. (One FileWriter.)
 FileResult write_file(const std::string& path, std::string_view data);
+
+// A new version of a file written in pieces: the bytes go through a buffer
+// into a temporary file beside the target, and commit() syncs it, gives it
+// the permission bits of the file it replaces and renames it over the
+// target, as write_file does. Until then the old file stays as it was. The
+// first failure (the open, a write, the sync, the rename) is kept with the
+// message write_file would give; it removes the temporary file, later
+// writes are dropped and commit() gives it. A writer destroyed before its
+// commit removes its temporary file.
+class FileWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 1024 * 1024;
+
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Starts the new version of the file at `path` (resolved like every path
+  // here). A directory is refused; behind a symbolic link, the file it
+  // points to is replaced and the link kept.
+  FileResult open(const std::string& path);
+  // The permission bits the new file gets instead of those of the file it
+  // replaces (a new file gets the default ones).
+  void set_mode(unsigned bits);
+  // Adds bytes; whenever the buffer would overflow it goes to the file.
+  void write(std::string_view data);
+  // True when writing `more` bytes sends the buffer to the file, so that a
+  // caller holding a lock can let go of it first.
+  bool would_flush(std::size_t more) const { return buffer_.size() + more > kBufferSize; }
+  // Writes the buffered bytes, syncs, renames over the target: the status.
+  FileResult commit();
+  // Drops everything written so far; the old file stays.
+  void abandon();
+  // Ok while nothing has failed.
+  const FileResult& status() const { return status_; }
+
+ private:
+  void flush();
+  void fail(int err);
+
+  int fd_ = -1;
+  std::string target_;  // the path as resolved, for the messages
+  std::string real_;    // the file that is replaced (behind a link)
+  std::string temp_;
+  bool has_mode_ = false;
+  unsigned mode_ = 0;
+  std::string buffer_;
+  FileResult status_ = FileResult::failure("No file open for writing");
+};
+
+// A text file read line by line in large blocks, so a text of any size is
+// read in bounded memory. A line ends at a line feed, and a carriage return
+// before it belongs to the line end; a last line without a line end is
+// given as it stands. A line longer than the limit is a failure, as a
+// larger file is for read_file.
+class LineReader {
+ public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens the file; the failures of read_file for a missing or unreadable
+  // file, a directory or a file that is not plain.
+  FileResult open(const std::string& path, std::size_t line_limit = kDefaultReadLimit);
+  // The next line without its line end, valid until the next call; false at
+  // the end of the file or on a failure (status() tells which).
+  bool next(std::string_view& line);
+  // True when the line last given ran to the end of the file without a
+  // line end.
+  bool last_line_unended() const { return unended_; }
+  // Back to the first line of the file opened.
+  FileResult rewind();
+  // Ok while nothing has failed.
+  const FileResult& status() const { return status_; }
+
+ private:
+  bool fill();
+  std::string_view take(std::size_t stop);
+  bool fail(FileResult r);
+  bool too_long();
+
+  int fd_ = -1;
+  std::string path_;
+  std::size_t limit_ = kDefaultReadLimit;
+  std::string buffer_;
+  std::size_t begin_ = 0;    // start of the next line
+  std::size_t scanned_ = 0;  // searched for a line feed up to here
+  std::size_t end_ = 0;      // bytes read into the buffer
+  bool eof_ = false;
+  bool unended_ = false;
+  FileResult status_ = FileResult::failure("No file open for reading");
+};
 
 }  // namespace zp

@@ -53,12 +53,17 @@ std::optional<PagerOpen> attach_index(Context& ctx, std::string* reason, DbStatu
 
 }  // namespace
 
-DbStatus check_pager_index(WorkArea& area) {
+DbStatus check_pager_index_key(WorkArea& area) {
   NtxIndex* ix = area.controlling();
   if (!ix) return DbStatus::fail(DbCode::NotFound, std::string(kPagerIndex) + " is not open");
   if (upper(alltrim(ix->key_expr())) != upper(kPagerKey))
     return DbStatus::fail(DbCode::Damaged,
                           std::string(kPagerIndex) + " has the key " + ix->key_expr());
+  return DbStatus::success();
+}
+
+DbStatus check_pager_index(WorkArea& area) {
+  ZP_TRY(check_pager_index_key(area));
   return area.check_indexes();
 }
 

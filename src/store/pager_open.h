@@ -40,6 +40,9 @@ void ZULNOUSE(Context& ctx, const std::string& name, int language);
 // from the root to every leaf, and as many entries as the table has records,
 // none past its end. Ok, or what is wrong.
 DbStatus check_pager_index(WorkArea& area);
+// The first of those checks alone: the controlling index is open on the name
+// key. For a holder that writes the index afresh from the table anyway.
+DbStatus check_pager_index_key(WorkArea& area);
 
 enum class PagerOpen {
   Ready,         // open shared with "ZULPAGER.SRT" as its only index

@@ -22,6 +22,15 @@ TEST_F(CleanupTest, PacksAndRebuildsTheIndexWhateverItsState) {
       {"sound", [](const std::string&) {}},
       {"missing", [](const std::string& ix) { std::remove(ix.c_str()); }},
       {"damaged", [](const std::string& ix) { std::FILE* f = std::fopen(ix.c_str(), "wb"); std::fputs("garbage", f); std::fclose(f); }},
+      // A sound header over entries that no longer match the table: the
+      // open check would refuse it, the pack writes it anew.
+      {"an entry short", [](const std::string& ix) {
+         NtxIndex n;
+         NtxOptions o;
+         o.mode = OpenMode::Exclusive;
+         EXPECT_TRUE(n.open(ix, o).ok());
+         EXPECT_TRUE(n.remove("DAVIS", 4).ok());
+       }},
   };
   for (const auto& c : cases) {
     make_table({"CLARK", "ADAMS", "BAKER", "DAVIS"}, {"ADAMS", "DAVIS"});

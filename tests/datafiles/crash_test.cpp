@@ -48,21 +48,26 @@ struct CrashTest : test::DataFilesFixture {
 
 TEST_F(CrashTest, TheOldOrTheNewTableAndNeverAForeignIndex) {
   const std::vector<std::string> old = {"OLD1", "OLD2"};
+  make_copy(drive_a / "PAG2BKUP.FIL", fresh);
+  const std::uintmax_t copy_size = std::filesystem::file_size(drive_a / "PAG2BKUP.FIL");
   const struct {
     const char* point;
     std::function<bool(const test::TempDir&)> reached;
   } points[] = {
       {"at once", [](const test::TempDir&) { return true; }},
-      {"the staged table appears", [](const test::TempDir& d) { return file_exists(d / "ZULPAGER.NEW"); }},
-      {"the staged index appears", [](const test::TempDir& d) { return file_exists(d / "ZULPAGER.SNW"); }},
+      {"the hidden copy is made", [](const test::TempDir& d) { return file_exists(d / "ZUL00002.000"); }},
+      {"the new files are being written", [](const test::TempDir& d) { return !list_files(d.path(), "ZT*.TMP").empty(); }},
       {"the old index is gone", [](const test::TempDir& d) { return !file_exists(d / "ZULPAGER.SRT"); }},
-      {"the staged table is in place", [](const test::TempDir& d) { return !file_exists(d / "ZULPAGER.NEW") && file_exists(d / "ZULPAGER.SNW"); }},
+      {"the new table is in place", [&](const test::TempDir& d) {
+         std::error_code ec;
+         return !file_exists(d / "ZULPAGER.SRT") && std::filesystem::file_size(d / "ZULPAGER.NGA", ec) == copy_size;
+       }},
   };
-  make_copy(drive_a / "PAG2BKUP.FIL", fresh);
   const std::vector<std::string>& fresh_sorted = fresh;  // made in name order
   for (const auto& p : points) {
     std::remove(table().c_str());
     std::remove(index().c_str());
+    std::remove((dir / "ZUL00002.000").c_str());
     make_table(old);
     killed_when([&] { restore(); }, [&] { return p.reached(dir); });
     const std::vector<std::string> now = names_in(table());
@@ -73,7 +78,7 @@ TEST_F(CrashTest, TheOldOrTheNewTableAndNeverAForeignIndex) {
     f.keys.push({kEnter, kEnter});
     EXPECT_TRUE(restore()) << p.point << ": a restore run again";
     EXPECT_EQ(names_by_index(), fresh_sorted) << p.point;
-    EXPECT_FALSE(file_exists(dir / "ZULPAGER.NEW")) << p.point;
+    EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << p.point << ": no temporary file is left";
   }
 }
 

@@ -1,8 +1,12 @@
 // The delimited export: the bytes of the file with either delimiter, in
 // name order without deleted records, the lines echoed, the totals (and
 // the values with commas that cannot be read back without a delimiter),
-// the base name, a missing index and a failed write.
+// the base name, a missing index, a failed write and its retry, and the
+// index lock let go while the screen is shown.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/delimited_export.h"
@@ -109,6 +113,70 @@ TEST_F(DelimitedExportTest, AFailedWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(dir.read("BIG.DLM"), "old");
   EXPECT_EQ(ctx.st.LOOPER, 0);
+}
+
+TEST_F(DelimitedExportTest, RetryAfterAFailedWriteExportsTheTableAnew) {
+  dir.write("BIG.DLM", "old");
+  script(false, "BIG");
+  f.keys.push(kEnter);  // Retry in the run-time error window
+  f.keys.push({kSnapshotKey, 'x'});
+  std::optional<test::FileSizeLimit> limit(std::in_place, 40);
+  f.keys.on_look = [&] {
+    if (!limit || !shown("Cannot write")) return;
+    EXPECT_EQ(dir.read("BIG.DLM"), "old");
+    limit.reset();
+    // Meanwhile another station adds a person.
+    WorkArea other(&f.clock);
+    ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+    ASSERT_TRUE(other.set_index({index()}).ok());
+    ASSERT_TRUE(other.append_record({{"NAME", Value::text("BAKER")}}).ok());
+  };
+  export_delimited(ctx);
+  f.keys.on_look = nullptr;
+  EXPECT_FALSE(limit) << "the write failed";
+  EXPECT_EQ(dir.read("BIG.DLM"),
+            "\r\n,ADAMS,2 ELM,DOVER,DE,19901     ,555-0200"
+            "\r\n,BAKER,,,  ,          ,"
+            "\r\nACME, INC,SMITH,1 MAIN,SPRINGFIELD,IL,62701     ,555-0100");
+  ASSERT_EQ(snapshots.size(), 1u);
+  EXPECT_EQ(rtrim(snapshots[0].row_text(1)), " Total records at destination: 3");
+  EXPECT_NE(ctx.st.LOOPER, 0);
+}
+
+// A table of many batches of index steps.
+struct DelimitedExportWalk : test::DataFilesFixture {
+  DelimitedExportWalk() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) names.push_back("PERSON " + std::to_string(1000 + i));
+    make_table(names);
+  }
+};
+
+TEST_F(DelimitedExportWalk, NoIndexLockIsHeldWhileTheScreenIsShown) {
+  // Another station tries the update lock at every screen shown; each one
+  // also lets 50 ms pass, so the next line is shown too.
+  test::VirtualClock other_clock;
+  WorkArea other(&other_clock);
+  ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+  ASSERT_TRUE(other.set_index({index()}).ok());
+  int presents = 0, refused = 0;
+  f.display.on_present = [&] {
+    ++presents;
+    if (other.controlling()->hold(true).ok())
+      other.controlling()->release();
+    else
+      ++refused;
+    f.clock.advance_ms(50);
+  };
+  f.keys.push(kEnter);
+  f.keys.push_text("MANY");
+  f.keys.push({kEnter, kEnter, 'x'});
+  export_delimited(ctx);
+  f.display.on_present = nullptr;
+  EXPECT_GT(presents, 600);
+  EXPECT_EQ(refused, 0);
+  const std::string text = dir.read("MANY.DLM");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 600);
 }
 
 }  // namespace

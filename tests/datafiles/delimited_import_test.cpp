@@ -1,10 +1,12 @@
 // The delimited import: the lines into the staging table and on into the
 // pager table with its index, quoted commas, empty, short and long lines,
-// a missing text file that changes nothing, and the file lock not had.
+// a text of many read blocks, a missing text file that changes nothing,
+// and the file lock not had.
 #include <gtest/gtest.h>
 
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/delimited_import.h"
+#include "platform/files.h"
 #include "store/other_station.h"
 
 namespace zp {
@@ -48,6 +50,28 @@ TEST_F(DelimitedImportTest, LinesBecomeRecordsInNameOrder) {
     if (fi.type == 'N') {
       EXPECT_EQ(rtrim(std::string(a.raw(a.field_index(fi.name)))).back(), '0') << fi.name;
     }
+}
+
+TEST_F(DelimitedImportTest, ATextOfManyBlocksGoesInWhole) {
+  // Lines of several lengths, so that line ends fall on every place of the
+  // reader's blocks; LF and CR LF mixed, a closing end-of-file byte.
+  std::string text;
+  std::vector<std::string> names = {"MILLER"}, cities = {""};
+  for (int i = 0; i < 12000; ++i) {
+    names.push_back("P" + std::to_string(100000 + i));
+    cities.push_back(std::string(static_cast<std::size_t>(i % 23), 'C'));
+    text += "\"CO\",\"" + names.back() + "\",\"1 MAIN STREET, SUITE 100\",\"" + cities.back() + "\"" +
+            (i % 2 ? "\r\n" : "\n");
+  }
+  text += "\x1A";
+  ASSERT_GT(text.size(), 2 * LineReader::kBlockSize);
+  dir.write("IN.TXT", text);
+  script(true, "IN.TXT");
+  import_delimited(ctx);
+  EXPECT_EQ(column(table(), "NAME"), names);
+  EXPECT_EQ(column(table(), "CITY"), cities);
+  EXPECT_EQ(column(staging(), "NAME").size(), 12000u);
+  EXPECT_EQ(names_by_index().size(), 12001u);
 }
 
 TEST_F(DelimitedImportTest, WithoutDelimiterTheQuotesStay) {

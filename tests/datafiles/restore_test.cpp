@@ -159,15 +159,45 @@ TEST_F(RestoreTest, OlderLayoutOrMissingTable) {
     EXPECT_TRUE(pager_structure_fault(t.fields()).empty()) << "the table keeps the pager structure";
   }
 
-  // No table at all: the copy becomes it.
-  std::remove(table().c_str());
-  std::remove(index().c_str());
-  regular({"NEW"});
-  f.keys.push({kEnter, kEnter});
-  EXPECT_TRUE(restore());
-  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"NEW"}));
-  EXPECT_FALSE(file_exists(dir / "ZULPAGER.NEW"));
-  EXPECT_FALSE(file_exists(dir / "ZULPAGER.SNW"));
+  // No table at all, or one too damaged to open: the copy becomes it.
+  for (const char* table_state : {"missing", "damaged"}) {
+    std::remove(table().c_str());
+    std::remove(index().c_str());
+    if (std::string(table_state) == "damaged") dir.write(kPagerTable, "this is no table");
+    regular({"NEW"});
+    f.keys.push({kEnter, kEnter});
+    EXPECT_TRUE(restore()) << table_state;
+    EXPECT_EQ(names_by_index(), (std::vector<std::string>{"NEW"})) << table_state;
+    EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << table_state;
+  }
+}
+
+TEST_F(RestoreTest, TheIndexIsBuiltWhateverItsState) {
+  const struct {
+    const char* index_state;
+    void (*spoil)(test::TempDir& dir);
+  } cases[] = {
+      {"sound", [](test::TempDir&) {}},
+      {"missing", [](test::TempDir& d) { std::remove((d / kPagerIndex).c_str()); }},
+      {"damaged", [](test::TempDir& d) { d.write(kPagerIndex, "garbage"); }},
+      {"of another key", [](test::TempDir& d) {
+         WorkArea a;
+         EXPECT_TRUE(a.use(d / kPagerTable, OpenMode::Exclusive).ok());
+         EXPECT_TRUE(a.create_index(d / kPagerIndex, "FROM").ok());
+       }},
+  };
+  for (const auto& c : cases) {
+    std::remove(table().c_str());
+    make_table({"OLD1", "OLD2"});
+    c.spoil(dir);
+    regular({"ZED", "AMY"});
+    f.keys.push({kEnter, kEnter});
+    EXPECT_TRUE(restore()) << c.index_state;
+    EXPECT_EQ(names_in(table()), (std::vector<std::string>{"ZED", "AMY"})) << c.index_state;
+    EXPECT_EQ(names_by_index(), (std::vector<std::string>{"AMY", "ZED"})) << c.index_state;
+    EXPECT_TRUE(shown_at(1, 1, "Indexing")) << c.index_state;
+    EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << c.index_state;
+  }
 }
 
 TEST_F(RestoreTest, AFailedCopyLeavesTableAndIndex) {
@@ -182,7 +212,7 @@ TEST_F(RestoreTest, AFailedCopyLeavesTableAndIndex) {
   EXPECT_EQ(ctx.st.LOOPER, 0);
   EXPECT_EQ(dir.read(kPagerTable), table_before);
   EXPECT_EQ(dir.read(kPagerIndex), index_before);
-  EXPECT_FALSE(file_exists(dir / "ZULPAGER.NEW"));
+  EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty());
 }
 
 TEST_F(RestoreTest, TwoRestoresKeepTheTableAsItWasBeforeTheSecond) {

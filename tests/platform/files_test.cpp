@@ -163,6 +163,200 @@ TEST(WriteFile, FailsCleanlyWhenTheDirectoryCannotHoldFiles) {
   EXPECT_EQ(dir.read("PLAIN"), "x");
 }
 
+// The bytes `size` long cut into pieces of `piece` bytes (the last shorter).
+std::vector<std::string> pieces_of(const std::string& bytes, std::size_t piece) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) out.push_back(bytes.substr(at, piece));
+  return out;
+}
+
+TEST(FileWriter, PiecesOfEverySizeGoInAtCommitOnly) {
+  constexpr std::size_t kBuf = FileWriter::kBufferSize;
+  const struct {
+    const char* what;
+    std::size_t size, piece;
+  } cases[] = {
+      {"nothing", 0, 1},
+      {"small pieces within the buffer", 1000, 7},
+      {"small pieces over several buffers", 3 * kBuf + 11, 4099},
+      {"pieces just below the buffer", 2 * kBuf + 5, kBuf - 1},
+      {"pieces of the buffer's size", 2 * kBuf, kBuf},
+      {"one piece larger than the buffer", 2 * kBuf + 3, 2 * kBuf + 3},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("OUT.DLM", "old");
+    const std::string bytes = all_bytes(c.size);
+    FileWriter out;
+    ASSERT_TRUE(out.open(dir / "out.dlm")) << c.what;
+    for (const std::string& p : pieces_of(bytes, c.piece)) out.write(p);
+    EXPECT_TRUE(out.status()) << c.what;
+    EXPECT_EQ(dir.read("OUT.DLM"), "old") << c.what << ": the old file stays until the commit";
+    EXPECT_EQ(entries(dir).size(), 2u) << c.what << ": the temporary file beside it";
+    ASSERT_TRUE(out.commit()) << c.what;
+    EXPECT_EQ(dir.read("OUT.DLM"), bytes) << c.what;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"OUT.DLM"}) << c.what;
+  }
+}
+
+TEST(FileWriter, AFailureAnywhereLeavesTheOldFileWhole) {
+  constexpr std::size_t kBuf = FileWriter::kBufferSize;
+  const struct {
+    const char* what;
+    rlim_t limit;
+    std::size_t size, piece;
+  } cases[] = {
+      {"in the first buffer sent", 1000, 2 * kBuf, 4096},
+      {"in a later buffer", kBuf + 100, 3 * kBuf, 4096},
+      {"in a piece larger than the buffer", kBuf / 2, 2 * kBuf, 2 * kBuf},
+      {"at the commit", 10, 100, 10},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("OUT.DLM", "old text");
+    FileWriter out;
+    FileResult committed;
+    {
+      FileSizeLimit limit(c.limit);
+      ASSERT_TRUE(out.open(dir / "OUT.DLM")) << c.what;
+      for (const std::string& p : pieces_of(all_bytes(c.size), c.piece)) out.write(p);
+      committed = out.commit();
+    }
+    EXPECT_FALSE(committed.ok) << c.what;
+    EXPECT_NE(committed.message.find("Cannot write " + dir / "OUT.DLM"), std::string::npos)
+        << c.what << ": " << committed.message;
+    EXPECT_EQ(out.status().message, committed.message) << c.what;
+    EXPECT_EQ(dir.read("OUT.DLM"), "old text") << c.what;
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"OUT.DLM"}) << c.what;
+  }
+}
+
+TEST(FileWriter, OneNotCommittedLeavesNothingBehind) {
+  TempDir dir;
+  dir.write("OUT.DLM", "old");
+  {
+    FileWriter out;
+    ASSERT_TRUE(out.open(dir / "OUT.DLM"));
+    out.write(all_bytes(FileWriter::kBufferSize + 10));  // partly in the file already
+  }
+  FileWriter dropped;
+  ASSERT_TRUE(dropped.open(dir / "NEW.DLM"));
+  dropped.write("x");
+  dropped.abandon();
+  EXPECT_FALSE(dropped.commit());
+  EXPECT_EQ(dir.read("OUT.DLM"), "old");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"OUT.DLM"});
+  std::filesystem::create_directory(dir / "FOLDER");
+  FileWriter refused;
+  const FileResult r = refused.open(dir / "FOLDER");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("FOLDER"), std::string::npos) << r.message;
+  EXPECT_FALSE(refused.open(dir / "MISSING/NEW.DLM").ok);
+}
+
+// Every line of the file and whether the last one ran to the end of the
+// file without a line end.
+struct ReadLines {
+  std::vector<std::string> lines;
+  bool last_unended = false;
+};
+
+ReadLines read_lines(LineReader& in) {
+  ReadLines got;
+  std::string_view line;
+  while (in.next(line)) {
+    got.lines.emplace_back(line);
+    got.last_unended = in.last_line_unended();
+  }
+  return got;
+}
+
+TEST(LineReader, LinesOfEveryShapeAndAcrossBlocks) {
+  constexpr std::size_t kBlock = LineReader::kBlockSize;
+  using L = std::vector<std::string>;
+  const std::string x(kBlock - 1, 'x');
+  const std::string long_line = all_bytes(3 * kBlock + 5);
+  std::string without_feeds = long_line;
+  for (char& c : without_feeds)
+    if (c == '\n' || c == '\r') c = '.';
+  const struct {
+    const char* what;
+    std::string text;
+    L lines;
+    bool last_unended;
+  } cases[] = {
+      {"empty file", "", {}, false},
+      {"no final line end", "A,B", {"A,B"}, true},
+      {"LF", "A\nB\n", {"A", "B"}, false},
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}, false},
+      {"empty lines", "\r\n\nA\r\n\r\n", {"", "", "A", ""}, false},
+      {"a carriage return inside stays", "A\rB\n", {"A\rB"}, false},
+      {"a carriage return at the very end stays", "A\r\nB\r", {"A", "B\r"}, true},
+      {"CR LF across the block end", x + "\r\nNEXT", {x, "NEXT"}, true},
+      {"LF first in the next block", x + "y\nNEXT\n", {x + "y", "NEXT"}, false},
+      {"line end of the block's last byte", x + "\nNEXT", {x, "NEXT"}, true},
+      {"CR as the block's last byte", x.substr(1) + "\r\r\n", {x.substr(1) + "\r"}, false},
+      {"a line over several blocks", "A\r\n" + without_feeds + "\r\nB", {"A", without_feeds, "B"}, true},
+      {"a block of lines", [] {
+         std::string t;
+         for (int i = 0; i < 50000; ++i) t += "LINE " + std::to_string(i) + "\r\n";
+         return t;
+       }(),
+       [] {
+         L l;
+         for (int i = 0; i < 50000; ++i) l.push_back("LINE " + std::to_string(i));
+         return l;
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("IN.TXT", c.text);
+    LineReader in;
+    ASSERT_TRUE(in.open(dir / "in.txt")) << c.what;
+    ReadLines got = read_lines(in);
+    EXPECT_TRUE(in.status()) << c.what;
+    EXPECT_EQ(got.lines, c.lines) << c.what;
+    EXPECT_EQ(got.last_unended, c.last_unended) << c.what;
+    ASSERT_TRUE(in.rewind()) << c.what;
+    EXPECT_EQ(read_lines(in).lines, c.lines) << c.what << ": read again";
+  }
+}
+
+TEST(LineReader, RefusesWhatReadFileRefusesAndOverlongLines) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "FOLDER");
+  for (const char* name : {"MISSING.TXT", "FOLDER"}) {
+    LineReader in;
+    const FileResult r = in.open(dir / name);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_NE(r.message.find(dir / name), std::string::npos) << r.message;
+    std::string_view line;
+    EXPECT_FALSE(in.next(line)) << name;
+  }
+  const struct {
+    std::string text;
+    std::size_t limit;
+    std::vector<std::string> lines;  // before the failure, if any
+    bool ok;
+  } cases[] = {
+      {"12345\n123456\nX", 6, {"12345", "123456", "X"}, true},
+      {"12345\n1234567\nX", 6, {"12345"}, false},
+      {"AB\n" + std::string(3 * LineReader::kBlockSize, 'L'), LineReader::kBlockSize, {"AB"}, false},
+  };
+  for (const auto& c : cases) {
+    dir.write("IN.TXT", c.text);
+    LineReader in;
+    ASSERT_TRUE(in.open(dir / "IN.TXT", c.limit));
+    EXPECT_EQ(read_lines(in).lines, c.lines) << c.limit;
+    EXPECT_EQ(in.status().ok, c.ok) << c.limit;
+    if (!c.ok) {
+      EXPECT_NE(in.status().message.find("IN.TXT has a line longer than"), std::string::npos)
+          << in.status().message;
+    }
+  }
+}
+
 TEST(CopyFile, RoundTripKeepsBytesAndModeAndReplacesTheTarget) {
   TempDir dir;
   const std::string bytes = all_bytes(200000);

@@ -121,6 +121,7 @@ class MemoryDisplay : public Display {
     last_cursor = cursor;
     ++presents;
     if (keep_frames) frames.push_back({cells, cursor});
+    if (on_present) on_present();
   }
   int adapter_class() const override { return colour ? 3 : 0; }
   bool colour = true;
@@ -129,6 +130,7 @@ class MemoryDisplay : public Display {
   int presents = 0;
   bool keep_frames = false;
   std::vector<Frame> frames;
+  std::function<void()> on_present;  // called after every screen shown
 };
 
 struct Tone {

@@ -300,6 +300,18 @@ DbStatus DbFile::sync() {
   return DbStatus::success();
 }
 
+void DbFile::start_sync(std::uint64_t offset, std::uint64_t n) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (fd_ < 0 || n == 0) return;
+  count_call();
+  // A refusal only means the later sync() does all the work.
+  (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)n;
+#endif
+}
+
 DbStatus DbFile::rename_to(const std::string& target) {
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
   if (gate_ && !gate_->allow_write()) return io_error("cannot rename " + path_ + " to", target, ENOSPC);

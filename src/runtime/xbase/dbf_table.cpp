@@ -369,50 +369,110 @@ DbStatus DbfTable::zap() {
   return DbStatus::success();
 }
 
-DbStatus DbfTable::pack(const std::function<DbStatus(std::uint32_t, std::string_view)>& each_kept,
-                        const std::function<DbStatus()>& before_install) {
+namespace {
+
+// The records of a new table file going out in large blocks, in order; the
+// disk starts on them every few megabytes, so that it writes while the
+// caller reads on and the sync at the end has little left to wait for.
+class RecordStream {
+ public:
+  RecordStream(DbFile& out, std::uint64_t start, std::size_t record_length)
+      : out_(out), pos_(start), started_(start) {
+    pending_.reserve(kBlock + record_length + 1);
+  }
+
+  DbStatus add(std::string_view rec) {
+    pending_.append(rec);
+    if (pending_.size() < kBlock) return DbStatus::success();
+    ZP_TRY(out_.write_at(pos_, pending_));
+    pos_ += pending_.size();
+    pending_.clear();
+    if (pos_ - started_ >= kSyncStep) {
+      out_.start_sync(started_, pos_ - started_);
+      started_ = pos_;
+    }
+    return DbStatus::success();
+  }
+
+  // The rest of the records and the end-of-file byte; gives the file size.
+  DbStatus finish(std::uint64_t& size) {
+    pending_.push_back(static_cast<char>(kDbfEof));
+    ZP_TRY(out_.write_at(pos_, pending_));
+    size = pos_ + pending_.size();
+    return DbStatus::success();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::uint64_t kSyncStep = 4 * 1024 * 1024;
+  DbFile& out_;
+  std::string pending_;
+  std::uint64_t pos_, started_;
+};
+
+}  // namespace
+
+DbStatus DbfTable::pack(const RecordHook& each_kept, const std::function<DbStatus()>& before_install) {
   ZP_TRY(check_writable());
   if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
+  return rewrite(*this, true, each_kept, before_install);
+}
+
+DbStatus DbfTable::replace_with(DbfTable& source, const RecordHook& each,
+                                const std::function<DbStatus()>& before_install) {
+  if (!is_open() || !source.is_open()) return DbStatus::fail(DbCode::NotOpen, "no table open");
+  if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "replacing a table needs exclusive use");
+  // Damage is no hindrance: nothing of the old file is kept.
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "table opened read-only: " + path());
+  if (&source == this) return DbStatus::fail(DbCode::BadArgument, "a table cannot replace itself");
+  return rewrite(source, false, each, before_install);
+}
+
+// The new file is written beside the table, held exclusive from its
+// creation, synced, and renamed over the table; this table goes on with it
+// and with its lock, and the old file's locks go with its descriptor. The
+// header is the one of `from` with the count of the records written (and,
+// for a pack, today's date).
+DbStatus DbfTable::rewrite(DbfTable& from, bool live_only, const RecordHook& each,
+                           const std::function<DbStatus()>& before_install) {
   ReplacementFile replacement;
   ZP_TRY(replacement.create(path(), options_.gate));
   DbFile& out = replacement.file();
   auto fail = [&](DbStatus s) { return replacement.discard(s); };
-  DbStatus s;
 
-  // Live records go out in large blocks, in their order.
-  std::string pending;
-  std::uint64_t pos = header_.header_length;
-  std::uint32_t kept = 0;
+  RecordStream records(out, from.header_.header_length, from.header_.record_length);
+  std::uint32_t written = 0;
   DbStatus ws;
-  s = scan(1, [&](std::uint32_t, std::string_view rec) {
-    if (rec[0] == kDeletedMark) return true;
-    pending.append(rec);
-    ++kept;
-    if (each_kept && !(ws = each_kept(kept, rec)).ok()) return false;
-    if (pending.size() >= 256 * 1024) {
-      ws = out.write_at(pos, pending);
-      pos += pending.size();
-      pending.clear();
-    }
-    return ws.ok();
+  DbStatus s = from.scan(1, [&](std::uint32_t, std::string_view rec) {
+    if (live_only && rec[0] == kDeletedMark) return true;
+    ++written;
+    if (each && !(ws = each(written, rec)).ok()) return false;
+    return (ws = records.add(rec)).ok();
   });
   if (!s.ok()) return fail(s);
   if (!ws.ok()) return fail(ws);
-  pending.push_back(static_cast<char>(kDbfEof));
-  if (!(s = out.write_at(pos, pending)).ok()) return fail(s);
+  std::uint64_t size = 0;
+  if (!(s = records.finish(size)).ok()) return fail(s);
 
-  std::string head = header_bytes_;
-  const auto hb = encode_dbf_header(header_for(kept));
+  DbfHeader h = from.header_;
+  h.record_count = written;
+  if (live_only) db_today(options_.clock, h.year, h.month, h.day);
+  std::string head = from.header_bytes_;
+  const auto hb = encode_dbf_header(h);
   std::memcpy(head.data(), hb.data(), 12);
   if (!(s = out.write_at(0, head)).ok()) return fail(s);
-  if (!(s = out.sync()).ok()) return fail(s);
+  out.start_sync(0, size);
+  // The indexes are finished while the disk takes the table.
   if (before_install && !(s = before_install()).ok()) return fail(s);
-  // Go on with the new file; the old one's locks go with its descriptor.
+  if (!(s = out.sync()).ok()) return fail(s);
+  std::vector<FieldInfo> fields = from.fields_;
   ZP_TRY(replacement.install(file_, locks_));
+  header_ = h;
+  header_bytes_ = std::move(head);
+  fields_ = std::move(fields);
+  count_ = header_count_ = written;
+  damage_ = DbStatus::success();
   open_window();
-  header_ = decode_dbf_header(hb);
-  header_bytes_ = head;
-  count_ = header_count_ = kept;
   return DbStatus::success();
 }
 

@@ -98,14 +98,22 @@ class DbfTable {
   DbStatus lock_record(std::uint32_t r);
   DbStatus lock_file();
 
+  // Sees each record that goes into a new file, with its new number.
+  using RecordHook = std::function<DbStatus(std::uint32_t, std::string_view)>;
+
   // Removes the records marked deleted: writes the live ones into a new file
   // beside the table, takes the exclusive open lock on it and renames it over
   // the table. Needs exclusive use. `each_kept` sees every live record with
   // its new number as it is written; `before_install` runs when the new
-  // file is whole and synced, before the rename (a failure of either stops
-  // the pack and leaves the table as it was).
-  DbStatus pack(const std::function<DbStatus(std::uint32_t, std::string_view)>& each_kept = {},
-                const std::function<DbStatus()>& before_install = {});
+  // file is whole, before it is synced and renamed (a failure of either
+  // stops the pack and leaves the table as it was).
+  DbStatus pack(const RecordHook& each_kept = {}, const std::function<DbStatus()>& before_install = {});
+  // Replaces the table by a copy of another, open one (its structure, its
+  // header and every whole record, deleted ones too), by way of a new file
+  // written and renamed like the pack's; the exclusive hold goes on with
+  // the new file. Needs exclusive use; a damaged table may be replaced.
+  DbStatus replace_with(DbfTable& source, const RecordHook& each = {},
+                        const std::function<DbStatus()>& before_install = {});
   // Removes every record. Needs exclusive use.
   DbStatus zap();
   // Writes count and date into the header.
@@ -122,6 +130,8 @@ class DbfTable {
     return header_.header_length + static_cast<std::uint64_t>(r - 1) * header_.record_length;
   }
   DbfHeader header_for(std::uint32_t count) const;
+  DbStatus rewrite(DbfTable& from, bool live_only, const RecordHook& each,
+                   const std::function<DbStatus()>& before_install);
 
   DbFile file_;
   LockManager locks_;

@@ -18,8 +18,10 @@ namespace zp {
 namespace {
 
 // A run of this many bytes of keys is sorted in memory; with its order and
-// the sort's words it keeps the build under 30 MB at any size.
-constexpr std::size_t kRunBytes = 12 * 1024 * 1024;
+// the sort's words (32 bytes a key, some 6 MB for keys of the name's 40
+// bytes) it keeps the build, and a pack around it, in some 15 MB at any
+// size, and a whole process under 30 MB.
+constexpr std::size_t kRunBytes = 8 * 1024 * 1024;
 constexpr std::size_t kSpillChunk = 256 * 1024;
 
 // Sort records: key bytes then the record number big-endian, so that one
@@ -208,12 +210,52 @@ class KeySorter {
   std::vector<Run> runs_;
 };
 
+// Pages on their way to the file, sent in batches: sorted by offset, each
+// run of neighbouring pages goes out in one write. The layer writes a page
+// when the next one of its level closes, so the pages of a batch nearly
+// fill their stretch of the file and a batch takes a handful of writes.
+class PageBatch {
+ public:
+  explicit PageBatch(DbFile& out) : out_(out) {}
+
+  DbStatus put(std::uint32_t off, const NtxPageBytes& b) {
+    pages_.push_back({off, b});
+    if (pages_.size() * kNtxPageSize >= kSpillChunk) return flush();
+    return DbStatus::success();
+  }
+
+  DbStatus flush() {
+    std::sort(pages_.begin(), pages_.end(), [](const Pending& a, const Pending& b) { return a.off < b.off; });
+    for (std::size_t i = 0; i < pages_.size();) {
+      run_.clear();
+      std::size_t j = i;
+      do {
+        run_.append(reinterpret_cast<const char*>(pages_[j].bytes.data()), kNtxPageSize);
+        ++j;
+      } while (j < pages_.size() && pages_[j].off == pages_[j - 1].off + kNtxPageSize);
+      ZP_TRY(out_.write_at(pages_[i].off, run_));
+      i = j;
+    }
+    pages_.clear();
+    return DbStatus::success();
+  }
+
+ private:
+  struct Pending {
+    std::uint32_t off;
+    NtxPageBytes bytes;
+  };
+  DbFile& out_;
+  std::vector<Pending> pages_;
+  std::string run_;
+};
+
 // Lays items that arrive in key order into pages, bottom-up. Each level has
 // an open page being filled and the page closed last, which stays in
 // memory so that the right edge can be mended at the end.
 class PageLayer {
  public:
-  PageLayer(DbFile& out, const NtxGeometry& g) : out_(out), g_(g) { levels_.push_back(fresh()); }
+  PageLayer(DbFile& out, const NtxGeometry& g) : batch_(out), g_(g) { levels_.push_back(fresh()); }
 
   DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, NtxKey(key)}); }
 
@@ -240,7 +282,7 @@ class PageLayer {
       ZP_TRY(write(lv.open_off, lv.open));
     }
     root = levels_.back().open_off;
-    return DbStatus::success();
+    return batch_.flush();
   }
 
   std::uint64_t end() const { return next_; }
@@ -261,10 +303,7 @@ class PageLayer {
     return l;
   }
 
-  DbStatus write(std::uint32_t off, const NtxPage& p) {
-    const NtxPageBytes b = encode_ntx_page(p, g_);
-    return out_.write_at(off, b.data(), b.size());
-  }
+  DbStatus write(std::uint32_t off, const NtxPage& p) { return batch_.put(off, encode_ntx_page(p, g_)); }
 
   DbStatus add_at(std::size_t k, NtxItem item) {
     if (k == levels_.size()) levels_.push_back(fresh());
@@ -288,7 +327,7 @@ class PageLayer {
     return add_at(k + 1, std::move(item));
   }
 
-  DbFile& out_;
+  PageBatch batch_;
   NtxGeometry g_;
   std::vector<Level> levels_;
   std::uint64_t next_ = kNtxPageSize;
@@ -386,14 +425,15 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   return s;
 }
 
-DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built) {
+DbStatus NtxIndex::begin_rebuild(DbfTable& table, NtxBuilder& built, DbfTable* records) {
   if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
   if (!table.exclusive() || options_.mode != OpenMode::Exclusive)
     return DbStatus::fail(DbCode::NeedsExclusive, "reindex needs exclusive use");
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  DbfTable& keys_from = records ? *records : table;
   int field = -1;
-  ZP_TRY(key_field_for(table, header_.key_expr, field));
-  return built.begin(path(), header_.key_expr, table.fields()[static_cast<std::size_t>(field)].width,
+  ZP_TRY(key_field_for(keys_from, header_.key_expr, field));
+  return built.begin(path(), header_.key_expr, keys_from.fields()[static_cast<std::size_t>(field)].width,
                      static_cast<std::uint16_t>(header_.counter + 1), options_.gate);
 }
 

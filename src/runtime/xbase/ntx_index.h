@@ -151,9 +151,10 @@ class NtxIndex {
   void mark_damaged(const std::string& why);
 
   // Starts a new index file of the same key beside this one, for a table
-  // about to be rewritten (pack); adopt() renames it over this index's path
-  // and goes on with it. Both need exclusive use.
-  DbStatus begin_rebuild(DbfTable& table, class NtxBuilder& built);
+  // about to be rewritten (pack), or replaced by the `records` of another
+  // table, whose field the key then names; adopt() renames it over this
+  // index's path and goes on with it. Both need exclusive use.
+  DbStatus begin_rebuild(DbfTable& table, class NtxBuilder& built, DbfTable* records = nullptr);
   DbStatus adopt(class NtxBuilder& built);
 
  private:

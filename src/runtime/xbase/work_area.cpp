@@ -43,6 +43,44 @@ class IndexHolds {
   std::vector<NtxIndex*> held_;
 };
 
+// New files for the open indexes of a table being written anew (a pack, a
+// replacement): a builder for each, fed with every record's key as the new
+// table file takes the record, finished before the table is put in place
+// and adopted after it.
+class IndexRewrite {
+ public:
+  // `records` is the table the records come from, whose fields the keys
+  // name: the held table itself for a pack.
+  DbStatus begin(std::vector<std::unique_ptr<NtxIndex>>& indexes, DbfTable& held, DbfTable& records) {
+    for (auto& ix : indexes) {
+      builders_.push_back(std::make_unique<NtxBuilder>());
+      ZP_TRY(ix->begin_rebuild(held, *builders_.back(), &records));
+      keys_.push_back(records.fields()[static_cast<std::size_t>(ntx_key_field(records, ix->key_expr()))]);
+    }
+    return DbStatus::success();
+  }
+
+  DbStatus add(std::uint32_t r, std::string_view rec) {
+    for (std::size_t i = 0; i < builders_.size(); ++i)
+      ZP_TRY(builders_[i]->add(rec.substr(static_cast<std::size_t>(keys_[i].offset), static_cast<std::size_t>(keys_[i].width)), r));
+    return DbStatus::success();
+  }
+
+  DbStatus finish() {
+    for (auto& b : builders_) ZP_TRY(b->finish());
+    return DbStatus::success();
+  }
+
+  DbStatus adopt(std::vector<std::unique_ptr<NtxIndex>>& indexes) {
+    for (std::size_t i = 0; i < builders_.size(); ++i) ZP_TRY(indexes[i]->adopt(*builders_[i]));
+    return DbStatus::success();
+  }
+
+ private:
+  std::vector<std::unique_ptr<NtxBuilder>> builders_;
+  std::vector<FieldInfo> keys_;
+};
+
 }  // namespace
 
 WorkArea::WorkArea(Clock* clock, const RunSettings* settings) : clock_(clock), settings_(settings) {}
@@ -710,24 +748,50 @@ DbStatus WorkArea::pack() {
   pause_batch();
   if (!table_.exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "pack needs exclusive use");
   clear_stale_files();
-  std::vector<std::unique_ptr<NtxBuilder>> built;
-  for (auto& ix : indexes_) {
-    built.push_back(std::make_unique<NtxBuilder>());
-    ZP_TRY(ix->begin_rebuild(table_, *built.back()));
+  IndexRewrite rewrite;
+  ZP_TRY(rewrite.begin(indexes_, table_, table_));
+  ZP_TRY(table_.pack([&](std::uint32_t r, std::string_view rec) { return rewrite.add(r, rec); },
+                     [&] { return rewrite.finish(); }));
+  ZP_TRY(rewrite.adopt(indexes_));
+  return go_top();
+}
+
+// As the pack: the copy and a new index of it for every open index are
+// written beside the old files in one pass. The two tables may hold as many
+// records, so an old index could pass the open check beside the new table:
+// the old index files are removed first, once the new ones are whole, and
+// only then is the table renamed into place, then each index. A crash
+// leaves the old table or the new one with its own index or with none,
+// which the opening sequence reports missing and the clean-up builds.
+DbStatus WorkArea::replace_from(const std::string& path) {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  pause_batch();
+  if (!table_.exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "replacing a table needs exclusive use");
+  DbfTable source;
+  TableOptions o;
+  o.read_only = true;
+  o.clock = options_.clock;
+  ZP_TRY(source.open(path, o));
+  clear_stale_files();
+  IndexRewrite rewrite;
+  ZP_TRY(rewrite.begin(indexes_, table_, source));
+  bool old_indexes_gone = false;
+  auto finish_indexes = [&]() -> DbStatus {
+    ZP_TRY(rewrite.finish());
+    old_indexes_gone = true;
+    for (auto& ix : indexes_) ZP_TRY(remove_file(ix->path()));
+    return DbStatus::success();
+  };
+  const DbStatus s = table_.replace_with(
+      source, [&](std::uint32_t r, std::string_view rec) { return rewrite.add(r, rec); }, finish_indexes);
+  if (!s.ok()) {
+    // Removed, the indexes no longer stand beside the table they were of.
+    if (old_indexes_gone) clear_index();
+    return s;
   }
-  auto each_kept = [&](std::uint32_t r, std::string_view rec) {
-    for (std::size_t i = 0; i < built.size(); ++i) {
-      const FieldInfo& f = key_field(i);
-      ZP_TRY(built[i]->add(rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), r));
-    }
-    return DbStatus::success();
-  };
-  auto finish_indexes = [&]() {
-    for (auto& b : built) ZP_TRY(b->finish());
-    return DbStatus::success();
-  };
-  ZP_TRY(table_.pack(each_kept, finish_indexes));
-  for (std::size_t i = 0; i < built.size(); ++i) ZP_TRY(indexes_[i]->adopt(*built[i]));
+  for (std::size_t i = 0; i < indexes_.size(); ++i) key_fields_[i] = ntx_key_field(table_, indexes_[i]->key_expr());
+  ZP_TRY(rewrite.adopt(indexes_));
   return go_top();
 }
 

@@ -170,6 +170,13 @@ class WorkArea {
   bool is_locked(std::uint32_t r) const;
 
   DbStatus pack();
+  // Replaces the table held exclusive in this area by a copy of the table
+  // file at `path` (structure, header and every record), written beside it
+  // and put in place with a new file for every open index, as the pack
+  // does; this area goes on holding the new table exclusive, at the top.
+  // Stale temporary files are cleared. The copy must hold the fields the
+  // index keys name.
+  DbStatus replace_from(const std::string& path);
   DbStatus zap();
   // Walks every open index and checks that each record of the table is in
   // it exactly once, under the key the record holds: Damaged otherwise.

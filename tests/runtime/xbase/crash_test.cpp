@@ -1,7 +1,8 @@
 // A station killed in the middle of a change: for N = 1, 2, ... a forked
 // child runs the change and dies by SIGKILL just before its N-th write
 // reaches a file. Afterwards every index is whole and matches the table, or
-// the open check refuses it, and its file keeps the layout; no write the child saw acknowledged is lost;
+// the open check refuses it (or, after a replacement, it is missing), and
+// its file keeps the layout; no write the child saw acknowledged is lost;
 // and the next pack leaves no temporary file behind.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/files.h"
 #include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_area.h"
 #include "runtime/xbase/xbase_test_util.h"
@@ -39,14 +41,19 @@ struct Ack {
   char name[12];
 };
 
+// The copy that a replacement puts in place of the table, beside it.
+constexpr const char* kCopyName = "S.DBF";
+
 struct Files {
   test::TempDir dir;
   std::string table = dir / "C.DBF";
   std::vector<std::string> indexes{dir / "CN.NTX", dir / "CC.NTX"};
+  std::string copy = dir / kCopyName;
   // The same files, as another set holds them.
   void copy_from(const Files& o) const {
     namespace fs = std::filesystem;
     fs::copy_file(o.table, table, fs::copy_options::overwrite_existing);
+    fs::copy_file(o.copy, copy, fs::copy_options::overwrite_existing);
     for (std::size_t i = 0; i < indexes.size(); ++i)
       fs::copy_file(o.indexes[i], indexes[i], fs::copy_options::overwrite_existing);
   }
@@ -54,18 +61,31 @@ struct Files {
 
 std::string name_of(int i) { return "N" + std::to_string(1000 + (i * 37) % 1000); }
 
-// Twelve records, three of them deleted; an index on the wide NAME (two
-// keys a page, so nearly every insert splits) and one on CITY.
-void seed(Files& f, Clock& clock) {
-  ASSERT_TRUE(DbfTable::create(f.table, {{"NAME", 'C', 250, 0}, {"CITY", 'C', 10, 0}}, &clock).ok());
+// Twelve records, three of them deleted.
+void fill(const std::string& path, Clock& clock) {
+  ASSERT_TRUE(DbfTable::create(path, {{"NAME", 'C', 250, 0}, {"CITY", 'C', 10, 0}}, &clock).ok());
   WorkArea a(&clock);
-  ASSERT_TRUE(a.use(f.table, OpenMode::Exclusive).ok());
+  ASSERT_TRUE(a.use(path, OpenMode::Exclusive).ok());
   for (int i = 0; i < 12; ++i)
     ASSERT_TRUE(a.append_record({{"NAME", Value::text(name_of(i))}, {"CITY", Value::text(i % 2 ? "ROME" : "OSLO")}}).ok());
   for (std::uint32_t r : {3u, 7u, 10u}) {
     ASSERT_TRUE(a.go_to(r).ok());
     ASSERT_TRUE(a.delete_record().ok());
   }
+}
+
+// The table; an index on the wide NAME (two keys a page, so nearly every
+// insert splits) and one on CITY; and a copy that differs from the table
+// in the name of its last record only, so that the table's old NAME index
+// would pass the open check beside it (same count, same first entry).
+void seed(Files& f, Clock& clock) {
+  fill(f.table, clock);
+  fill(f.copy, clock);
+  WorkArea a(&clock);
+  ASSERT_TRUE(a.use(f.copy, OpenMode::Exclusive).ok());
+  ASSERT_TRUE(a.go_to(12).ok());
+  ASSERT_TRUE(a.put("NAME", Value::text("N1999")).ok());
+  ASSERT_TRUE(a.use(f.table, OpenMode::Exclusive).ok());
   ASSERT_TRUE(NtxIndex::build(f.indexes[0], "NAME", a.table()).ok());
   ASSERT_TRUE(NtxIndex::build(f.indexes[1], "CITY", a.table()).ok());
 }
@@ -76,6 +96,10 @@ struct CrashCase {
   const char* name;
   OpenMode mode;
   Change change;
+  // A replacement removes the old indexes before the new table goes in:
+  // an index may then be missing, which the opening sequence reports, and
+  // the table is the old one or the copy, byte for byte.
+  bool replaces = false;
   bool window = true;  // the files seen through windows in memory, as off NFS
 };
 
@@ -98,7 +122,7 @@ DbStatus four_appends(WorkArea& a, const std::function<void(const Ack&)>& ack) {
 
 const CrashCase kCases[] = {
     {"appends", OpenMode::Shared, four_appends},
-    {"appends by system calls", OpenMode::Shared, four_appends, false},
+    {"appends by system calls", OpenMode::Shared, four_appends, false, false},
     {"batch appends", OpenMode::Shared,
      [](WorkArea& a, const std::function<void(const Ack&)>& ack) {
        RecordBatch batch(a);
@@ -130,6 +154,11 @@ const CrashCase kCases[] = {
     {"reindex", OpenMode::Exclusive,
      [](WorkArea& a, const std::function<void(const Ack&)>&) { return a.reindex(); }},
     {"zap", OpenMode::Exclusive, [](WorkArea& a, const std::function<void(const Ack&)>&) { return a.zap(); }},
+    {"replace", OpenMode::Exclusive,
+     [](WorkArea& a, const std::function<void(const Ack&)>&) {
+       return a.replace_from(directory_of(a.table().path()) + "/" + kCopyName);
+     },
+     true},
 };
 
 // Runs the change in a child that dies before its n-th write. Gives the
@@ -196,6 +225,10 @@ TEST_P(Crash, EveryKillLeavesAMatchingIndexOrOneTheOpenRefuses) {
       ASSERT_GT(n, 3);
       break;
     }
+    if (c.replaces) {
+      const std::string now = test::file_bytes(f.table);
+      EXPECT_TRUE(now == test::file_bytes(seeded.table) || now == test::file_bytes(seeded.copy));
+    }
     WorkArea a(&clock, &settings);
     ASSERT_TRUE(a.use(f.table, OpenMode::Exclusive).ok());
     ASSERT_TRUE(a.table().damage().ok());
@@ -204,6 +237,11 @@ TEST_P(Crash, EveryKillLeavesAMatchingIndexOrOneTheOpenRefuses) {
       EXPECT_EQ(rtrim(a.get("NAME").str()), k.name) << "record " << k.recno;
     }
     for (std::size_t i = 0; i < f.indexes.size(); ++i) {
+      if (c.replaces && !file_exists(f.indexes[i])) {
+        ++refused;
+        ASSERT_TRUE(NtxIndex::build(f.indexes[i], i ? "CITY" : "NAME", a.table()).ok());
+        continue;
+      }
       // Whatever the moment, the file keeps the layout: pages are written
       // outside the tree before one header write takes them in.
       EXPECT_EQ(test::check_ntx_bytes(test::file_bytes(f.indexes[i])).error, "") << "index " << i;

@@ -107,7 +107,87 @@ TEST(WorkArea, PackZapAndReindexNeedExclusiveUse) {
   EXPECT_EQ(p.a.zap().code, DbCode::NeedsExclusive);
   ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
   EXPECT_EQ(p.a.reindex().code, DbCode::NeedsExclusive);
+  p.dir.write("COPY.DBF", p.dir.read("P.DBF"));
+  EXPECT_EQ(p.a.replace_from(p.dir / "COPY.DBF").code, DbCode::NeedsExclusive);
   EXPECT_EQ(p.a.reccount(), 1u);
+}
+
+// A table of these names, one of them deleted, in a file of its own.
+void make_copy(const std::string& path, const std::vector<FieldDef>& fields,
+               const std::vector<std::string>& names, const std::string& deleted) {
+  ASSERT_TRUE(DbfTable::create(path, fields).ok());
+  WorkArea c;
+  ASSERT_TRUE(c.use(path, OpenMode::Exclusive).ok());
+  for (const std::string& n : names) {
+    ASSERT_TRUE(c.append_record({{"NAME", Value::text(n)}}).ok());
+    if (n == deleted) ASSERT_TRUE(c.delete_record().ok());
+  }
+}
+
+TEST(WorkArea, ReplaceFromPutsTheCopyInPlaceWithItsIndexAndKeepsTheHold) {
+  const struct {
+    const char* what;
+    std::vector<FieldDef> fields;
+  } copies[] = {
+      {"a copy of the same structure", test::people_fields()},
+      {"a copy of another structure", {{"CODE", 'N', 4, 0}, {"NAME", 'C', 30, 0}}},
+  };
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.what);
+    People p;
+    for (const char* n : {"OLD1", "OLD2", "OLD3"}) p.add(n, "X", 1);
+    ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
+    // As many records as the table: the old index would pass the open check.
+    make_copy(p.dir / "COPY.DBF", c.fields, {"ZED", "AMY", "BOB"}, "BOB");
+    ASSERT_TRUE(p.a.replace_from(p.dir / "COPY.DBF").ok());
+    EXPECT_EQ(p.dir.read("P.DBF"), p.dir.read("COPY.DBF")) << "the table is the copy";
+    EXPECT_EQ(p.a.reccount(), 3u);
+    EXPECT_EQ(p.a.fields().size(), c.fields.size());
+    EXPECT_EQ(p.names(), (std::vector<std::string>{"AMY", "ZED"})) << "in the order of the new index";
+    EXPECT_TRUE(p.a.verify_indexes().ok());
+    EXPECT_EQ(test::check_ntx_bytes(test::file_bytes(p.dir / "P.NTX")).items.size(), 3u);
+    EXPECT_TRUE(list_files(p.dir.path(), "ZT*.TMP").empty());
+    // The hold goes on with the new files: no other station opens them.
+    WorkArea other(&p.clock, &p.settings);
+    EXPECT_EQ(other.use(p.table, OpenMode::Shared).code, DbCode::SharingConflict);
+    NtxIndex ix;
+    EXPECT_EQ(ix.open(p.dir / "P.NTX", NtxOptions{}).code, DbCode::SharingConflict);
+    // Changes go to the new table and its index.
+    ASSERT_TRUE(p.a.append_record({{"NAME", Value::text("CY")}}).ok());
+    EXPECT_EQ(p.names(), (std::vector<std::string>{"AMY", "CY", "ZED"}));
+    ASSERT_TRUE(p.a.close().ok());
+    ASSERT_TRUE(other.use(p.table, OpenMode::Shared).ok());
+    ASSERT_TRUE(other.set_index({p.dir / "P.NTX"}).ok());
+    EXPECT_TRUE(other.check_indexes().ok());
+    EXPECT_TRUE(other.verify_indexes().ok());
+  }
+}
+
+TEST(WorkArea, ReplaceFromACopyItCannotUseChangesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(test::TempDir&)> make;
+    DbCode code;
+  } copies[] = {
+      {"no copy", [](test::TempDir&) {}, DbCode::NotFound},
+      {"a damaged copy", [](test::TempDir& d) { d.write("COPY.DBF", std::string(40, '\x03')); }, DbCode::Damaged},
+      {"a copy without the key's field",
+       [](test::TempDir& d) { ASSERT_TRUE(DbfTable::create(d / "COPY.DBF", {{"CITY", 'C', 5, 0}}).ok()); },
+       DbCode::BadArgument},
+  };
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.what);
+    People p;
+    p.add("OLD", "X", 1);
+    ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
+    const std::string table = p.dir.read("P.DBF"), index = p.dir.read("P.NTX");
+    c.make(p.dir);
+    EXPECT_EQ(p.a.replace_from(p.dir / "COPY.DBF").code, c.code);
+    EXPECT_EQ(p.dir.read("P.DBF"), table);
+    EXPECT_EQ(p.dir.read("P.NTX"), index);
+    EXPECT_TRUE(list_files(p.dir.path(), "ZT*.TMP").empty());
+    EXPECT_EQ(p.names(), (std::vector<std::string>{"OLD"}));
+  }
 }
 
 TEST(WorkArea, ExclusiveHoldersClearTheTemporaryFilesNobodyHolds) {
@@ -116,12 +196,14 @@ TEST(WorkArea, ExclusiveHoldersClearTheTemporaryFilesNobodyHolds) {
       {"pack", [](WorkArea& a) { return a.pack(); }},
       {"reindex", [](WorkArea& a) { return a.reindex(); }},
       {"zap", [](WorkArea& a) { return a.zap(); }},
+      {"replace", [](WorkArea& a) { return a.replace_from(directory_of(a.table().path()) + "/COPY.DBF"); }},
   };
   for (const auto& [name, step] : holders) {
     SCOPED_TRACE(name);
     People p(OpenMode::Shared);
     p.add("SMITH", "ROME", 42);
     ASSERT_TRUE(p.a.unlock().ok());
+    p.dir.write("COPY.DBF", p.dir.read("P.DBF"));
     ASSERT_TRUE(p.a.create_index(p.dir / "P.NTX", "NAME").ok());
     // Two left by dead stations, one in use by a live one.
     p.dir.write("ZT123450.TMP", "left by a crash");
