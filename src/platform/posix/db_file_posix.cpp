@@ -113,6 +113,9 @@ bool DbFile::map_window(std::uint64_t length) {
   if (m == MAP_FAILED) return false;
   window_ = static_cast<char*>(m);
   window_length_ = length;
+  // The pages are reached in no order (a tree's pages): a page touched for
+  // the first time is mapped alone, without reading ahead around it.
+  ::madvise(m, static_cast<std::size_t>(length), MADV_RANDOM);
   return true;
 }
 
