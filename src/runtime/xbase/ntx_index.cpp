@@ -268,10 +268,16 @@ DbStatus NtxIndex::page_to_change(std::uint32_t off, NtxPage*& out) {
     out = &pending->second;
     return DbStatus::success();
   }
-  const NtxPage* p = nullptr;
-  ZP_TRY(read_page(off, p));
   auto cached = cache_.extract(off);
-  out = cached.empty() ? &(change_.pages[off] = *p) : &change_.pages.insert(std::move(cached)).position->second;
+  if (cached.empty()) {
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(off, p));
+    cached = cache_.extract(off);
+    if (cached.empty()) return DbStatus::fail(DbCode::IoError, "index page not held: " + path());
+  } else if (change_.active) {
+    change_.seen.push_back(off);
+  }
+  out = &change_.pages.insert(std::move(cached)).position->second;
   return DbStatus::success();
 }
 
@@ -556,12 +562,15 @@ DbStatus NtxIndex::commit_change() {
   header_.free_page = head;
   ZP_TRY(write_header());
   change_.active = false;
-  for (std::uint32_t off : change_.old_pages)
-    if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
-      spare_pages_.push_back(std::move(old));
+  // The old places leave the cache: the pages an insert changed left it
+  // already (page_to_change), others may still be there as they were.
+  if (!change_.only_inserts)
+    for (std::uint32_t off : change_.old_pages)
+      if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
+        spare_pages_.push_back(std::move(old));
   for (auto& node : change_.placed) {
-    cache_.erase(node.key());
-    cache_.insert(std::move(node));
+    auto in = cache_.insert(std::move(node));
+    if (!in.inserted) in.position->second = std::move(in.node.mapped());
   }
   for (std::size_t i = 0; i < released; ++i) free_next_[kept_free_[i]] = i == 0 ? list_before : kept_free_[i - 1];
   // 4. The old pages are free now: kept for the next change.
