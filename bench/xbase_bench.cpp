@@ -17,7 +17,8 @@
 // items_per_second shows the growth from one size to the next.
 //
 // Counters: calls_per_rec and lock_calls_per_rec are the system calls made
-// through the engine's file and lock seams per record; peak_MB is the peak
+// through the engine's file and lock seams per record, faults_per_rec the
+// page faults of the process per record (of the windows, mostly); peak_MB is the peak
 // memory of the benchmark run alone in a process of its own (the binary runs
 // itself again with only that benchmark), and of the baseline's processes.
 #include <benchmark/benchmark.h>
@@ -153,12 +154,13 @@ std::uint64_t all_calls() { return zp::db_file_calls() + zp::db_lock_calls(); }
 // System calls at the seams and items, per record of the state's size.
 class Tally {
  public:
-  explicit Tally(benchmark::State& s) : s_(s), calls_(all_calls()), locks_(lock_calls()) {}
+  explicit Tally(benchmark::State& s) : s_(s), calls_(all_calls()), locks_(lock_calls()), faults_(page_faults()) {}
   void finish(long records_per_iteration, const std::string& name) {
     const double records = static_cast<double>(records_per_iteration) * static_cast<double>(s_.iterations());
     s_.SetItemsProcessed(static_cast<std::int64_t>(records));
     s_.counters["calls_per_rec"] = static_cast<double>(all_calls() - calls_) / records;
     s_.counters["lock_calls_per_rec"] = static_cast<double>(lock_calls() - locks_) / records;
+    s_.counters["faults_per_rec"] = static_cast<double>(page_faults() - faults_) / records;
     report_peak(name);
   }
 
@@ -188,8 +190,16 @@ class Tally {
     s_.counters["peak_MB"] = measured[key] = static_cast<double>(kb) / 1024.0;
   }
 
+  // Page faults of the process: the files seen through windows in memory
+  // fault a page in on its first touch instead of making a system call.
+  static std::uint64_t page_faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<std::uint64_t>(u.ru_minflt + u.ru_majflt);
+  }
+
   benchmark::State& s_;
-  std::uint64_t calls_, locks_;
+  std::uint64_t calls_, locks_, faults_;
 };
 
 // Runs a shell command; gives the peak memory of its processes in MB. The
@@ -301,6 +311,38 @@ void BM_AppendWithIndexOpen(benchmark::State& state) {
   tally.finish(1, "BM_AppendWithIndexOpen");
 }
 BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The same appends in batches of 1,000 records (WorkArea::append_records),
+// as the delimited import makes them; sec_per_rec is the time per record.
+void BM_AppendBatchWithIndexOpen(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
+  copy_synced(f.table, table);
+  copy_synced(f.index, index);
+  zp::WorkArea a;
+  a.use(table, zp::OpenMode::Shared);
+  a.set_index({index});
+  constexpr long kBatch = 1000;
+  zp::RecordBatch batch(a);
+  const int name = a.field_index("NAME");
+  std::mt19937 rng(7);
+  Tally tally(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    batch.clear();
+    for (long i = 0; i < kBatch; ++i) {
+      batch.add_blank();
+      batch.set(name, zp::Value::text(random_name(rng)));
+    }
+    state.ResumeTiming();
+    a.append_records(batch);
+  }
+  a.close();
+  tally.finish(kBatch, "BM_AppendBatchWithIndexOpen");
+  state.counters["sec_per_rec"] =
+      benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AppendBatchWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // python3-dbf (the Debian package, run by /usr/bin/python3, not another
 // python on the path) appending records of the pager structure to an empty

@@ -79,13 +79,17 @@ class DbFile {
   DbStatus write_in_place(std::uint64_t offset, const void* data, std::size_t n);
   // Maps the first `length` bytes of the file as its window (it may reach
   // past the end, for a file that grows). False when the system refuses;
-  // everything then goes through system calls as before. Only for a file
-  // that nobody shortens in place while it is open (an index: the lock
-  // protocol replaces one by renaming), since touching the window past the
-  // end of the file kills the process.
+  // everything then goes through system calls as before. Only where nobody
+  // shortens the file in place, below what the window is used for, while it
+  // is open: an index (the lock protocol replaces one by renaming) or a
+  // table's header (a zap keeps it), since touching the window past the end
+  // of the file kills the process.
   bool map_window(std::uint64_t length);
   bool mapped() const { return window_ != nullptr; }
   DbStatus size(std::uint64_t& out) const;
+  // Makes the file at least `size` bytes long (never shorter), the new
+  // bytes zeros, with the space reserved: one write for the gate.
+  DbStatus extend_to(std::uint64_t size);
   DbStatus truncate(std::uint64_t size);
   DbStatus sync();
   // Starts writing the changed pages of this byte range to the disk and

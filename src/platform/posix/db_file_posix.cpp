@@ -113,6 +113,9 @@ bool DbFile::map_window(std::uint64_t length) {
   if (m == MAP_FAILED) return false;
   window_ = static_cast<char*>(m);
   window_length_ = length;
+  // The pages are reached in no order (a tree's pages): a page touched for
+  // the first time is mapped alone, without reading ahead around it.
+  ::madvise(m, static_cast<std::size_t>(length), MADV_RANDOM);
   return true;
 }
 
@@ -272,6 +275,16 @@ DbStatus DbFile::size(std::uint64_t& out) const {
   const off_t end = ::lseek(fd_, 0, SEEK_END);
   if (end < 0) return io_error("cannot find the size of", path_, errno);
   out = known_size_ = static_cast<std::uint64_t>(end);
+  return DbStatus::success();
+}
+
+DbStatus DbFile::extend_to(std::uint64_t size) {
+  ZP_TRY(check_writable());
+  if (size <= known_size_) return DbStatus::success();
+  count_call();
+  const int err = ::posix_fallocate(fd_, static_cast<off_t>(known_size_), static_cast<off_t>(size - known_size_));
+  if (err != 0) return io_error("cannot extend", path_, err);
+  known_size_ = size;
   return DbStatus::success();
 }
 

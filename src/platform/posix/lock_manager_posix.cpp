@@ -136,26 +136,37 @@ bool LockManager::lock_new_records(std::uint32_t first, std::uint32_t count) {
 
 void LockManager::finish_append(std::uint32_t keep) {
   static_assert(lock_offsets::kAppend == lock_offsets::kRecordBase, "the append byte sits where record 0 would");
-  std::set<std::uint32_t> held = std::move(records_);
-  records_.clear();
-  std::uint32_t top = 0;  // the highest record to let go, below `keep` or all when keep is 0
-  if (new_count_ > 0) {
-    held.insert(new_first_ + new_count_ - 1);
-    top = new_first_ + new_count_ - 1;
-  }
+  const std::uint32_t new_last = new_count_ > 0 ? new_first_ + new_count_ - 1 : 0;
   new_first_ = new_count_ = 0;
-  const bool keeping = keep != 0 && held.count(keep) != 0;
-  for (std::uint32_t r : held)
-    if (r < keep || keep == 0) top = std::max(top, r);
-  if (keeping) top = keep - 1;
+  // `keep` is kept when this station holds it: a new record (the last),
+  // or one it held before.
+  const bool keeping = keep != 0 && (keep == new_last || records_.count(keep) != 0);
   // One release from the append byte up to `top`: the new records below
-  // `keep` and the old ones all lie there.
+  // `keep` and the old ones all lie there (the others, past `keep`, one by one).
+  std::uint32_t top = keeping ? keep - 1 : new_last;
+  if (!keeping)
+    for (std::uint32_t r : records_) top = std::max(top, r);
   range(F_UNLCK, lock_offsets::kAppend, static_cast<std::uint64_t>(top) + 1);
-  for (std::uint32_t r : held) {
-    if (r == keep && keeping) continue;
-    if (r > top) range(F_UNLCK, lock_offsets::kRecordBase + r, 1);
+  std::set<std::uint32_t>::node_type reuse;  // the node of a lock let go serves the one kept
+  for (auto it = records_.begin(); it != records_.end();) {
+    const std::uint32_t r = *it;
+    auto next = std::next(it);
+    if (!(keeping && r == keep)) {
+      if (r > top) range(F_UNLCK, lock_offsets::kRecordBase + r, 1);
+      if (reuse.empty())
+        reuse = records_.extract(it);
+      else
+        records_.erase(it);
+    }
+    it = next;
   }
-  if (keeping) records_.insert(keep);
+  if (!keeping || records_.count(keep) != 0) return;
+  if (reuse.empty()) {
+    records_.insert(keep);
+    return;
+  }
+  reuse.value() = keep;
+  records_.insert(std::move(reuse));
 }
 
 bool LockManager::try_index(bool update) {

@@ -20,12 +20,23 @@ void db_today(Clock* clock, int& year, int& month, int& day) {
     day = t.day;
     return;
   }
+  // Local midnight falls on a whole minute in every time zone, so the date
+  // looked up once stands for the rest of its minute (an append writes it
+  // into the header every time).
+  static std::time_t minute = -1;
+  static int y = 0, m = 0, d = 0;
   const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  year = tm.tm_year + 1900;
-  month = tm.tm_mon + 1;
-  day = tm.tm_mday;
+  if (now / 60 != minute) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    y = tm.tm_year + 1900;
+    m = tm.tm_mon + 1;
+    d = tm.tm_mday;
+    minute = now / 60;
+  }
+  year = y;
+  month = m;
+  day = d;
 }
 
 void db_wait_ms(Clock* clock, int ms) {
@@ -147,9 +158,18 @@ void DbfTable::close() {
 }
 
 int DbfTable::field_index(std::string_view name) const {
-  const std::string want = upper(alltrim(name));
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].name == want) return static_cast<int>(i);
+  // Blanks around the name and the case of its letters do not count (the
+  // stored names are upper case); compared in place, without a copy.
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  auto upper_of = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const std::string& stored = fields_[i].name;
+    if (stored.size() != name.size()) continue;
+    std::size_t k = 0;
+    while (k < name.size() && stored[k] == upper_of(name[k])) ++k;
+    if (k == name.size()) return static_cast<int>(i);
+  }
   return -1;
 }
 

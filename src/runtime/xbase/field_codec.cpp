@@ -38,6 +38,14 @@ DbStatus encode_field(const FieldInfo& f, const Value& v, char* out) {
   auto wrong = [&] {
     return DbStatus::fail(DbCode::BadArgument, std::string("type mismatch for field ") + f.name);
   };
+  if (f.type == 'C' && v.is_text()) {
+    // Text into a character field: cut or blank-padded in place.
+    const std::string& t = v.str();
+    const std::size_t n = std::min(t.size(), w);
+    std::memcpy(out, t.data(), n);
+    std::memset(out + n, ' ', w - n);
+    return DbStatus::success();
+  }
   std::string s;
   switch (f.type) {
     case 'C':

@@ -22,9 +22,11 @@ constexpr std::size_t kCachePages = 4096;
 // Old places of changes kept to decode into again, beyond those a walk lets go.
 constexpr std::size_t kSparePages = 64;
 // Kept free pages that a change leaves untaken stay kept up to this many
-// (enough for the next change's path and a split or two); the rest go
-// onto the free list with its root switch.
-constexpr std::size_t kKeptFree = 8;
+// (enough for the next changes' paths and splits); the rest go onto the
+// free list with its root switch.
+constexpr std::size_t kKeptFree = 16;
+// The file grows by at least this many pages at a time.
+constexpr std::size_t kGrowPages = 16;
 
 DbStatus damaged(const std::string& why) {
   return DbStatus::fail(DbCode::Damaged, "index damaged: " + why);
@@ -245,11 +247,11 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 // few and on every path. Only when they alone fill half of it does all go.
 // The pages let go are decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
-  // Spares beyond kSparePages are freed: appends make new pages as fast as
-  // they let old ones go, so a long run of them would keep every page.
+  // Spares beyond a cache's worth are freed: appends make new pages as fast
+  // as they let old ones go, so a long run of them would keep every page.
   auto let_go = [&](PageMap::iterator it) {
     PageMap::node_type node = cache_.extract(it);
-    if (spare_pages_.size() < kSparePages) spare_pages_.push_back(std::move(node));
+    if (spare_pages_.size() < kCachePages) spare_pages_.push_back(std::move(node));
   };
   for (auto it = cache_.begin(); it != cache_.end();) {
     auto next = std::next(it);
@@ -272,11 +274,29 @@ DbStatus NtxIndex::page_to_change(std::uint32_t off, NtxPage*& out) {
     out = &pending->second;
     return DbStatus::success();
   }
-  const NtxPage* p = nullptr;
-  ZP_TRY(read_page(off, p));
   auto cached = cache_.extract(off);
-  out = cached.empty() ? &(change_.pages[off] = *p) : &change_.pages.insert(std::move(cached)).position->second;
+  if (cached.empty()) {
+    const NtxPage* p = nullptr;
+    ZP_TRY(read_page(off, p));
+    cached = cache_.extract(off);
+    if (cached.empty()) return DbStatus::fail(DbCode::IoError, "index page not held: " + path());
+  } else if (change_.active) {
+    change_.seen.push_back(off);
+  }
+  out = &change_.pages.insert(std::move(cached)).position->second;
   return DbStatus::success();
+}
+
+// A page of the change at a place it allocated, made of a spare node when
+// there is one (its items keep their memory).
+NtxPage& NtxIndex::new_page(std::uint32_t off) {
+  if (spare_pages_.empty()) return change_.pages[off];
+  PageMap::node_type node = std::move(spare_pages_.back());
+  spare_pages_.pop_back();
+  node.key() = off;
+  node.mapped().items.clear();
+  node.mapped().right = 0;
+  return change_.pages.insert(std::move(node)).position->second;
 }
 
 // Writes page images in the order of their offsets, each run of adjacent
@@ -326,20 +346,40 @@ DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
 
 // A page outside the tree for the change: one this station kept, the head
 // of the free list, or a new page at the end of the file. Nothing is
-// written yet.
+// written yet, but for the end: the file grows by a run of pages at once
+// (as many as the change took so far, at least kGrowPages), whose zeros
+// lie outside the tree, and the pages the change does not take are kept.
 DbStatus NtxIndex::alloc_page(std::uint32_t& off) {
-  if (change_.kept_taken < kept_free_.size()) {
-    off = kept_free_[kept_free_.size() - 1 - change_.kept_taken++];
-  } else if (header_.free_page != 0) {
+  if (kept_free_.empty() && header_.free_page == 0) {
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 32;  // offsets are 32 bits
+    // From the end as it is now: another station may have grown the file
+    // for the pages it keeps without a change of the counter (its change
+    // failed), and those are its own.
+    std::uint64_t size = 0;
+    ZP_TRY(file_.size(size));
+    change_.end = std::max(change_.end, (size + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize);
+    const std::uint64_t from = change_.end;
+    const std::uint64_t want = std::max<std::uint64_t>(kGrowPages, change_.fresh.size()) * kNtxPageSize;
+    const std::uint64_t to = std::min(from + want, kLimit / kNtxPageSize * kNtxPageSize);
+    if (to <= from) return DbStatus::fail(DbCode::IoError, "index file full");
+    ZP_TRY(file_.extend_to(to));
+    file_size_ = std::max(file_size_, to);
+    change_.end = to;
+    for (std::uint64_t at = to - kNtxPageSize; at >= from; at -= kNtxPageSize) {
+      kept_free_.push_back(static_cast<std::uint32_t>(at));
+      if (at == from) break;
+    }
+  }
+  if (!kept_free_.empty()) {
+    off = kept_free_.back();
+    kept_free_.pop_back();
+    change_.from_kept.push_back(off);
+  } else {
     std::uint32_t next = 0;
     ZP_TRY(read_free_next(header_.free_page, next));
     off = header_.free_page;
     header_.free_page = next;
     change_.took_free = true;
-  } else {
-    if (change_.end > 0xFFFFFFFFull - kNtxPageSize) return DbStatus::fail(DbCode::IoError, "index file full");
-    off = static_cast<std::uint32_t>(change_.end);
-    change_.end += kNtxPageSize;
   }
   change_.fresh.push_back(off);
   return DbStatus::success();
@@ -372,7 +412,7 @@ void NtxIndex::Change::clear() {
   seen.clear();
   freed.clear();
   fresh.clear();
-  kept_taken = 0;
+  from_kept.clear();
   only_inserts = true;
   end = 0;
   disk_root = disk_free = 0;
@@ -397,6 +437,7 @@ void NtxIndex::abandon_change() {
   // free pages are still outside the tree and stay kept.
   header_.root = change_.disk_root;
   header_.free_page = change_.disk_free;
+  kept_free_.insert(kept_free_.end(), change_.from_kept.begin(), change_.from_kept.end());
   change_.clear();
   cache_.clear();
   free_next_.clear();
@@ -514,8 +555,7 @@ DbStatus NtxIndex::commit_change() {
     encode_ntx_page(page, geo_, out_pages_.back().second);
     change_.placed.push_back(std::move(node));
   }
-  const std::size_t untaken = kept_free_.size() - change_.kept_taken;
-  const std::size_t released = untaken > kKeptFree ? untaken - kKeptFree : 0;
+  const std::size_t released = kept_free_.size() > kKeptFree ? kept_free_.size() - kKeptFree : 0;
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
   for (std::size_t i = 0; i < released; ++i) {
@@ -528,16 +568,18 @@ DbStatus NtxIndex::commit_change() {
   header_.free_page = head;
   ZP_TRY(write_header());
   change_.active = false;
-  for (std::uint32_t off : change_.old_pages)
-    if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
-      spare_pages_.push_back(std::move(old));
+  // The old places leave the cache: the pages an insert changed left it
+  // already (page_to_change), others may still be there as they were.
+  if (!change_.only_inserts)
+    for (std::uint32_t off : change_.old_pages)
+      if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
+        spare_pages_.push_back(std::move(old));
   for (auto& node : change_.placed) {
-    cache_.erase(node.key());
-    cache_.insert(std::move(node));
+    auto in = cache_.insert(std::move(node));
+    if (!in.inserted) in.position->second = std::move(in.node.mapped());
   }
   for (std::size_t i = 0; i < released; ++i) free_next_[kept_free_[i]] = i == 0 ? list_before : kept_free_[i - 1];
   // 4. The old pages are free now: kept for the next change.
-  kept_free_.resize(kept_free_.size() - change_.kept_taken);
   kept_free_.erase(kept_free_.begin(), kept_free_.begin() + static_cast<long>(released));
   kept_free_.insert(kept_free_.end(), change_.old_pages.begin(), change_.old_pages.end());
   change_.clear();
@@ -800,7 +842,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
     NtxItem middle = std::move(page->items[static_cast<std::size_t>(h)]);
     std::uint32_t right_off = 0;
     ZP_TRY(alloc_page(right_off));
-    NtxPage& right = change_.pages[right_off];
+    NtxPage& right = new_page(right_off);
     right.items.assign(std::make_move_iterator(page->items.begin() + h + 1),
                        std::make_move_iterator(page->items.end()));
     right.right = page->right;
@@ -810,7 +852,7 @@ DbStatus NtxIndex::tree_insert(std::string_view key, std::uint32_t recno) {
     if (level == 0) {
       std::uint32_t root_off = 0;
       ZP_TRY(alloc_page(root_off));
-      NtxPage& root = change_.pages[root_off];
+      NtxPage& root = new_page(root_off);
       root.items.clear();
       root.items.push_back(std::move(middle));
       root.right = right_off;
@@ -981,8 +1023,10 @@ DbStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
 
 DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint32_t>>& entries) {
   if (entries.empty()) return is_open() ? damage_ : DbStatus::fail(DbCode::NotOpen, "no index open");
-  std::vector<std::string> rooms(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].first = fitted(entries[i].first, rooms[i]);
+  std::vector<std::string> rooms;  // only for keys of another width than the index's
+  for (const auto& [key, recno] : entries)
+    if (key.size() != static_cast<std::size_t>(geo_.key_size)) rooms.resize(entries.size());
+  for (std::size_t i = 0; i < rooms.size(); ++i) entries[i].first = fitted(entries[i].first, rooms[i]);
   // In order, one after the other: a run of keys that fall on one page
   // changes it in place.
   std::sort(entries.begin(), entries.end());

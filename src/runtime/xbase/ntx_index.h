@@ -172,6 +172,7 @@ class NtxIndex {
   void abandon_change();
   DbStatus place_change();
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
+  NtxPage& new_page(std::uint32_t off);
   DbStatus write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages);
   void trim_cache();
   template <typename Body>
@@ -229,7 +230,7 @@ class NtxIndex {
     std::vector<std::uint32_t> freed;
     std::vector<std::uint32_t> fresh;
     bool took_free = false;
-    std::size_t kept_taken = 0;  // kept free pages taken, from the back of the list
+    std::vector<std::uint32_t> from_kept;  // kept free pages the change took
     bool only_inserts = true;    // then the pages to write are the inserts' paths and new pages
     std::uint64_t end = 0;  // where pages from the end of the file come from
     std::uint32_t disk_root = 0, disk_free = 0;

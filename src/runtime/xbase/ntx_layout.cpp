@@ -140,6 +140,9 @@ DbStatus decode_ntx_page(const NtxPageBytes& b, const NtxGeometry& g, std::uint6
     seen[static_cast<std::size_t>(rel / g.item_size)] = true;
     slots[static_cast<std::size_t>(i)] = off;
   }
+  // Room for the one item more that a page holds for a moment before it
+  // splits.
+  out.items.reserve(static_cast<std::size_t>(g.max_keys) + 1);
   out.items.resize(static_cast<std::size_t>(n));
   for (int i = 0; i <= n; ++i) {
     const unsigned char* item = &b[static_cast<std::size_t>(slots[static_cast<std::size_t>(i)])];

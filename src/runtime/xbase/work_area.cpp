@@ -23,14 +23,20 @@ class IndexHolds {
   ~IndexHolds() {
     for (NtxIndex* ix : held_) ix->release();
   }
+  // Takes the locks in the order of the paths; keeps the list's memory.
   DbStatus take(std::vector<NtxIndex*> which, bool update) {
     std::sort(which.begin(), which.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
-    for (NtxIndex* ix : which) {
+    held_ = std::move(which);
+    std::size_t taken = 0;
+    DbStatus s;
+    for (std::size_t i = 0; i < held_.size() && s.ok(); ++i) {
+      NtxIndex* ix = held_[i];
       if (!ix->damage().ok()) continue;
-      ZP_TRY(ix->hold(update));
-      held_.push_back(ix);
+      s = ix->hold(update);
+      if (s.ok()) held_[taken++] = ix;
     }
-    return DbStatus::success();
+    held_.resize(taken);
+    return s;
   }
 
  private:
@@ -311,10 +317,11 @@ DbStatus WorkArea::append_block(std::string_view images) {
   net_error_ = false;
   pause_batch();
   std::vector<NtxIndex*> all;
+  all.reserve(indexes_.size());
   for (auto& ix : indexes_) all.push_back(ix.get());
   IndexHolds holds;
   std::uint32_t first = 0;
-  DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(all, true);
+  DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(std::move(all), true);
   if (s.ok()) s = table_.append_many(images, first);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;
@@ -557,7 +564,8 @@ DbStatus WorkArea::step(bool forward, bool& got) {
 // finds its way in the tree again at the next step (generation 0).
 void WorkArea::point_cursor_at(std::uint32_t r) {
   if (indexes_.empty()) return;
-  cursor_.key = key_of(buffer_, *indexes_[0]);
+  const FieldInfo& f = key_field(0);
+  cursor_.key.assign(std::string_view(buffer_).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
   cursor_.recno = r;
   cursor_.valid = true;
   cursor_.generation = 0;

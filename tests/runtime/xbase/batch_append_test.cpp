@@ -74,7 +74,9 @@ TEST_P(BatchAppend, GivesTheTableAndTheIndexEntriesOfAppendsOneByOne) {
   auto open = [&](Station& s, WorkArea& a) {
     ASSERT_TRUE(a.use(s.table, c.mode).ok());
     ASSERT_TRUE(a.set_index(s.indexes).ok());
-    if (c.file_lock) ASSERT_TRUE(a.lock_file().ok());
+    if (c.file_lock) {
+      ASSERT_TRUE(a.lock_file().ok());
+    }
   };
   {
     WorkArea a(&clock, &settings);

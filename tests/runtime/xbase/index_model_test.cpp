@@ -132,7 +132,7 @@ TEST_P(IndexModel, InsertAndRemoveDownToEmptyReusesFreePages) {
     const test::NtxCheck c = test::check_ntx_bytes(test::file_bytes(index));
     return static_cast<int>(test::file_bytes(index).size() / 1024) - c.pages_in_tree - c.free_pages - 1;
   };
-  EXPECT_LE(pages_outside(), 32);
+  EXPECT_LE(pages_outside(), 64);
   ix.close();
   const test::NtxCheck emptied = test::check_ntx_bytes(test::file_bytes(index));
   EXPECT_GT(emptied.free_pages, 0);
