@@ -1,16 +1,16 @@
 // Benchmarks of the data engine on a table of the pager structure (97
 // fields, a C40 NAME, 990-byte records), each next to its baseline measured
-// in the same run: the full
-// substring scan against `LC_ALL=C grep -F -c` over the same records written
-// one per line; the index build against `LC_ALL=C sort --parallel=1` and
-// plain `sort` of the same keys; the pack against copying the live records
-// with `dd conv=fsync` and sorting their keys with `sort --parallel=1`; the
-// appends with the index open (one by one, and in batches as the delimited
-// import makes them) against python3-dbf appending to a table of the same
-// structure without an index. Also walks in index order (in batches, and step by
-// step as a screen does) beside the bare reads of the same records in the
-// same order, and seeks. Each benchmark closes its files before
-// its peak is measured, so the process that measures it can open them.
+// in the same run: the full substring scan against `LC_ALL=C grep -F -c` over
+// the same records written one per line; the index build against
+// `LC_ALL=C sort --parallel=1` and plain `sort` of the same keys; the pack
+// against copying the live records with `dd conv=fsync` and sorting their
+// keys with `sort --parallel=1`; the appends with the index open (one by one,
+// and in batches as the delimited import makes them) against python3-dbf
+// appending to a table of the same structure without an index. Also walks in
+// index order (in batches, and step by step as a screen does) beside the
+// bare reads of the same records in the same order, and seeks. Each
+// benchmark closes its files before its peak is measured, so the process
+// that measures it can open them.
 //
 // Sizes: ZUL_BENCH_N (one size or a comma list, default 100000) gives the
 // record counts; ZUL_BENCH_SMALL=1, which CI uses, wins and runs 2,000.
@@ -18,9 +18,10 @@
 //
 // Counters: calls_per_rec and lock_calls_per_rec are the system calls made
 // through the engine's file and lock seams per record, faults_per_rec the
-// page faults of the process per record (of the windows, mostly); peak_MB is the peak
-// memory of the benchmark run alone in a process of its own (the binary runs
-// itself again with only that benchmark), and of the baseline's processes.
+// page faults of the process per record (of the files' windows in memory,
+// mostly); peak_MB is the peak memory of the benchmark run alone in a
+// process of its own (the binary runs itself again with only that
+// benchmark), and of the baseline's processes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -80,7 +81,6 @@ std::string fixture_root() {
   if (const char* r = std::getenv("ZUL_BENCH_FIXTURE_ROOT")) return r;
   return (fs::temp_directory_path() / ("zulbench." + std::to_string(::getpid()))).string();
 }
-
 
 std::string random_name(std::mt19937& rng) {
   static const char* first[] = {"JOHN", "MARY", "ALI", "CHEN", "OLGA", "PIET", "ANA", "RAJ"};

@@ -244,22 +244,37 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 }
 
 // A full cache lets go of its leaves first: the branch pages above them are
-// few and on every path. Only when they alone fill half of it does all go.
-// The pages let go are decoded into again (spare_pages_).
+// few and on every path. When they still fill most of it (a large index),
+// the lowest of them go too (those none of whose children is cached now),
+// and only then all. The pages let go are decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
   // Spares beyond a cache's worth are freed: appends make new pages as fast
   // as they let old ones go, so a long run of them would keep every page.
-  auto let_go = [&](PageMap::iterator it) {
-    PageMap::node_type node = cache_.extract(it);
+  auto let_go = [&](PageMap::node_type node) {
     if (spare_pages_.size() < kCachePages) spare_pages_.push_back(std::move(node));
   };
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    auto next = std::next(it);
-    if (it->second.leaf()) let_go(it);
-    it = next;
+  constexpr std::size_t kMost = kCachePages / 8 * 7;
+  auto drop_if = [&](auto&& pred) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+      auto next = std::next(it);
+      if (pred(it->second)) let_go(cache_.extract(it));
+      it = next;
+    }
+  };
+  drop_if([](const NtxPage& p) { return p.leaf(); });
+  if (cache_.size() < kMost) return;
+  // Marked first, then dropped: a page's children must be looked up
+  // before any page goes.
+  std::vector<std::uint32_t> lowest;
+  for (const auto& [off, page] : cache_) {
+    bool child_cached = page.right && cache_.count(page.right);
+    for (std::size_t i = 0; i < page.items.size() && !child_cached; ++i)
+      child_cached = cache_.count(page.items[i].child) != 0;
+    if (!child_cached) lowest.push_back(off);
   }
-  if (cache_.size() < kCachePages / 2) return;
-  while (!cache_.empty()) let_go(cache_.begin());
+  for (std::uint32_t off : lowest) let_go(cache_.extract(off));
+  if (cache_.size() < kMost) return;
+  while (!cache_.empty()) let_go(cache_.extract(cache_.begin()));
 }
 
 // The page as the change will write it, to be changed in place: the

@@ -192,6 +192,46 @@ TEST(BatchAppendLocks, ARecordToBeAppendedThatAnotherStationHoldsStopsTheWholeBa
   EXPECT_TRUE(a.verify_indexes().ok());
 }
 
+// Each station keeps the pages its changes freed, and grows the file for
+// its own: two stations appending in turns never write into one page, and
+// once both have closed every page is in the tree or on the free list.
+TEST(BatchAppendLocks, TwoStationsAppendingInTurnsShareNoPage) {
+  test::VirtualClock clock;
+  RunSettings settings;
+  Station s(clock);
+  WorkArea a(&clock, &settings), b(&clock, &settings);
+  for (WorkArea* w : {&a, &b}) {
+    ASSERT_TRUE(w->use(s.table, OpenMode::Shared).ok());
+    ASSERT_TRUE(w->set_index(s.indexes).ok());
+  }
+  int next = 0;
+  for (int round = 0; round < 60; ++round) {
+    WorkArea& w = round % 2 ? b : a;
+    if (round % 3 == 0) {
+      RecordBatch batch(w);
+      for (int k = 0; k < 1 + round % 7; ++k, ++next) {
+        batch.add_blank();
+        ASSERT_TRUE(batch.set(w.field_index("NAME"), Value::text(values_of(next).first)).ok());
+      }
+      ASSERT_TRUE(w.append_records(batch).ok()) << round;
+    } else {
+      ASSERT_TRUE(w.append_record({{"NAME", Value::text(values_of(next++).first)}}).ok()) << round;
+    }
+    ASSERT_TRUE(w.unlock().ok());
+  }
+  EXPECT_TRUE(a.verify_indexes().ok());
+  EXPECT_TRUE(b.verify_indexes().ok());
+  ASSERT_TRUE(a.close().ok());
+  ASSERT_TRUE(b.close().ok());
+  for (const std::string& path : s.indexes) {
+    const std::string bytes = test::file_bytes(path);
+    const test::NtxCheck c = test::check_ntx_bytes(bytes);
+    ASSERT_EQ(c.error, "") << path;
+    EXPECT_EQ(c.items.size(), static_cast<std::size_t>(20 + next)) << path;
+    EXPECT_EQ(static_cast<std::size_t>(c.pages_in_tree + c.free_pages + 1) * 1024, bytes.size()) << path;
+  }
+}
+
 TEST(BatchAppendLocks, AnEmptyBatchOrOneOfAnotherTableAppendsNothing) {
   test::VirtualClock clock;
   Station s(clock);
