@@ -107,6 +107,7 @@ class DbFile {
   DbStatus check_writable();
   DbStatus gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count);
   bool in_window(std::uint64_t offset, std::size_t n) const;
+  void used_window(std::size_t n) const;
   void unmap();
 
   int fd_ = -1;
@@ -115,6 +116,7 @@ class DbFile {
   WriteGate* gate_ = nullptr;
   char* window_ = nullptr;
   std::uint64_t window_length_ = 0;
+  mutable std::uint64_t window_pages_ = 0;  // pages touched through it, at most, since it was last let go
   mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
 };
 

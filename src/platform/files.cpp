@@ -191,15 +191,16 @@ FileResult copy_file(const std::string& from, const std::string& to) {
   FileWriter out;
   if (FileResult r = out.open(to); !r) return r;
   out.set_mode(st.st_mode & 07777);
-  char buf[64 * 1024];
+  // Pieces of the writer's buffer size go to the new file as they are read.
+  std::vector<char> buf(FileWriter::kBufferSize);
   for (;;) {
-    const ssize_t n = ::read(in.fd, buf, sizeof buf);
+    const ssize_t n = ::read(in.fd, buf.data(), buf.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileResult::failure(os_error("Cannot read", source, errno));
     }
     if (n == 0) return out.commit();
-    out.write(std::string_view(buf, static_cast<std::size_t>(n)));
+    out.write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
     if (!out.status()) return out.status();
   }
 }
@@ -320,6 +321,7 @@ FileResult FileWriter::open(const std::string& path) {
   abandon();
   buffer_.clear();
   has_mode_ = false;
+  written_ = started_ = 0;
   target_ = resolve_path(path);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
@@ -364,6 +366,7 @@ void FileWriter::write(std::string_view data) {
     // A piece as large as the buffer goes to the file as it stands.
     if (data.size() >= kBufferSize) {
       if (!write_all(fd_, data)) fail(errno);
+      else wrote(data.size());
       return;
     }
   }
@@ -373,7 +376,22 @@ void FileWriter::write(std::string_view data) {
 void FileWriter::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
   if (!write_all(fd_, buffer_)) fail(errno);
+  else wrote(buffer_.size());
   buffer_.clear();
+}
+
+// Every few megabytes the disk is told to start on what was written, so
+// that the sync before the rename finds little left to do: a large copy
+// costs about what the copy alone does.
+void FileWriter::wrote(std::size_t n) {
+  written_ += n;
+#ifdef SYNC_FILE_RANGE_WRITE
+  constexpr std::uint64_t kStartEvery = 8 * 1024 * 1024;
+  if (written_ - started_ < kStartEvery) return;
+  (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+  started_ = written_;
+#endif
 }
 
 void FileWriter::fail(int err) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,8 +121,11 @@ class FileWriter {
  private:
   void flush();
   void fail(int err);
+  void wrote(std::size_t n);
 
   int fd_ = -1;
+  std::uint64_t written_ = 0;  // bytes written to the new file so far
+  std::uint64_t started_ = 0;  // of them, the ones the disk was told to take
   std::string target_;  // the path as resolved, for the messages
   std::string real_;    // the file that is replaced (behind a link)
   std::string temp_;

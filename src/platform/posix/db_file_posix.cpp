@@ -131,6 +131,21 @@ bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
   return window_ && n > 0 && offset + n <= known_size_ && offset + n <= window_length_;
 }
 
+// Pages touched through the window stay mapped into this process, which
+// makes a long run of index changes hold the whole index resident. Every
+// few megabytes the window lets go of them: the bytes stay in the system's
+// cache of the file (a page written through it keeps its change), and a
+// page touched again is mapped again.
+void DbFile::used_window(std::size_t n) const {
+  constexpr std::uint64_t kPage = 4096, kResidentPages = 2048;
+  window_pages_ += n / kPage + 2;  // a piece may straddle two pages
+  if (window_pages_ < kResidentPages) return;
+  window_pages_ = 0;
+  const std::uint64_t span = std::min(window_length_, known_size_);
+  count_call();
+  (void)::madvise(window_, static_cast<std::size_t>(span), MADV_DONTNEED);
+}
+
 DbStatus DbFile::read_some(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) const {
   got = 0;
   if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
@@ -159,6 +174,7 @@ DbStatus DbFile::read_at(std::uint64_t offset, void* data, std::size_t n) const 
 DbStatus DbFile::peek_at(std::uint64_t offset, void* data, std::size_t n) const {
   if (!in_window(offset, n)) return read_at(offset, data, n);
   std::memcpy(data, window_ + offset, n);
+  used_window(n);
   return DbStatus::success();
 }
 
@@ -200,6 +216,7 @@ DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* part
     std::memcpy(window_ + offset, parts[i].data(), parts[i].size());
     offset += parts[i].size();
   }
+  used_window(total);
   return DbStatus::success();
 }
 
