@@ -245,8 +245,8 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 
 // A full cache lets go of its leaves first: the branch pages above them are
 // few and on every path. When they still fill most of it (a large index),
-// the lowest of them go too (those none of whose children is cached now),
-// and only then all. The pages let go are decoded into again (spare_pages_).
+// the lowest of them go too, and only then all. The pages let go are
+// decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
   constexpr std::size_t kMost = kCachePages / 8 * 7;
   auto drop_if = [&](auto&& pred) {
@@ -258,15 +258,12 @@ void NtxIndex::trim_cache() {
   };
   drop_if([](const NtxPage& p) { return p.leaf(); });
   if (cache_.size() < kMost) return;
-  // Marked first, then dropped: a page's children must be looked up
-  // before any page goes.
+  // The lowest branch pages are told by their first child, which is no
+  // longer cached; marked first, then dropped, so that no page goes before
+  // the pages above it were looked at.
   std::vector<std::uint32_t> lowest;
-  for (const auto& [off, page] : cache_) {
-    bool child_cached = page.right && cache_.count(page.right);
-    for (std::size_t i = 0; i < page.items.size() && !child_cached; ++i)
-      child_cached = cache_.count(page.items[i].child) != 0;
-    if (!child_cached) lowest.push_back(off);
-  }
+  for (const auto& [off, page] : cache_)
+    if (!cache_.count(page.items.empty() ? page.right : page.items[0].child)) lowest.push_back(off);
   for (std::uint32_t off : lowest) spare_pages_.push_back(cache_.extract(off));
   if (cache_.size() < kMost) return;
   while (!cache_.empty()) spare_pages_.push_back(cache_.extract(cache_.begin()));
@@ -558,8 +555,10 @@ DbStatus NtxIndex::commit_change() {
     auto node = change_.pages.extract(off);
     if (node.empty()) node = cache_.extract(off);
     NtxPage& page = node.mapped();
-    for (auto& it : page.items) it.child = it.child ? place(it.child) : 0;
-    if (page.right) page.right = place(page.right);
+    if (!page.leaf()) {
+      for (auto& it : page.items) it.child = place(it.child);
+      page.right = place(page.right);
+    }
     node.key() = place(off);
     out_pages_.emplace_back().first = node.key();
     encode_ntx_page(page, geo_, out_pages_.back().second);
