@@ -88,14 +88,6 @@ void NtxKey::assign(const char* p, std::size_t n) {
   wide_room_ = static_cast<std::uint16_t>(n);
 }
 
-void NtxKey::take(NtxKey& o) noexcept {
-  size_ = o.size_;
-  wide_room_ = o.wide_room_;
-  wide_ = std::move(o.wide_);
-  if (!wide_) std::memcpy(inline_, o.inline_, size_);
-  o.size_ = o.wide_room_ = 0;
-}
-
 bool ntx_page_offset_ok(std::uint64_t offset, std::uint64_t file_size) {
   return offset >= kNtxPageSize && offset % kNtxPageSize == 0 && offset + kNtxPageSize <= file_size;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,10 +80,18 @@ class NtxKey {
   operator std::string_view() const { return view(); }
 
  private:
-  void take(NtxKey& o) noexcept;
+  // Moves of items (inserts, splits) copy the inline room whole: a fixed
+  // size the compiler copies without a call.
+  void take(NtxKey& o) noexcept {
+    size_ = o.size_;
+    wide_room_ = o.wide_room_;
+    wide_ = std::move(o.wide_);
+    if (!wide_) std::memcpy(inline_, o.inline_, kInlineBytes);
+    o.size_ = o.wide_room_ = 0;
+  }
   std::uint16_t size_ = 0;
   std::uint16_t wide_room_ = 0;
-  char inline_[kInlineBytes];
+  char inline_[kInlineBytes] = {};
   std::unique_ptr<char[]> wide_;  // a key wider than kInlineBytes
 };
 
