@@ -306,13 +306,25 @@ NtxPage& NtxIndex::new_page(std::uint32_t off) {
   return change_.pages.insert(std::move(node)).position->second;
 }
 
-// Writes page images in the order of their offsets, each run of adjacent
-// pages in one staged write: the pages are outside the tree (or the free
-// list) until a header write takes them in.
-DbStatus NtxIndex::write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages) {
+// The image of one more page to write at `at`; the images of a pass are
+// kept for the next one (not cleared again: encoding fills them whole).
+NtxPageBytes& NtxIndex::out_page(std::uint32_t at) {
+  if (out_count_ == out_pages_.size()) out_pages_.emplace_back();
+  auto& slot = out_pages_[out_count_++];
+  slot.first = at;
+  return slot.second;
+}
+
+// Writes the pass's page images in the order of their offsets, each run of
+// adjacent pages in one staged write: the pages are outside the tree (or
+// the free list) until a header write takes them in.
+DbStatus NtxIndex::write_pages() {
+  const auto& pages = out_pages_;
+  const std::size_t count = out_count_;
+  out_count_ = 0;
   auto& order = write_order_;  // (offset, index)
   order.clear();
-  for (std::size_t i = 0; i < pages.size(); ++i) order.emplace_back(pages[i].first, i);
+  for (std::size_t i = 0; i < count; ++i) order.emplace_back(pages[i].first, i);
   std::sort(order.begin(), order.end());
   auto& parts = write_parts_;
   for (std::size_t i = 0; i < order.size();) {
@@ -533,7 +545,13 @@ DbStatus NtxIndex::commit_change() {
     change_.old_pages.push_back(off);
   }
   change_.old_pages.insert(change_.old_pages.end(), change_.freed.begin(), change_.freed.end());
+  // A few moves (one insert's path) are looked through; many by halves.
   auto place = [&](std::uint32_t off) {
+    if (moved.size() <= 16) {
+      for (const auto& [from, to] : moved)
+        if (from == off) return to;
+      return off;
+    }
     auto it = std::lower_bound(moved.begin(), moved.end(), std::make_pair(off, std::uint32_t{0}));
     return it != moved.end() && it->first == off ? it->second : off;
   };
@@ -548,7 +566,7 @@ DbStatus NtxIndex::commit_change() {
   // 2. The new pages, outside the tree; with them the kept free pages the
   // change leaves beyond kKeptFree, written as free pages chained onto the
   // list (they are outside the tree and the list until the switch).
-  out_pages_.clear();
+  out_count_ = 0;
   for (std::uint32_t off : change_.dirty) {
     // Taken with their nodes, not copied: the old places leave the cache
     // (or, on a failure, the whole cache goes).
@@ -560,18 +578,17 @@ DbStatus NtxIndex::commit_change() {
       page.right = place(page.right);
     }
     node.key() = place(off);
-    out_pages_.emplace_back().first = node.key();
-    encode_ntx_page(page, geo_, out_pages_.back().second);
+    encode_ntx_page(page, geo_, out_page(node.key()));
     change_.placed.push_back(std::move(node));
   }
   const std::size_t released = kept_free_.size() > kKeptFree ? kept_free_.size() - kKeptFree : 0;
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
   for (std::size_t i = 0; i < released; ++i) {
-    out_pages_.emplace_back(kept_free_[i], encode_ntx_free_page(head, geo_));
+    out_page(kept_free_[i]) = encode_ntx_free_page(head, geo_);
     head = kept_free_[i];
   }
-  ZP_TRY(write_pages(out_pages_));
+  ZP_TRY(write_pages());
   // 3. One write switches the root and takes the released pages in.
   header_.root = place(header_.root);
   header_.free_page = head;
@@ -1077,12 +1094,12 @@ DbStatus NtxIndex::give_back_free_pages() {
   // Chained onto the list as it stands on disk (the lock read its head).
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
-  out_pages_.clear();
+  out_count_ = 0;
   for (std::uint32_t off : pages) {
-    out_pages_.emplace_back(off, encode_ntx_free_page(head, geo_));
+    out_page(off) = encode_ntx_free_page(head, geo_);
     head = off;
   }
-  DbStatus s = write_pages(out_pages_);
+  DbStatus s = write_pages();
   if (s.ok()) {
     header_.free_page = head;
     s = write_header();

@@ -177,7 +177,8 @@ class NtxIndex {
   DbStatus place_change();
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
   NtxPage& new_page(std::uint32_t off);
-  DbStatus write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages);
+  NtxPageBytes& out_page(std::uint32_t at);
+  DbStatus write_pages();
   void trim_cache();
   template <typename Body>
   DbStatus run_change(Body&& body, bool not_found_is_damage);
@@ -255,6 +256,7 @@ class NtxIndex {
   // Kept between changes for their memory: the page images written at
   // once, their order, and the path of an insert.
   std::vector<std::pair<std::uint32_t, NtxPageBytes>> out_pages_;
+  std::size_t out_count_ = 0;  // the images of the pass in out_pages_
   std::vector<std::pair<std::uint32_t, std::size_t>> write_order_;
   std::vector<std::string_view> write_parts_;
   NtxCursor insert_path_;
