@@ -2,8 +2,20 @@
 
 namespace zp {
 
-DbStatus RecordSink::add(std::string_view image) { return target_.append_image(image); }
+DbStatus RecordSink::add(std::string_view image) {
+  ZP_TRY(batch_.add_image(image));
+  return batch_.size() >= kBatchRecords ? flush() : DbStatus::success();
+}
 
-DbStatus RecordSink::finish() { return target_.commit(); }
+DbStatus RecordSink::flush() {
+  const DbStatus s = target_.append_records(batch_);
+  batch_.clear();
+  return s;
+}
+
+DbStatus RecordSink::finish() {
+  ZP_TRY(flush());
+  return target_.commit();
+}
 
 }  // namespace zp

@@ -1,10 +1,11 @@
 // Where the imports put the records they have made ready: record images of
-// the target table (delete mark and fields), each appended through the work
-// area, so that every open index of the target takes its key as the record
-// goes in. The one place that decides how prepared records reach the
-// engine.
+// the target table (delete mark and fields), gathered into batches that the
+// work area appends each under one hold of its locks, so that every open
+// index of the target takes the batch's keys as the records go in. The one
+// place that decides how prepared records reach the engine.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "runtime/xbase/work_area.h"
@@ -13,14 +14,23 @@ namespace zp {
 
 class RecordSink {
  public:
-  explicit RecordSink(WorkArea& target) : target_(target) {}
-  // Appends one record image of the target table.
+  // Records a batch holds before it goes in: large enough that the locks,
+  // the header count and each index's root switch are paid once for many
+  // records, small enough to hold the locks a short while (about a
+  // megabyte of pager records).
+  static constexpr std::size_t kBatchRecords = 1024;
+
+  explicit RecordSink(WorkArea& target) : target_(target), batch_(target) {}
+  // Takes one record image of the target table; a full batch goes in.
   DbStatus add(std::string_view image);
-  // Writes back what is still pending: the status of the run.
+  // Appends what is still gathered and writes back: the status of the run.
   DbStatus finish();
 
  private:
+  DbStatus flush();
+
   WorkArea& target_;
+  RecordBatch batch_;
 };
 
 }  // namespace zp

@@ -248,11 +248,16 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 // the lowest of them go too, and only then all. The pages let go are
 // decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
+  // Spares beyond a cache's worth are freed: appends make new pages as fast
+  // as they let old ones go, so a long run of them would keep every page.
+  auto let_go = [&](PageMap::node_type node) {
+    if (spare_pages_.size() < kCachePages) spare_pages_.push_back(std::move(node));
+  };
   constexpr std::size_t kMost = kCachePages / 8 * 7;
   auto drop_if = [&](auto&& pred) {
     for (auto it = cache_.begin(); it != cache_.end();) {
       auto next = std::next(it);
-      if (pred(it->second)) spare_pages_.push_back(cache_.extract(it));
+      if (pred(it->second)) let_go(cache_.extract(it));
       it = next;
     }
   };
@@ -264,9 +269,9 @@ void NtxIndex::trim_cache() {
   std::vector<std::uint32_t> lowest;
   for (const auto& [off, page] : cache_)
     if (!cache_.count(page.items.empty() ? page.right : page.items[0].child)) lowest.push_back(off);
-  for (std::uint32_t off : lowest) spare_pages_.push_back(cache_.extract(off));
+  for (std::uint32_t off : lowest) let_go(cache_.extract(off));
   if (cache_.size() < kMost) return;
-  while (!cache_.empty()) spare_pages_.push_back(cache_.extract(cache_.begin()));
+  while (!cache_.empty()) let_go(cache_.extract(cache_.begin()));
 }
 
 // The page as the change will write it, to be changed in place: the

@@ -894,6 +894,9 @@ class TextMatcher {
       any_raw_ = true;
       for (int k = 0; k < f.width; ++k) owner_[static_cast<std::size_t>(f.offset + k)] = i;
     }
+    // A date is shown in digits, slashes and blanks only: a text with any
+    // other character is in no date, and the dates need not be formed.
+    if (needle_.find_first_not_of("0123456789/ ") != std::string::npos) dates_.clear();
   }
 
   bool match(std::string_view rec) const {

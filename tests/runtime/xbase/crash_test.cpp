@@ -122,7 +122,7 @@ DbStatus four_appends(WorkArea& a, const std::function<void(const Ack&)>& ack) {
 
 const CrashCase kCases[] = {
     {"appends", OpenMode::Shared, four_appends},
-    {"appends by system calls", OpenMode::Shared, four_appends, false, false},
+    {"appends by system calls", OpenMode::Shared, four_appends, /*replaces=*/false, /*window=*/false},
     {"batch appends", OpenMode::Shared,
      [](WorkArea& a, const std::function<void(const Ack&)>& ack) {
        RecordBatch batch(a);

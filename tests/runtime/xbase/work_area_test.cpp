@@ -246,7 +246,7 @@ TEST(WorkArea, LocateByConditionAndByText) {
       {"ROME", false, 1}, {"ROME", true, 3},  // index order finds BOB first
       {"rome", false, 0},                      // case-sensitive
       {"ZEDROME", false, 0},                   // a hit across two fields does not count
-      {"03/04/2026", false, 1}, {"20260304", false, 0},  // dates as shown
+      {"03/04/2026", false, 1}, {"4/2026", false, 1}, {"20260304", false, 0},  // dates as shown
       {"  /  /", false, 2}, {"", true, 2}, {"PARIS", true, 2},
   };
   for (const auto& c : cases) {
