@@ -311,6 +311,24 @@ NtxPage& NtxIndex::new_page(std::uint32_t off) {
   return change_.pages.insert(std::move(node)).position->second;
 }
 
+// The image of an unchanged page at its new place, when the file is seen
+// through its window: the image it has on disk, which differs only in the
+// places of the children, with the page's children set into it in the
+// order of its slots. False (encode it) when the image is not at hand or
+// does not hold the page's items.
+bool NtxIndex::copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image) {
+  if (!file_.mapped() || !file_.peek_at(off, image.data(), image.size()).ok()) return false;
+  const std::size_t n = page.items.size();
+  if (le::get16(&image[0]) != n) return false;
+  for (std::size_t i = 0; i <= n; ++i) {
+    const std::size_t slot = le::get16(&image[2 + 2 * i]);
+    if (slot < static_cast<std::size_t>(geo_.items_start) || slot + 8 > image.size()) return false;
+    if (i < n && le::get32(&image[slot + 4]) != page.items[i].recno) return false;
+    le::put32(&image[slot], i < n ? page.items[i].child : page.right);
+  }
+  return true;
+}
+
 // The image of one more page to write at `at`; the images of a pass are
 // kept for the next one (not cleared again: encoding fills them whole).
 NtxPageBytes& NtxIndex::out_page(std::uint32_t at) {
@@ -576,14 +594,16 @@ DbStatus NtxIndex::commit_change() {
     // Taken with their nodes, not copied: the old places leave the cache
     // (or, on a failure, the whole cache goes).
     auto node = change_.pages.extract(off);
-    if (node.empty()) node = cache_.extract(off);
+    const bool unchanged = node.empty();  // an ancestor: only its children move
+    if (unchanged) node = cache_.extract(off);
     NtxPage& page = node.mapped();
     if (!page.leaf()) {
       for (auto& it : page.items) it.child = place(it.child);
       page.right = place(page.right);
     }
     node.key() = place(off);
-    encode_ntx_page(page, geo_, out_page(node.key()));
+    NtxPageBytes& image = out_page(node.key());
+    if (!(unchanged && copy_moved(off, page, image))) encode_ntx_page(page, geo_, image);
     change_.placed.push_back(std::move(node));
   }
   const std::size_t released = kept_free_.size() > kKeptFree ? kept_free_.size() - kKeptFree : 0;

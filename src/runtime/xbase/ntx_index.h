@@ -178,6 +178,7 @@ class NtxIndex {
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
   NtxPage& new_page(std::uint32_t off);
   NtxPageBytes& out_page(std::uint32_t at);
+  bool copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image);
   DbStatus write_pages();
   void trim_cache();
   template <typename Body>
