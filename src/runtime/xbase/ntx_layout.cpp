@@ -69,7 +69,7 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b) {
   return h;
 }
 
-void NtxKey::assign(const char* p, std::size_t n) {
+void NtxKey::assign_wide(const char* p, std::size_t n) {
   n = std::min<std::size_t>(n, 0xFFFF);
   size_ = static_cast<std::uint16_t>(n);
   if (n <= kInlineBytes) {

@@ -73,7 +73,14 @@ class NtxKey {
     if (this != &o) take(o);
     return *this;
   }
-  void assign(const char* p, std::size_t n);
+  void assign(const char* p, std::size_t n) {
+    if (n <= kInlineBytes && !wide_) {
+      std::memmove(inline_, p, n);
+      size_ = static_cast<std::uint16_t>(n);
+      return;
+    }
+    assign_wide(p, n);
+  }
   const char* data() const { return wide_ ? wide_.get() : inline_; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data(), size_}; }
@@ -82,6 +89,7 @@ class NtxKey {
  private:
   // Moves of items (inserts, splits) copy the inline room whole: a fixed
   // size the compiler copies without a call.
+  void assign_wide(const char* p, std::size_t n);  // a wide key, or one after a wide key
   void take(NtxKey& o) noexcept {
     size_ = o.size_;
     wide_room_ = o.wide_room_;
