@@ -245,8 +245,8 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
 
 // A full cache lets go of its leaves first: the branch pages above them are
 // few and on every path. When they still fill most of it (a large index),
-// the lowest of them go too (those none of whose children is cached now),
-// and only then all. The pages let go are decoded into again (spare_pages_).
+// the lowest of them go too, and only then all. The pages let go are
+// decoded into again (spare_pages_).
 void NtxIndex::trim_cache() {
   // Spares beyond a cache's worth are freed: appends make new pages as fast
   // as they let old ones go, so a long run of them would keep every page.
@@ -263,15 +263,12 @@ void NtxIndex::trim_cache() {
   };
   drop_if([](const NtxPage& p) { return p.leaf(); });
   if (cache_.size() < kMost) return;
-  // Marked first, then dropped: a page's children must be looked up
-  // before any page goes.
+  // The lowest branch pages are told by their first child, which is no
+  // longer cached; marked first, then dropped, so that no page goes before
+  // the pages above it were looked at.
   std::vector<std::uint32_t> lowest;
-  for (const auto& [off, page] : cache_) {
-    bool child_cached = page.right && cache_.count(page.right);
-    for (std::size_t i = 0; i < page.items.size() && !child_cached; ++i)
-      child_cached = cache_.count(page.items[i].child) != 0;
-    if (!child_cached) lowest.push_back(off);
-  }
+  for (const auto& [off, page] : cache_)
+    if (!cache_.count(page.items.empty() ? page.right : page.items[0].child)) lowest.push_back(off);
   for (std::uint32_t off : lowest) let_go(cache_.extract(off));
   if (cache_.size() < kMost) return;
   while (!cache_.empty()) let_go(cache_.extract(cache_.begin()));
@@ -314,13 +311,43 @@ NtxPage& NtxIndex::new_page(std::uint32_t off) {
   return change_.pages.insert(std::move(node)).position->second;
 }
 
-// Writes page images in the order of their offsets, each run of adjacent
-// pages in one staged write: the pages are outside the tree (or the free
-// list) until a header write takes them in.
-DbStatus NtxIndex::write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages) {
+// The image of an unchanged page at its new place, when the file is seen
+// through its window: the image it has on disk, which differs only in the
+// places of the children, with the page's children set into it in the
+// order of its slots. False (encode it) when the image is not at hand or
+// does not hold the page's items.
+bool NtxIndex::copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image) {
+  if (!file_.mapped() || !file_.peek_at(off, image.data(), image.size()).ok()) return false;
+  const std::size_t n = page.items.size();
+  if (le::get16(&image[0]) != n) return false;
+  for (std::size_t i = 0; i <= n; ++i) {
+    const std::size_t slot = le::get16(&image[2 + 2 * i]);
+    if (slot < static_cast<std::size_t>(geo_.items_start) || slot + 8 > image.size()) return false;
+    if (i < n && le::get32(&image[slot + 4]) != page.items[i].recno) return false;
+    le::put32(&image[slot], i < n ? page.items[i].child : page.right);
+  }
+  return true;
+}
+
+// The image of one more page to write at `at`; the images of a pass are
+// kept for the next one (not cleared again: encoding fills them whole).
+NtxPageBytes& NtxIndex::out_page(std::uint32_t at) {
+  if (out_count_ == out_pages_.size()) out_pages_.emplace_back();
+  auto& slot = out_pages_[out_count_++];
+  slot.first = at;
+  return slot.second;
+}
+
+// Writes the pass's page images in the order of their offsets, each run of
+// adjacent pages in one staged write: the pages are outside the tree (or
+// the free list) until a header write takes them in.
+DbStatus NtxIndex::write_pages() {
+  const auto& pages = out_pages_;
+  const std::size_t count = out_count_;
+  out_count_ = 0;
   auto& order = write_order_;  // (offset, index)
   order.clear();
-  for (std::size_t i = 0; i < pages.size(); ++i) order.emplace_back(pages[i].first, i);
+  for (std::size_t i = 0; i < count; ++i) order.emplace_back(pages[i].first, i);
   std::sort(order.begin(), order.end());
   auto& parts = write_parts_;
   for (std::size_t i = 0; i < order.size();) {
@@ -541,7 +568,13 @@ DbStatus NtxIndex::commit_change() {
     change_.old_pages.push_back(off);
   }
   change_.old_pages.insert(change_.old_pages.end(), change_.freed.begin(), change_.freed.end());
+  // A few moves (one insert's path) are looked through; many by halves.
   auto place = [&](std::uint32_t off) {
+    if (moved.size() <= 16) {
+      for (const auto& [from, to] : moved)
+        if (from == off) return to;
+      return off;
+    }
     auto it = std::lower_bound(moved.begin(), moved.end(), std::make_pair(off, std::uint32_t{0}));
     return it != moved.end() && it->first == off ? it->second : off;
   };
@@ -556,28 +589,31 @@ DbStatus NtxIndex::commit_change() {
   // 2. The new pages, outside the tree; with them the kept free pages the
   // change leaves beyond kKeptFree, written as free pages chained onto the
   // list (they are outside the tree and the list until the switch).
-  out_pages_.clear();
+  out_count_ = 0;
   for (std::uint32_t off : change_.dirty) {
     // Taken with their nodes, not copied: the old places leave the cache
     // (or, on a failure, the whole cache goes).
     auto node = change_.pages.extract(off);
-    if (node.empty()) node = cache_.extract(off);
+    const bool unchanged = node.empty();  // an ancestor: only its children move
+    if (unchanged) node = cache_.extract(off);
     NtxPage& page = node.mapped();
-    for (auto& it : page.items) it.child = it.child ? place(it.child) : 0;
-    if (page.right) page.right = place(page.right);
+    if (!page.leaf()) {
+      for (auto& it : page.items) it.child = place(it.child);
+      page.right = place(page.right);
+    }
     node.key() = place(off);
-    out_pages_.emplace_back().first = node.key();
-    encode_ntx_page(page, geo_, out_pages_.back().second);
+    NtxPageBytes& image = out_page(node.key());
+    if (!(unchanged && copy_moved(off, page, image))) encode_ntx_page(page, geo_, image);
     change_.placed.push_back(std::move(node));
   }
   const std::size_t released = kept_free_.size() > kKeptFree ? kept_free_.size() - kKeptFree : 0;
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
   for (std::size_t i = 0; i < released; ++i) {
-    out_pages_.emplace_back(kept_free_[i], encode_ntx_free_page(head, geo_));
+    out_page(kept_free_[i]) = encode_ntx_free_page(head, geo_);
     head = kept_free_[i];
   }
-  ZP_TRY(write_pages(out_pages_));
+  ZP_TRY(write_pages());
   // 3. One write switches the root and takes the released pages in.
   header_.root = place(header_.root);
   header_.free_page = head;
@@ -1083,12 +1119,12 @@ DbStatus NtxIndex::give_back_free_pages() {
   // Chained onto the list as it stands on disk (the lock read its head).
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
-  out_pages_.clear();
+  out_count_ = 0;
   for (std::uint32_t off : pages) {
-    out_pages_.emplace_back(off, encode_ntx_free_page(head, geo_));
+    out_page(off) = encode_ntx_free_page(head, geo_);
     head = off;
   }
-  DbStatus s = write_pages(out_pages_);
+  DbStatus s = write_pages();
   if (s.ok()) {
     header_.free_page = head;
     s = write_header();

@@ -24,7 +24,9 @@
 // the old pages free. A crash before the switch leaves the old tree, after
 // it the new one; at worst some pages are lost to the free list. The writes
 // go out in this order through one descriptor, which the system keeps over
-// the death of the process.
+// the death of the process. Off NFS they go through a window of the file in
+// memory (db_file.h): the pages as copies, the header's root and free list
+// head each as one store, which the death of the process cannot split.
 //
 // Free pages kept: the old pages of a change are kept by this station for
 // its next changes instead of being written onto the free list one by one.
@@ -32,8 +34,10 @@
 // reach them, and the next change writes its pages there without giving up
 // pages of the list first. The ones a change does not take, beyond a few,
 // go onto the free list in the header write that switches its root, and
-// all of them when the index is closed (give_back_free_pages). A crash
-// loses the kept pages to the list, a few pages at worst.
+// all of them when the index is closed (give_back_free_pages). When a
+// change needs pages from the end, the file grows by a run of them at once
+// (zeros, outside the tree) and the rest are kept too. A crash loses the
+// kept pages to the list, a few pages at worst.
 //
 // Holds: a caller may keep the lock over several calls (hold / release):
 // the work area holds the update lock from before it writes a record until
@@ -173,7 +177,9 @@ class NtxIndex {
   DbStatus place_change();
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
   NtxPage& new_page(std::uint32_t off);
-  DbStatus write_pages(std::vector<std::pair<std::uint32_t, NtxPageBytes>>& pages);
+  NtxPageBytes& out_page(std::uint32_t at);
+  bool copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image);
+  DbStatus write_pages();
   void trim_cache();
   template <typename Body>
   DbStatus run_change(Body&& body, bool not_found_is_damage);
@@ -251,6 +257,7 @@ class NtxIndex {
   // Kept between changes for their memory: the page images written at
   // once, their order, and the path of an insert.
   std::vector<std::pair<std::uint32_t, NtxPageBytes>> out_pages_;
+  std::size_t out_count_ = 0;  // the images of the pass in out_pages_
   std::vector<std::pair<std::uint32_t, std::size_t>> write_order_;
   std::vector<std::string_view> write_parts_;
   NtxCursor insert_path_;

@@ -69,7 +69,7 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b) {
   return h;
 }
 
-void NtxKey::assign(const char* p, std::size_t n) {
+void NtxKey::assign_wide(const char* p, std::size_t n) {
   n = std::min<std::size_t>(n, 0xFFFF);
   size_ = static_cast<std::uint16_t>(n);
   if (n <= kInlineBytes) {
@@ -86,14 +86,6 @@ void NtxKey::assign(const char* p, std::size_t n) {
   std::memcpy(room.get(), p, n);
   wide_ = std::move(room);
   wide_room_ = static_cast<std::uint16_t>(n);
-}
-
-void NtxKey::take(NtxKey& o) noexcept {
-  size_ = o.size_;
-  wide_room_ = o.wide_room_;
-  wide_ = std::move(o.wide_);
-  if (!wide_) std::memcpy(inline_, o.inline_, size_);
-  o.size_ = o.wide_room_ = 0;
 }
 
 bool ntx_page_offset_ok(std::uint64_t offset, std::uint64_t file_size) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,17 +73,33 @@ class NtxKey {
     if (this != &o) take(o);
     return *this;
   }
-  void assign(const char* p, std::size_t n);
+  void assign(const char* p, std::size_t n) {
+    if (n <= kInlineBytes && !wide_) {
+      std::memmove(inline_, p, n);
+      size_ = static_cast<std::uint16_t>(n);
+      return;
+    }
+    assign_wide(p, n);
+  }
   const char* data() const { return wide_ ? wide_.get() : inline_; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data(), size_}; }
   operator std::string_view() const { return view(); }
 
  private:
-  void take(NtxKey& o) noexcept;
+  // Moves of items (inserts, splits) copy the inline room whole: a fixed
+  // size the compiler copies without a call.
+  void assign_wide(const char* p, std::size_t n);  // a wide key, or one after a wide key
+  void take(NtxKey& o) noexcept {
+    size_ = o.size_;
+    wide_room_ = o.wide_room_;
+    wide_ = std::move(o.wide_);
+    if (!wide_) std::memcpy(inline_, o.inline_, kInlineBytes);
+    o.size_ = o.wide_room_ = 0;
+  }
   std::uint16_t size_ = 0;
   std::uint16_t wide_room_ = 0;
-  char inline_[kInlineBytes];
+  char inline_[kInlineBytes] = {};
   std::unique_ptr<char[]> wide_;  // a key wider than kInlineBytes
 };
 
