@@ -9,13 +9,16 @@
 // descriptor knows to exist are then copies in memory, with no system call.
 // The memory is the system's cache of the file itself, so every other
 // reader and writer of the file sees the same bytes at once, and what was
-// copied in stays there when the process dies. Plain reads and writes
-// always make system calls.
+// copied in stays there when the process dies. The window maps a few
+// megabytes of distinct pages at most; pieces on other pages go by system
+// calls, until enough of them have that it lets go of its pages and maps
+// those touched next. Plain reads and writes always make system calls.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db_status.h"
 
@@ -52,10 +55,14 @@ class DbFile {
   DbStatus read_at(std::uint64_t offset, void* data, std::size_t n) const;
   // Reads up to n bytes, giving the count read.
   DbStatus read_some(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) const;
-  // Reads exactly n bytes through the window when it covers them, else
-  // like read_at(). The pages peeked at stay mapped into the process, so
-  // this is for the few a writer keeps going back to, not for long walks.
+  // Reads exactly n bytes through the window when it covers them and may
+  // map their pages, else like read_at(). For the few pages a writer keeps
+  // going back to, not for long walks.
   DbStatus peek_at(std::uint64_t offset, void* data, std::size_t n) const;
+  // Copies n bytes out of the window only when every page they lie in is
+  // mapped already (touched since the window last let go of its pages), so
+  // the copy costs neither a system call nor a page fault; false otherwise.
+  bool copy_if_mapped(std::uint64_t offset, void* data, std::size_t n) const;
   DbStatus write_at(std::uint64_t offset, const void* data, std::size_t n);
   DbStatus write_at(std::uint64_t offset, std::string_view s) {
     return write_at(offset, s.data(), s.size());
@@ -107,7 +114,9 @@ class DbFile {
   DbStatus check_writable();
   DbStatus gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count);
   bool in_window(std::uint64_t offset, std::size_t n) const;
-  void used_window(std::size_t n) const;
+  bool use_window(std::uint64_t offset, std::size_t n) const;
+  bool all_mapped(std::uint64_t offset, std::size_t n) const;
+  bool page_mapped(std::uint64_t page) const;
   void unmap();
 
   int fd_ = -1;
@@ -116,7 +125,9 @@ class DbFile {
   WriteGate* gate_ = nullptr;
   char* window_ = nullptr;
   std::uint64_t window_length_ = 0;
-  mutable std::uint64_t window_pages_ = 0;  // pages touched through it, at most, since it was last let go
+  mutable std::vector<std::uint64_t> window_touched_;  // a bit for each page touched since it last let go
+  mutable std::uint64_t window_pages_ = 0;             // how many bits are set
+  mutable std::uint64_t window_misses_ = 0;            // touches since then that went by system calls
   mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
 };
 

@@ -125,25 +125,65 @@ void DbFile::unmap() {
   ::munmap(window_, static_cast<std::size_t>(window_length_));
   window_ = nullptr;
   window_length_ = 0;
+  window_touched_.clear();
+  window_pages_ = 0;
+  window_misses_ = 0;
 }
 
 bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
   return window_ && n > 0 && offset + n <= known_size_ && offset + n <= window_length_;
 }
 
-// Pages touched through the window stay mapped into this process, which
-// makes a long run of index changes hold the whole index resident. Every
-// few megabytes the window lets go of them: the bytes stay in the system's
-// cache of the file (a page written through it keeps its change), and a
-// page touched again is mapped again.
-void DbFile::used_window(std::size_t n) const {
-  constexpr std::uint64_t kPage = 4096, kResidentPages = 2048;
-  window_pages_ += n / kPage + 2;  // a piece may straddle two pages
-  if (window_pages_ < kResidentPages) return;
-  window_pages_ = 0;
-  const std::uint64_t span = std::min(window_length_, known_size_);
-  count_call();
-  (void)::madvise(window_, static_cast<std::size_t>(span), MADV_DONTNEED);
+// Pages touched through the window stay mapped into this process: a window
+// on a large index would come to hold all of it resident. The window maps
+// at most a few megabytes of distinct pages; a page beyond them is read or
+// written by a system call instead, which costs less than the page fault
+// that would map it. Pages touched over and over (a tree's upper pages, the
+// header) stay mapped. Once many touches have gone past the window, it lets
+// go of its pages and maps those touched next: the pages in use change over
+// a long run of changes. The bytes stay in the system's cache of the file
+// either way (a page written through the window keeps its change).
+namespace {
+constexpr std::uint64_t kWindowPage = 4096;
+}  // namespace
+
+bool DbFile::page_mapped(std::uint64_t page) const {
+  return page / 64 < window_touched_.size() && (window_touched_[page / 64] >> (page % 64) & 1) != 0;
+}
+
+bool DbFile::use_window(std::uint64_t offset, std::size_t n) const {
+  constexpr std::uint64_t kResidentPages = 2048, kMissesBeforeRelease = 4 * kResidentPages;
+  if (!in_window(offset, n)) return false;
+  const std::uint64_t first = offset / kWindowPage, last = (offset + n - 1) / kWindowPage;
+  std::uint64_t unmapped = 0;
+  for (std::uint64_t page = first; page <= last; ++page) unmapped += page_mapped(page) ? 0 : 1;
+  if (unmapped == 0) return true;
+  if (window_pages_ + unmapped > kResidentPages) {
+    if (++window_misses_ < kMissesBeforeRelease) return false;
+    window_misses_ = 0;
+    window_pages_ = 0;
+    std::fill(window_touched_.begin(), window_touched_.end(), 0);
+    const std::uint64_t span = std::min(window_length_, known_size_);
+    count_call();
+    (void)::madvise(window_, static_cast<std::size_t>(span), MADV_DONTNEED);
+  }
+  if (window_touched_.size() <= last / 64) window_touched_.resize(last / 64 + 1, 0);
+  for (std::uint64_t page = first; page <= last; ++page) window_touched_[page / 64] |= std::uint64_t{1} << (page % 64);
+  window_pages_ += unmapped;
+  return true;
+}
+
+bool DbFile::all_mapped(std::uint64_t offset, std::size_t n) const {
+  if (!in_window(offset, n)) return false;
+  for (std::uint64_t page = offset / kWindowPage; page <= (offset + n - 1) / kWindowPage; ++page)
+    if (!page_mapped(page)) return false;
+  return true;
+}
+
+bool DbFile::copy_if_mapped(std::uint64_t offset, void* data, std::size_t n) const {
+  if (!all_mapped(offset, n)) return false;
+  std::memcpy(data, window_ + offset, n);
+  return true;
 }
 
 DbStatus DbFile::read_some(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) const {
@@ -172,9 +212,8 @@ DbStatus DbFile::read_at(std::uint64_t offset, void* data, std::size_t n) const 
 }
 
 DbStatus DbFile::peek_at(std::uint64_t offset, void* data, std::size_t n) const {
-  if (!in_window(offset, n)) return read_at(offset, data, n);
+  if (!use_window(offset, n)) return read_at(offset, data, n);
   std::memcpy(data, window_ + offset, n);
-  used_window(n);
   return DbStatus::success();
 }
 
@@ -211,17 +250,16 @@ DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* part
   ZP_TRY(check_writable());
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += parts[i].size();
-  if (!in_window(offset, total)) return gathered_call(offset, parts, count);
+  if (!use_window(offset, total)) return gathered_call(offset, parts, count);
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(window_ + offset, parts[i].data(), parts[i].size());
     offset += parts[i].size();
   }
-  used_window(total);
   return DbStatus::success();
 }
 
 DbStatus DbFile::write_in_place(std::uint64_t offset, const void* data, std::size_t n) {
-  if (!in_window(offset, n)) return write_at(offset, data, n);
+  if (!use_window(offset, n)) return write_at(offset, data, n);
   ZP_TRY(check_writable());
   const auto* from = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n;) {

@@ -317,7 +317,7 @@ NtxPage& NtxIndex::new_page(std::uint32_t off) {
 // order of its slots. False (encode it) when the image is not at hand or
 // does not hold the page's items.
 bool NtxIndex::copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image) {
-  if (!file_.mapped() || !file_.peek_at(off, image.data(), image.size()).ok()) return false;
+  if (!file_.copy_if_mapped(off, image.data(), image.size())) return false;
   const std::size_t n = page.items.size();
   if (le::get16(&image[0]) != n) return false;
   for (std::size_t i = 0; i <= n; ++i) {
@@ -379,7 +379,7 @@ DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
     return DbStatus::success();
   }
   NtxPageBytes b{};
-  ZP_TRY(file_.read_at(off, b.data(), b.size()));
+  ZP_TRY(change_.active ? file_.peek_at(off, b.data(), b.size()) : file_.read_at(off, b.data(), b.size()));
   if (le::get16(&b[0]) != 0) return fail_damaged(damaged("free page with keys"));
   next = ntx_free_next(b, geo_);
   if (next != 0 && !ntx_page_offset_ok(next, file_size_)) return fail_damaged(damaged("bad free list"));
