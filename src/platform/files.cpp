@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/writeback.h"
+
 namespace zp {
 
 namespace {
@@ -385,13 +387,10 @@ void FileWriter::flush() {
 // costs about what the copy alone does.
 void FileWriter::wrote(std::size_t n) {
   written_ += n;
-#ifdef SYNC_FILE_RANGE_WRITE
   constexpr std::uint64_t kStartEvery = 8 * 1024 * 1024;
   if (written_ - started_ < kStartEvery) return;
-  (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
-                          SYNC_FILE_RANGE_WRITE);
+  start_writeback(fd_, started_, written_ - started_);
   started_ = written_;
-#endif
 }
 
 void FileWriter::fail(int err) {

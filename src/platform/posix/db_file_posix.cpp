@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "platform/db_file.h"
+#include "platform/writeback.h"
 
 namespace zp {
 
@@ -359,15 +360,9 @@ DbStatus DbFile::sync() {
 }
 
 void DbFile::start_sync(std::uint64_t offset, std::uint64_t n) {
-#ifdef SYNC_FILE_RANGE_WRITE
   if (fd_ < 0 || n == 0) return;
   count_call();
-  // A refusal only means the later sync() does all the work.
-  (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
-#else
-  (void)offset;
-  (void)n;
-#endif
+  start_writeback(fd_, offset, n);
 }
 
 DbStatus DbFile::rename_to(const std::string& target) {
