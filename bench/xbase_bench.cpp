@@ -296,14 +296,19 @@ void copy_synced(const std::string& from, const std::string& to) {
   ::close(fd);
 }
 
-void BM_AppendWithIndexOpen(benchmark::State& state) {
-  const Fixture& f = fixture(state.range(0));
+// Opens a copy of the fixture's table and index, shared, for appends.
+void use_appending_copy(const Fixture& f, zp::WorkArea& a) {
   const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
   copy_synced(f.table, table);
   copy_synced(f.index, index);
-  zp::WorkArea a;
   a.use(table, zp::OpenMode::Shared);
   a.set_index({index});
+}
+
+void BM_AppendWithIndexOpen(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  zp::WorkArea a;
+  use_appending_copy(f, a);
   std::mt19937 rng(7);
   Tally tally(state);
   for (auto _ : state) a.append_record({{"NAME", zp::Value::text(random_name(rng))}});
@@ -316,12 +321,8 @@ BENCHMARK(BM_AppendWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchma
 // as the delimited import makes them; sec_per_rec is the time per record.
 void BM_AppendBatchWithIndexOpen(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
-  copy_synced(f.table, table);
-  copy_synced(f.index, index);
   zp::WorkArea a;
-  a.use(table, zp::OpenMode::Shared);
-  a.set_index({index});
+  use_appending_copy(f, a);
   constexpr long kBatch = 1000;
   zp::RecordBatch batch(a);
   const int name = a.field_index("NAME");
