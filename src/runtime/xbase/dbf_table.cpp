@@ -346,8 +346,8 @@ DbStatus DbfTable::append_many(std::string_view images, std::uint32_t& first) {
   return DbStatus::success();
 }
 
-DbStatus DbfTable::scan(std::uint32_t from,
-                        const std::function<bool(std::uint32_t, std::string_view)>& f) {
+DbStatus DbfTable::scan_blocks(std::uint32_t from,
+                               const std::function<bool(std::uint32_t, std::string_view)>& f) {
   std::uint32_t n = 0;
   ZP_TRY(count(n));
   const std::size_t rl = header_.record_length;
@@ -357,10 +357,20 @@ DbStatus DbfTable::scan(std::uint32_t from,
     const std::size_t k = std::min<std::size_t>(per_block, n - r + 1);
     block.resize(k * rl);
     ZP_TRY(file_.read_at(record_offset(r), block.data(), block.size()));
-    for (std::size_t i = 0; i < k; ++i, ++r)
-      if (!f(r, std::string_view(block).substr(i * rl, rl))) return DbStatus::success();
+    if (!f(r, block)) return DbStatus::success();
+    r += static_cast<std::uint32_t>(k);
   }
   return DbStatus::success();
+}
+
+DbStatus DbfTable::scan(std::uint32_t from,
+                        const std::function<bool(std::uint32_t, std::string_view)>& f) {
+  const std::size_t rl = header_.record_length;
+  return scan_blocks(from, [&](std::uint32_t first, std::string_view block) {
+    for (std::size_t at = 0; at < block.size(); at += rl, ++first)
+      if (!f(first, block.substr(at, rl))) return false;
+    return true;
+  });
 }
 
 DbStatus DbfTable::lock_record(std::uint32_t r) {

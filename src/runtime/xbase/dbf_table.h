@@ -92,6 +92,9 @@ class DbfTable {
   // Reads records from..count in large blocks and calls f for each; f
   // returns false to stop. For scans that need no locks.
   DbStatus scan(std::uint32_t from, const std::function<bool(std::uint32_t, std::string_view)>& f);
+  // The same blocks whole: f gets the number of the block's first record
+  // and the images of its records one after the other.
+  DbStatus scan_blocks(std::uint32_t from, const std::function<bool(std::uint32_t, std::string_view)>& f);
 
   // Locks. Every lock on this table goes through its manager.
   LockManager& locks() { return locks_; }

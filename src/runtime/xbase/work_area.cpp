@@ -899,6 +899,38 @@ class TextMatcher {
     if (needle_.find_first_not_of("0123456789/ ") != std::string::npos) dates_.clear();
   }
 
+  // The first record of a block of images, one after the other, that
+  // holds the text (deleted ones left out when `hide`); npos when none.
+  // Raw fields alone are searched in the whole block at once: a hit that
+  // is no match (across fields or records, in a deleted record) is passed
+  // over and the search goes on after it.
+  std::size_t first_in(std::string_view block, std::size_t rl, bool hide) const {
+    if (!dates_.empty() || needle_.empty() || !any_raw_) {
+      for (std::size_t i = 0; i * rl < block.size(); ++i) {
+        const std::string_view rec = block.substr(i * rl, rl);
+        if ((!hide || rec[0] != kDeletedMark) && match(rec)) return i;
+      }
+      return std::string_view::npos;
+    }
+    std::size_t from = 0;
+    while (from < block.size()) {
+      const void* hit = memmem(block.data() + from, block.size() - from, needle_.data(), needle_.size());
+      if (!hit) break;
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - block.data());
+      const std::size_t rec = at / rl, in = at % rl;
+      if (hide && block[rec * rl] == kDeletedMark) {
+        from = (rec + 1) * rl;
+        continue;
+      }
+      if (in + needle_.size() <= rl) {
+        const int o = owner_[in];
+        if (o >= 0 && owner_[in + needle_.size() - 1] == o) return rec;
+      }
+      from = at + 1;
+    }
+    return std::string_view::npos;
+  }
+
   bool match(std::string_view rec) const {
     if (any_raw_) {
       if (needle_.empty()) return true;
@@ -939,10 +971,11 @@ DbStatus WorkArea::locate_text(std::string_view needle, const TextScan& scan) {
   // Natural order: read in large blocks.
   std::uint32_t hit = 0;
   const bool hide = hide_deleted();
-  ZP_TRY(table_.scan(1, [&](std::uint32_t r, std::string_view rec) {
-    if (hide && rec[0] == kDeletedMark) return true;
-    if (!m.match(rec)) return true;
-    hit = r;
+  const std::size_t rl = table_.record_length();
+  ZP_TRY(table_.scan_blocks(1, [&](std::uint32_t first, std::string_view block) {
+    const std::size_t i = m.first_in(block, rl, hide);
+    if (i == std::string_view::npos) return true;
+    hit = first + static_cast<std::uint32_t>(i);
     return false;
   }));
   locate_condition_ = nullptr;

@@ -266,6 +266,32 @@ TEST(WorkArea, LocateByConditionAndByText) {
   EXPECT_FALSE(a.found());
 }
 
+// The scan in natural order searches whole blocks of records at once: a
+// hit that runs from one record into the next, or lies in a deleted record,
+// is passed over, and a hit past the first block names its own record.
+TEST(WorkArea, LocateTextInNaturalOrderPassesOverHitsThatAreNoMatch) {
+  People p;
+  WorkArea& a = p.a;
+  p.add("ZED", "ROME", 30, {}, false);  // the record ends in the logical's "F"
+  p.add("AMY", "PARIS", 25);
+  ASSERT_TRUE(a.go_to(2).ok());
+  ASSERT_TRUE(a.delete_record().ok());
+  p.add("BOB", "AMY", 40);
+  ASSERT_TRUE(a.locate_text("F*AMY").ok());  // the end of one record and the start of a deleted one
+  EXPECT_FALSE(a.found());
+  ASSERT_TRUE(a.locate_text("AMY").ok());
+  ASSERT_TRUE(a.found());
+  EXPECT_EQ(a.recno(), 3u);
+  const std::uint32_t rl = a.table().record_length();
+  const std::uint32_t past_first_block = 256 * 1024 / rl + 5;
+  while (a.reccount() < past_first_block) p.add("NOBODY", "NOWHERE", 1);
+  p.add("LAST", "QUITO", 2);
+  ASSERT_TRUE(a.locate_text("QUITO").ok());
+  ASSERT_TRUE(a.found());
+  EXPECT_EQ(a.recno(), a.reccount());
+  EXPECT_EQ(rtrim(a.get("NAME").str()), "LAST");
+}
+
 TEST(WorkArea, CopyToAndAppendFromByFieldNames) {
   People p;
   p.add("SMITH", "ROME", 42, Date::from_ymd(2001, 5, 6), true);
