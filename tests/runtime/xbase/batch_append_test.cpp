@@ -143,14 +143,24 @@ RecordBatch named(WorkArea& a, std::initializer_list<const char*> names) {
   return batch;
 }
 
-TEST(BatchAppendLocks, TheLastRecordStaysLockedAndTheOthersAreFree) {
+// Two stations with the table open shared: `a` with both indexes, `b`
+// with them too when `b_indexed`.
+struct TwoStations {
   test::VirtualClock clock;
   RunSettings settings;
-  Station s(clock);
-  WorkArea a(&clock, &settings), b(&clock, &settings);
-  ASSERT_TRUE(a.use(s.table, OpenMode::Shared).ok());
-  ASSERT_TRUE(a.set_index(s.indexes).ok());
-  ASSERT_TRUE(b.use(s.table, OpenMode::Shared).ok());
+  Station s{clock};
+  WorkArea a{&clock, &settings}, b{&clock, &settings};
+  explicit TwoStations(bool b_indexed) {
+    EXPECT_TRUE(a.use(s.table, OpenMode::Shared).ok());
+    EXPECT_TRUE(a.set_index(s.indexes).ok());
+    EXPECT_TRUE(b.use(s.table, OpenMode::Shared).ok());
+    if (b_indexed) EXPECT_TRUE(b.set_index(s.indexes).ok());
+  }
+};
+
+TEST(BatchAppendLocks, TheLastRecordStaysLockedAndTheOthersAreFree) {
+  TwoStations two(false);
+  WorkArea &a = two.a, &b = two.b;
   ASSERT_TRUE(a.lock_record(3).ok());
   ASSERT_TRUE(a.append_records(named(a, {"KING", "LOPEZ", "MOORE"})).ok());
   EXPECT_EQ(a.recno(), 23u);
@@ -168,13 +178,9 @@ TEST(BatchAppendLocks, TheLastRecordStaysLockedAndTheOthersAreFree) {
 }
 
 TEST(BatchAppendLocks, ARecordToBeAppendedThatAnotherStationHoldsStopsTheWholeBatch) {
-  test::VirtualClock clock;
-  RunSettings settings;
-  Station s(clock);
-  WorkArea a(&clock, &settings), b(&clock, &settings);
-  ASSERT_TRUE(a.use(s.table, OpenMode::Shared).ok());
-  ASSERT_TRUE(a.set_index(s.indexes).ok());
-  ASSERT_TRUE(b.use(s.table, OpenMode::Shared).ok());
+  TwoStations two(false);
+  WorkArea &a = two.a, &b = two.b;
+  const Station& s = two.s;
   // The other station holds record 22, which does not exist yet.
   ASSERT_TRUE(b.lock_record(22).ok());
   const std::string table_before = test::file_bytes(s.table);
@@ -196,14 +202,9 @@ TEST(BatchAppendLocks, ARecordToBeAppendedThatAnotherStationHoldsStopsTheWholeBa
 // its own: two stations appending in turns never write into one page, and
 // once both have closed every page is in the tree or on the free list.
 TEST(BatchAppendLocks, TwoStationsAppendingInTurnsShareNoPage) {
-  test::VirtualClock clock;
-  RunSettings settings;
-  Station s(clock);
-  WorkArea a(&clock, &settings), b(&clock, &settings);
-  for (WorkArea* w : {&a, &b}) {
-    ASSERT_TRUE(w->use(s.table, OpenMode::Shared).ok());
-    ASSERT_TRUE(w->set_index(s.indexes).ok());
-  }
+  TwoStations two(true);
+  WorkArea &a = two.a, &b = two.b;
+  const Station& s = two.s;
   int next = 0;
   for (int round = 0; round < 60; ++round) {
     WorkArea& w = round % 2 ? b : a;
