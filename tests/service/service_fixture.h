@@ -86,6 +86,14 @@ struct ServiceFixture : StoreFixture {
     return r;
   }
 
+  // Group `slot` (0 based) armed to page `tag` at `date` and `time`.
+  static void arm_group(ModemSettings& mo, int slot, const std::string& tag, Date date, const std::string& time) {
+    mo.MOTAGS[slot] = 1;
+    mo.MOTAG[slot] = tag;
+    mo.MOTAGD[slot] = date;
+    mo.MOTAGT[slot] = time;
+  }
+
   // The settings file as another station writes it: the station's current
   // values with these changes.
   void write_settings_elsewhere(const std::function<void(ModemSettings&)>& change) {

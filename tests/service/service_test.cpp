@@ -144,10 +144,7 @@ TEST_F(Service, ADueGroupPagesItsMembersInNameOrderAndIsDisarmedInTheFile) {
   set("Anna", {{"PAGE_TAG3", Value::number(1)}});
   set("Carl", {{"PAGE_TAG3", Value::number(1)}});
   write_settings_elsewhere([&](ModemSettings& mo) {
-    mo.MOTAGS[2] = 1;
-    mo.MOTAG[2] = "777";
-    mo.MOTAGD[2] = today();
-    mo.MOTAGT[2] = "09:00";
+    arm_group(mo, 2, "777", today(), "09:00");
     mo.MOTAGNAM[2] = "Night shift";
   });
   ASSERT_TRUE(read_modem_settings(ctx));

@@ -45,12 +45,7 @@ TEST_F(ServiceWalk, NoIndexLockOverAWaitAndARecordAddedMeanwhileIsPaged) {
   pager("Carl", "5550003");
   set("Anna", overdue(2, "21"));
   set("Carl", {{"PAGE_TAG3", Value::number(1)}});
-  write_settings_elsewhere([&](ModemSettings& mo) {
-    mo.MOTAGS[2] = 1;
-    mo.MOTAG[2] = "777";
-    mo.MOTAGD[2] = today();
-    mo.MOTAGT[2] = "09:00";
-  });
+  write_settings_elsewhere([&](ModemSettings& mo) { arm_group(mo, 2, "777", today(), "09:00"); });
   ASSERT_TRUE(read_modem_settings(ctx));
   ctx.st.mo.MOAUTOSPED = 100;  // pacing steps that sleep
   IndexProbe probe(*this, table(), index());
