@@ -81,7 +81,7 @@ void VarStore::bind(std::string_view name, Binding binding) {
 
 void VarStore::bind_number(std::string_view name, double& member) {
   bind(name, {Value::Type::Numeric, [&member] { return Value::number(member, decimals_of(member)); },
-              [&member](const Value& v) { member = v.num(); }, {}, {}});
+              [&member](const Value& v) { member = v.num(); }, {}, {}, {}});
 }
 
 void VarStore::bind_text(std::string_view name, std::string& member,
@@ -92,17 +92,17 @@ void VarStore::bind_text(std::string_view name, std::string& member,
 
 void VarStore::bind_date(std::string_view name, Date& member) {
   bind(name, {Value::Type::Date, [&member] { return Value::date(member); },
-              [&member](const Value& v) { member = v.dat(); }, {}, {}});
+              [&member](const Value& v) { member = v.dat(); }, {}, {}, {}});
 }
 
 void VarStore::bind_logical(std::string_view name, bool& member) {
   bind(name, {Value::Type::Logical, [&member] { return Value::logical(member); },
-              [&member](const Value& v) { member = v.boolean(); }, {}, {}});
+              [&member](const Value& v) { member = v.boolean(); }, {}, {}, {}});
 }
 
 void VarStore::bind_value(std::string_view name, Value& member) {
   bind(name, {Value::Type::Undefined, [&member] { return member; },
-              [&member](const Value& v) { member = v; }, {}, [&member] { member = Value{}; }});
+              [&member](const Value& v) { member = v; }, {}, [&member] { member = Value{}; }, {}});
 }
 
 void VarStore::bind_optional_number(std::string_view name, std::optional<double>& member) {
@@ -112,7 +112,7 @@ void VarStore::bind_optional_number(std::string_view name, std::optional<double>
                 return Value::number(n, decimals_of(n));
               },
               [&member](const Value& v) { member = v.num(); },
-              [&member] { return member.has_value(); }, [&member] { member.reset(); }});
+              [&member] { return member.has_value(); }, [&member] { member.reset(); }, {}});
 }
 
 bool VarStore::is_bound(std::string_view name) const {

@@ -49,7 +49,9 @@ TEST_F(BackupTest, PathsAndTheDriveTest) {
     f.keys.push(c.ready ? std::initializer_list<int>{kRight, kEnter} : std::initializer_list<int>{'x'});
     EXPECT_FALSE(back_up()) << c.typed;
     EXPECT_TRUE(shown_at(8, 1, c.shown)) << c.typed;
-    if (!c.ready) EXPECT_TRUE(shown_at(9, 1, "Press any key to continue...")) << c.typed;
+    if (!c.ready) {
+      EXPECT_TRUE(shown_at(9, 1, "Press any key to continue...")) << c.typed;
+    }
     EXPECT_EQ(backup(), "old") << c.typed << ": No keeps the old backup";
   }
 }

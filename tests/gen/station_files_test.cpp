@@ -158,7 +158,9 @@ TEST(StationFiles, PicturesAreFullScreenPcxPictures) {
     EXPECT_EQ(pic.image.width, 640) << name;
     EXPECT_EQ(pic.image.height, 350) << name;
     for (const Pixel& p : pixels)
-      if (std::string_view(p.file) == name) EXPECT_EQ(pic.image.at(p.x, p.y), p.colour) << name << " " << p.x << "," << p.y;
+      if (std::string_view(p.file) == name) {
+        EXPECT_EQ(pic.image.at(p.x, p.y), p.colour) << name << " " << p.x << "," << p.y;
+      }
   }
 }
 

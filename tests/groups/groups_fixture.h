@@ -34,7 +34,9 @@ struct GroupsFixture : StoreFixture {
             {"PDELAY", Value::text(",,")}};
         for (int g : p.groups) fields.push_back({numbered("PAGE_TAG", g), Value::number(1)});
         ASSERT_TRUE(a.append_record(fields).ok());
-        if (p.deleted) ASSERT_TRUE(a.delete_record().ok());
+        if (p.deleted) {
+          ASSERT_TRUE(a.delete_record().ok());
+        }
       }
       ASSERT_TRUE(a.create_index(index(), kPagerKey).ok());
     }

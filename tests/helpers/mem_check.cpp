@@ -36,7 +36,7 @@ std::string gregorian(long long jdn) {
   const long long day = e - (153 * m + 2) / 5 + 1;
   const long long month = m + 3 - 12 * (m / 10);
   const long long year = 100 * b + d - 4800 + m / 10;
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", year, month, day);
   return buf;
 }

@@ -88,7 +88,7 @@ TEST(DialCommand, CutAtTheLimitBeforeTheHash) {
 }
 
 TEST_F(ModemFixture, DialWaitsTwoSecondsPerDelayCharacterAndClearsTheStatusRows) {
-  PagerLine rec{"5551212", ",,,      "};
+  PagerLine rec{"5551212", ",,,      ", ""};
   EXPECT_TRUE(DIAL(ctx, rec, "DATE & TIME"));
   auto sends = serial.sends();
   ASSERT_EQ(sends.size(), 2u);
@@ -101,7 +101,7 @@ TEST_F(ModemFixture, DialWaitsTwoSecondsPerDelayCharacterAndClearsTheStatusRows)
 }
 
 TEST_F(ModemFixture, MultDialSendsDateAndTimeAndBlanksItsStatus) {
-  PagerLine rec{"5551212", ",,,,,,,,,"};
+  PagerLine rec{"5551212", ",,,,,,,,,", ""};
   MULT_DIAL(ctx, rec, "DATE & TIME");
   auto sends = serial.sends();
   ASSERT_GE(sends.size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(ModemFixture, MultDialSendsDateAndTimeAndBlanksItsStatus) {
 }
 
 TEST_F(ModemFixture, RecordWithoutPagerNumberIsNotDialed) {
-  PagerLine rec{"      ", ",,,,,,,,,"};
+  PagerLine rec{"      ", ",,,,,,,,,", ""};
   MULT_DIAL(ctx, rec, "5557777");
   auto sends = serial.sends();
   ASSERT_EQ(sends.size(), 1u);

@@ -88,7 +88,9 @@ TEST_F(BeeperReport, MissingOrDamagedFormGoesToTheErrorWindow) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(delete_file(dir / "zulpage2.FRM").ok) << c.what;
-    if (!c.bytes.empty()) ASSERT_TRUE(write_file(dir / "zulpage2.FRM", c.bytes).ok);
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(write_file(dir / "zulpage2.FRM", c.bytes).ok);
+    }
     snapshots.clear();
     ctx.st.LOOPER = 1;
     f.keys.push({kEnter, kSnapshotKey, 'Q'});

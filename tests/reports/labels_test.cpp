@@ -142,7 +142,9 @@ TEST_F(Labels, AlignmentEntries) {
     EXPECT_EQ(ZULALIGNLA(ctx, 2), 0);
     EXPECT_EQ(printer.bytes, kTestLabel + c.feed) << c.entry;
     ASSERT_EQ(f.speaker.tones.size(), c.tone ? 1u : 0u) << c.entry;
-    if (c.tone) EXPECT_EQ(f.speaker.tones[0].hz, 600);
+    if (c.tone) {
+      EXPECT_EQ(f.speaker.tones[0].hz, 600);
+    }
     ASSERT_EQ(snapshots.size(), 2u);
     EXPECT_EQ(text(snapshots[0], 13, 7, 47), "How many rows is the label off by? (0 to exit):");
     EXPECT_EQ(text(snapshots[0], 13, 60, 1), "0");

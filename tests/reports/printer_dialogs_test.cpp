@@ -186,7 +186,9 @@ TEST(PrinterReadiness, FollowsTheCurrentDestination) {
   };
   for (const auto& c : cases) {
     for (int k : c.menu) s.f.keys.push(k);
-    if (!c.menu.empty()) EXPECT_TRUE(ZULPRINTER(ctx));
+    if (!c.menu.empty()) {
+      EXPECT_TRUE(ZULPRINTER(ctx));
+    }
     s.f.keys.push(key::kEnter);
     EXPECT_EQ(ZULCHKPRN(ctx, 2), c.ready) << printer.destination().where;
   }

@@ -29,7 +29,9 @@ TEST_F(MainMenuTest, PromptsAndPaddedMessages) {
   EXPECT_TRUE(main_menu_pass(ctx));
   // The message row was shown for prompt 1 while the menu waited.
   for (const auto& p : kMainPrompts) {
-    if (*p.message) EXPECT_EQ(p.lead + std::string(p.message).size() + p.trail, 80u) << p.text;
+    if (*p.message) {
+      EXPECT_EQ(p.lead + std::string(p.message).size() + p.trail, 80u) << p.text;
+    }
   }
   EXPECT_EQ(ctx.st.IX2, 0) << "Esc: the next pass starts on prompt 1";
   EXPECT_EQ(ctx.st.HELPME, 1);

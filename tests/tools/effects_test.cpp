@@ -67,7 +67,9 @@ TEST(TvOff, AMarkFallsThenTheBlankGrowsOverRowsOneTo23) {
   for (int y = 0; y <= 12; ++y) {
     SCOPED_TRACE(y);
     EXPECT_EQ(s.f.frame_ch(y, y, 40), 173);
-    if (y > 0) EXPECT_EQ(s.f.frame_ch(y, y - 1, 40), before.at(y - 1, 40).ch);  // it moved on
+    if (y > 0) {
+      EXPECT_EQ(s.f.frame_ch(y, y - 1, 40), before.at(y - 1, 40).ch);  // it moved on
+    }
     EXPECT_FALSE(s.frames()[y].cursor.visible);
   }
   EXPECT_EQ(s.f.frame_ch(13, 12, 40), 255);  // the first growth: the middle cell only

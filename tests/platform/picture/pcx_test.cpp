@@ -163,7 +163,9 @@ TEST(PcxDecode, FuzzedFilesNeverCrash) {
     const std::string good = encode_pcx(sample(k.colours), k.kind);
     for (std::size_t n = 0; n < good.size(); ++n) {
       const PictureResult r = decode_pcx(std::string_view(good).substr(0, n));
-      if (k.kind != PcxKind::kIndexed256) EXPECT_FALSE(r.ok()) << "cut at " << n;
+      if (k.kind != PcxKind::kIndexed256) {
+        EXPECT_FALSE(r.ok()) << "cut at " << n;
+      }
     }
     for (int round = 0; round < 1000; ++round) {
       std::string bad = good;

@@ -154,7 +154,9 @@ struct TwoStations {
     EXPECT_TRUE(a.use(s.table, OpenMode::Shared).ok());
     EXPECT_TRUE(a.set_index(s.indexes).ok());
     EXPECT_TRUE(b.use(s.table, OpenMode::Shared).ok());
-    if (b_indexed) EXPECT_TRUE(b.set_index(s.indexes).ok());
+    if (b_indexed) {
+      EXPECT_TRUE(b.set_index(s.indexes).ok());
+    }
   }
 };
 

@@ -268,7 +268,9 @@ TEST_P(Crash, EveryKillLeavesAMatchingIndexOrOneTheOpenRefuses) {
   }
   // A reindex is one rename: it never leaves a pair to refuse. The others
   // have a moment where the table and an index disagree.
-  if (std::string(c.name) != "reindex") EXPECT_GT(refused, 0);
+  if (std::string(c.name) != "reindex") {
+    EXPECT_GT(refused, 0);
+  }
   EXPECT_GT(whole, 0);
 }
 

@@ -33,7 +33,9 @@ struct Indexed {
   std::unique_ptr<WorkArea> station(bool with_index, OpenMode mode = OpenMode::Shared) {
     auto a = std::make_unique<WorkArea>(&clock, &settings);
     EXPECT_TRUE(a->use(table, mode).ok());
-    if (with_index) EXPECT_TRUE(a->set_index({index}).ok());
+    if (with_index) {
+      EXPECT_TRUE(a->set_index({index}).ok());
+    }
     return a;
   }
 };

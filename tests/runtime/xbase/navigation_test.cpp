@@ -56,9 +56,13 @@ struct Fixture {
     for (const auto& n : names) {
       const bool del = !n.empty() && n[0] == '*';
       EXPECT_TRUE(area.append_record({{"NAME", Value::text(del ? n.substr(1) : n)}}).ok());
-      if (del) EXPECT_TRUE(area.delete_record().ok());
+      if (del) {
+        EXPECT_TRUE(area.delete_record().ok());
+      }
     }
-    if (indexed) EXPECT_TRUE(area.create_index(dir / "T.NTX", "name").ok());
+    if (indexed) {
+      EXPECT_TRUE(area.create_index(dir / "T.NTX", "name").ok());
+    }
     EXPECT_TRUE(area.unlock().ok());
   }
 

@@ -120,7 +120,9 @@ void make_copy(const std::string& path, const std::vector<FieldDef>& fields,
   ASSERT_TRUE(c.use(path, OpenMode::Exclusive).ok());
   for (const std::string& n : names) {
     ASSERT_TRUE(c.append_record({{"NAME", Value::text(n)}}).ok());
-    if (n == deleted) ASSERT_TRUE(c.delete_record().ok());
+    if (n == deleted) {
+      ASSERT_TRUE(c.delete_record().ok());
+    }
   }
 }
 
@@ -256,7 +258,9 @@ TEST(WorkArea, LocateByConditionAndByText) {
       a.clear_index();
     ASSERT_TRUE(a.locate_text(c.needle).ok());
     EXPECT_EQ(a.found(), c.want != 0) << c.needle;
-    if (c.want) EXPECT_EQ(a.recno(), c.want) << c.needle;
+    if (c.want) {
+      EXPECT_EQ(a.recno(), c.want) << c.needle;
+    }
   }
   // Limited to chosen fields.
   a.clear_index();
