@@ -114,7 +114,7 @@ class DbFile {
   DbStatus check_writable();
   DbStatus gathered_call(std::uint64_t offset, const std::string_view* parts, std::size_t count);
   bool in_window(std::uint64_t offset, std::size_t n) const;
-  bool use_window(std::uint64_t offset, std::size_t n) const;
+  bool use_window(std::uint64_t offset, std::size_t n, bool reading) const;
   bool all_mapped(std::uint64_t offset, std::size_t n) const;
   bool page_mapped(std::uint64_t page) const;
   void unmap();

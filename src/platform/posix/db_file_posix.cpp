@@ -115,7 +115,8 @@ bool DbFile::map_window(std::uint64_t length) {
   window_ = static_cast<char*>(m);
   window_length_ = length;
   // The pages are reached in no order (a tree's pages): a page touched for
-  // the first time is mapped alone, without reading ahead around it.
+  // the first time is not read ahead around from the disk (the cached pages
+  // around it are mapped with it all the same, which use_window counts).
   ::madvise(m, static_cast<std::size_t>(length), MADV_RANDOM);
   return true;
 }
@@ -137,28 +138,42 @@ bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
 
 // Pages touched through the window stay mapped into this process: a window
 // on a large index would come to hold all of it resident. The window maps
-// at most a few megabytes of distinct pages; a page beyond them is read or
-// written by a system call instead, which costs less than the page fault
+// at most a few megabytes of distinct pages; a piece on other pages is read
+// or written by a system call instead, which costs less than the page fault
 // that would map it. Pages touched over and over (a tree's upper pages, the
 // header) stay mapped. Once many touches have gone past the window, it lets
 // go of its pages and maps those touched next: the pages in use change over
 // a long run of changes. The bytes stay in the system's cache of the file
 // either way (a page written through the window keeps its change).
+//
+// A read that faults maps the cached pages around it as well (the system's
+// fault-around, 64 KB by default), so it counts the whole aligned group; a
+// write maps its own pages only.
 namespace {
-constexpr std::uint64_t kWindowPage = 4096;
+constexpr std::uint64_t kWindowPage = 4096, kFaultAroundPages = 16;
 }  // namespace
 
 bool DbFile::page_mapped(std::uint64_t page) const {
   return page / 64 < window_touched_.size() && (window_touched_[page / 64] >> (page % 64) & 1) != 0;
 }
 
-bool DbFile::use_window(std::uint64_t offset, std::size_t n) const {
+bool DbFile::use_window(std::uint64_t offset, std::size_t n, bool reading) const {
   constexpr std::uint64_t kResidentPages = 2048, kMissesBeforeRelease = 4 * kResidentPages;
   if (!in_window(offset, n)) return false;
-  const std::uint64_t first = offset / kWindowPage, last = (offset + n - 1) / kWindowPage;
+  std::uint64_t first = offset / kWindowPage, last = (offset + n - 1) / kWindowPage;
+  bool all = true;
+  for (std::uint64_t page = first; page <= last && all; ++page) all = page_mapped(page);
+  if (all) return true;
+  if (reading) {
+    // The group is aligned in memory, which the window's start may not be.
+    const std::uint64_t skew = reinterpret_cast<std::uintptr_t>(window_) / kWindowPage % kFaultAroundPages;
+    const std::uint64_t from = (first + skew) / kFaultAroundPages * kFaultAroundPages;
+    const std::uint64_t to = (last + skew) / kFaultAroundPages * kFaultAroundPages + kFaultAroundPages - 1 - skew;
+    first = from > skew ? from - skew : 0;
+    last = std::min(to, (std::min(window_length_, known_size_) - 1) / kWindowPage);
+  }
   std::uint64_t unmapped = 0;
   for (std::uint64_t page = first; page <= last; ++page) unmapped += page_mapped(page) ? 0 : 1;
-  if (unmapped == 0) return true;
   if (window_pages_ + unmapped > kResidentPages) {
     if (++window_misses_ < kMissesBeforeRelease) return false;
     window_misses_ = 0;
@@ -167,6 +182,7 @@ bool DbFile::use_window(std::uint64_t offset, std::size_t n) const {
     const std::uint64_t span = std::min(window_length_, known_size_);
     count_call();
     (void)::madvise(window_, static_cast<std::size_t>(span), MADV_DONTNEED);
+    unmapped = last - first + 1;
   }
   if (window_touched_.size() <= last / 64) window_touched_.resize(last / 64 + 1, 0);
   for (std::uint64_t page = first; page <= last; ++page) window_touched_[page / 64] |= std::uint64_t{1} << (page % 64);
@@ -213,7 +229,7 @@ DbStatus DbFile::read_at(std::uint64_t offset, void* data, std::size_t n) const 
 }
 
 DbStatus DbFile::peek_at(std::uint64_t offset, void* data, std::size_t n) const {
-  if (!use_window(offset, n)) return read_at(offset, data, n);
+  if (!use_window(offset, n, true)) return read_at(offset, data, n);
   std::memcpy(data, window_ + offset, n);
   return DbStatus::success();
 }
@@ -251,7 +267,7 @@ DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* part
   ZP_TRY(check_writable());
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += parts[i].size();
-  if (!use_window(offset, total)) return gathered_call(offset, parts, count);
+  if (!use_window(offset, total, false)) return gathered_call(offset, parts, count);
   for (std::size_t i = 0; i < count; ++i) {
     std::memcpy(window_ + offset, parts[i].data(), parts[i].size());
     offset += parts[i].size();
@@ -260,7 +276,7 @@ DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* part
 }
 
 DbStatus DbFile::write_in_place(std::uint64_t offset, const void* data, std::size_t n) {
-  if (!use_window(offset, n)) return write_at(offset, data, n);
+  if (!use_window(offset, n, false)) return write_at(offset, data, n);
   ZP_TRY(check_writable());
   const auto* from = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n;) {

@@ -49,7 +49,7 @@ TEST(DbFileWindow, WritesStayTheFilesBytesPastThePagesItKeepsAndAfterItLetsGo) {
 
 TEST(DbFileWindow, CopiesOnlyFromPagesItHasMapped) {
   test::TempDir dir;
-  const std::string path = dir.write("W.NTX", std::string(4 * kPage, 'x'));
+  const std::string path = dir.write("W.NTX", std::string(64 * kPage, 'x'));
   DbFile file;
   ASSERT_TRUE(file.open(path, false).ok());
   std::uint64_t size = 0;
@@ -57,11 +57,15 @@ TEST(DbFileWindow, CopiesOnlyFromPagesItHasMapped) {
   ASSERT_TRUE(file.map_window(std::uint64_t{1} << 20));
   char b[8];
   EXPECT_FALSE(file.copy_if_mapped(kPage, b, sizeof b));
-  ASSERT_TRUE(file.peek_at(kPage, b, sizeof b).ok());
-  EXPECT_TRUE(file.copy_if_mapped(kPage + 100, b, sizeof b));
-  EXPECT_EQ(std::string_view(b, sizeof b), "xxxxxxxx");
-  // A piece reaching into a page not yet touched is not copied.
-  EXPECT_FALSE(file.copy_if_mapped(2 * kPage - 4, b, sizeof b));
+  // A write maps the pages it writes, and only those.
+  const std::string_view part("yyyy");
+  ASSERT_TRUE(file.write_staged(kPage + 100, &part, 1).ok());
+  ASSERT_TRUE(file.copy_if_mapped(kPage + 98, b, sizeof b));
+  EXPECT_EQ(std::string_view(b, sizeof b), "xxyyyyxx");
+  EXPECT_FALSE(file.copy_if_mapped(2 * kPage - 4, b, sizeof b)) << "a piece reaching into a page not touched";
+  // A read maps the page it reads (and the cached ones around it).
+  ASSERT_TRUE(file.peek_at(40 * kPage, b, sizeof b).ok());
+  EXPECT_TRUE(file.copy_if_mapped(40 * kPage + 8, b, sizeof b));
 }
 
 }  // namespace
