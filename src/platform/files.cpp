@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/writeback.h"
 
 namespace zp {
 
@@ -323,7 +322,7 @@ FileResult FileWriter::open(const std::string& path) {
   abandon();
   buffer_.clear();
   has_mode_ = false;
-  written_ = started_ = 0;
+  written_ = 0;
   target_ = resolve_path(path);
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
@@ -382,15 +381,12 @@ void FileWriter::flush() {
   buffer_.clear();
 }
 
-// Every few megabytes the disk is told to start on what was written, so
-// that the sync before the rename finds little left to do: a large copy
-// costs about what the copy alone does.
+// The disk is told to start on what was written as the copy goes on, from
+// a thread of its own, so that the sync before the rename finds little left
+// to do: a large copy costs about what the copy alone does.
 void FileWriter::wrote(std::size_t n) {
   written_ += n;
-  constexpr std::uint64_t kStartEvery = 8 * 1024 * 1024;
-  if (written_ - started_ < kStartEvery) return;
-  start_writeback(fd_, started_, written_ - started_);
-  started_ = written_;
+  writeback_.written(fd_, written_);
 }
 
 void FileWriter::fail(int err) {
@@ -400,6 +396,7 @@ void FileWriter::fail(int err) {
 
 FileResult FileWriter::commit() {
   flush();
+  writeback_.finish();
   if (fd_ < 0) return status_;
   if (has_mode_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) {
     fail(errno);
@@ -424,6 +421,7 @@ FileResult FileWriter::commit() {
 
 void FileWriter::abandon() {
   buffer_.clear();
+  writeback_.finish();
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/writeback.h"
+
 namespace zp {
 
 struct FileResult {
@@ -125,7 +127,7 @@ class FileWriter {
 
   int fd_ = -1;
   std::uint64_t written_ = 0;  // bytes written to the new file so far
-  std::uint64_t started_ = 0;  // of them, the ones the disk was told to take
+  BackgroundWriteback writeback_;
   std::string target_;  // the path as resolved, for the messages
   std::string real_;    // the file that is replaced (behind a link)
   std::string temp_;

@@ -182,6 +182,7 @@ TEST(FileWriter, PiecesOfEverySizeGoInAtCommitOnly) {
       {"pieces just below the buffer", 2 * kBuf + 5, kBuf - 1},
       {"pieces of the buffer's size", 2 * kBuf, kBuf},
       {"one piece larger than the buffer", 2 * kBuf + 3, 2 * kBuf + 3},
+      {"past the steps at which the disk is told to start", 2 * BackgroundWriteback::kStep + 5, kBuf + 3},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -210,6 +211,7 @@ TEST(FileWriter, AFailureAnywhereLeavesTheOldFileWhole) {
       {"in a later buffer", kBuf + 100, 3 * kBuf, 4096},
       {"in a piece larger than the buffer", kBuf / 2, 2 * kBuf, 2 * kBuf},
       {"at the commit", 10, 100, 10},
+      {"after the disk was told to start", BackgroundWriteback::kStep + kBuf, 2 * BackgroundWriteback::kStep, kBuf},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -238,6 +240,11 @@ TEST(FileWriter, OneNotCommittedLeavesNothingBehind) {
     FileWriter out;
     ASSERT_TRUE(out.open(dir / "OUT.DLM"));
     out.write(all_bytes(FileWriter::kBufferSize + 10));  // partly in the file already
+  }
+  {
+    FileWriter out;
+    ASSERT_TRUE(out.open(dir / "OUT.DLM"));
+    out.write(all_bytes(BackgroundWriteback::kStep + FileWriter::kBufferSize));  // the disk told to start on it
   }
   FileWriter dropped;
   ASSERT_TRUE(dropped.open(dir / "NEW.DLM"));
