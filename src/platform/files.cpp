@@ -341,8 +341,10 @@ FileResult FileWriter::open(const std::string& path) {
   const SplitPath parts = split_path(real_);
   if (parts.leaf.empty()) return status_ = FileResult::failure("No file name in " + target_);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = join_path(parts.dir, "." + parts.leaf.substr(0, 200) + ".tmp" +
-                                     std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::string name(".");
+    name.append(parts.leaf, 0, 200);
+    name += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    temp_ = join_path(parts.dir, name);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
