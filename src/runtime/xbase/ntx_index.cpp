@@ -218,9 +218,11 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
   if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("page outside the file"));
   // A change reads the pages it is about to replace through the window, as
   // it writes their successors; a walk reads by system calls, so that it
-  // does not keep the whole index mapped into the process.
+  // does not keep the whole index mapped into the process, and so does a
+  // change of many keys, whose pages are many and each touched once.
   NtxPageBytes b{};
-  ZP_TRY(change_.active ? file_.peek_at(off, b.data(), b.size()) : file_.read_at(off, b.data(), b.size()));
+  ZP_TRY(change_.active && !change_.bulk ? file_.peek_at(off, b.data(), b.size())
+                                         : file_.read_at(off, b.data(), b.size()));
   // A long walk under one lock keeps the cache bounded. Callers copy or
   // finish with a page before they read the next; a change keeps every page
   // it saw until it is written.
@@ -340,8 +342,10 @@ NtxPageBytes& NtxIndex::out_page(std::uint32_t at) {
 
 // Writes the pass's page images in the order of their offsets, each run of
 // adjacent pages in one staged write: the pages are outside the tree (or
-// the free list) until a header write takes them in.
-DbStatus NtxIndex::write_pages() {
+// the free list) until a header write takes them in. Through the window
+// for a small change, whose pages the next changes touch again; by system
+// calls otherwise, so that they do not stay mapped into the process.
+DbStatus NtxIndex::write_pages(bool through_window) {
   const auto& pages = out_pages_;
   const std::size_t count = out_count_;
   out_count_ = 0;
@@ -357,7 +361,8 @@ DbStatus NtxIndex::write_pages() {
       parts.emplace_back(reinterpret_cast<const char*>(pages[order[j].second].second.data()), kNtxPageSize);
       ++j;
     } while (j < order.size() && order[j].first == order[j - 1].first + kNtxPageSize);
-    ZP_TRY(file_.write_staged(order[i].first, parts.data(), parts.size()));
+    ZP_TRY(through_window ? file_.write_staged(order[i].first, parts.data(), parts.size())
+                          : file_.write_gathered(order[i].first, parts.data(), parts.size()));
     file_size_ = std::max<std::uint64_t>(file_size_, order[j - 1].first + std::uint64_t{kNtxPageSize});
     i = j;
   }
@@ -449,7 +454,7 @@ DbStatus NtxIndex::write_header() {
 
 void NtxIndex::Change::clear() {
   // Lists are cleared, not dropped: the next change reuses their memory.
-  active = took_free = false;
+  active = took_free = bulk = false;
   pages.clear();
   seen.clear();
   freed.clear();
@@ -613,7 +618,7 @@ DbStatus NtxIndex::commit_change() {
     out_page(kept_free_[i]) = encode_ntx_free_page(head, geo_);
     head = kept_free_[i];
   }
-  ZP_TRY(write_pages());
+  ZP_TRY(write_pages(!change_.bulk));
   // 3. One write switches the root and takes the released pages in.
   header_.root = place(header_.root);
   header_.free_page = head;
@@ -1081,8 +1086,10 @@ DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint
   // In order, one after the other: a run of keys that fall on one page
   // changes it in place.
   std::sort(entries.begin(), entries.end());
+  constexpr std::size_t kBulkKeys = 32;
   return run_change(
       [&] {
+        change_.bulk = entries.size() > kBulkKeys;
         for (const auto& [key, recno] : entries) ZP_TRY(tree_insert(key, recno));
         return DbStatus::success();
       },
@@ -1124,7 +1131,7 @@ DbStatus NtxIndex::give_back_free_pages() {
     out_page(off) = encode_ntx_free_page(head, geo_);
     head = off;
   }
-  DbStatus s = write_pages();
+  DbStatus s = write_pages(false);  // pages this station leaves, not to keep mapped
   if (s.ok()) {
     header_.free_page = head;
     s = write_header();

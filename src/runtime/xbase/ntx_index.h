@@ -179,7 +179,7 @@ class NtxIndex {
   NtxPage& new_page(std::uint32_t off);
   NtxPageBytes& out_page(std::uint32_t at);
   bool copy_moved(std::uint32_t off, const NtxPage& page, NtxPageBytes& image);
-  DbStatus write_pages();
+  DbStatus write_pages(bool through_window);
   void trim_cache();
   template <typename Body>
   DbStatus run_change(Body&& body, bool not_found_is_damage);
@@ -238,6 +238,7 @@ class NtxIndex {
     bool took_free = false;
     std::vector<std::uint32_t> from_kept;  // kept free pages the change took
     bool only_inserts = true;    // then the pages to write are the inserts' paths and new pages
+    bool bulk = false;           // many keys: its pages go by system calls, not the window
     std::uint64_t end = 0;  // where pages from the end of the file come from
     std::uint32_t disk_root = 0, disk_free = 0;
     std::vector<std::uint32_t> dirty;      // pages to write: changed ones and their ancestors
