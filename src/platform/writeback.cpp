@@ -1,6 +1,9 @@
 #include "platform/writeback.h"
 
 #include <fcntl.h>
+#include <signal.h>
+
+#include <system_error>
 
 namespace zp {
 
@@ -30,12 +33,22 @@ void start_writeback(int fd, std::uint64_t offset, std::uint64_t n) {
 
 void BackgroundWriteback::written(int fd, std::uint64_t end) {
   if (!thread_.joinable()) {
-    if (end < kStep) return;
+    if (end < kStep || no_thread_) return;
     fd_ = fd;
     end_ = end;
     started_ = 0;
     finishing_ = false;
-    thread_ = std::thread([this] { run(); });
+    // The thread takes no signals: they stay with the thread that waits for
+    // keys and the terminal (a resize, a hang-up).
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      no_thread_ = true;  // the sync before the rename does all the work
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return;
   }
   std::lock_guard<std::mutex> hold(mutex_);

@@ -42,6 +42,7 @@ class BackgroundWriteback {
   int fd_ = -1;
   std::uint64_t end_ = 0, started_ = 0;
   bool finishing_ = false;
+  bool no_thread_ = false;  // the system would start no thread
   std::thread thread_;
 };
 
