@@ -148,7 +148,7 @@ bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
 //
 // A read that faults maps the cached pages around it as well (the system's
 // fault-around, 64 KB by default), so it counts the whole aligned group; a
-// write maps its own pages only.
+// write maps its own pages only. Reads map only the file's first group.
 namespace {
 constexpr std::uint64_t kWindowPage = 4096, kFaultAroundPages = 16;
 }  // namespace
@@ -164,6 +164,10 @@ bool DbFile::use_window(std::uint64_t offset, std::size_t n, bool reading) const
   bool all = true;
   for (std::uint64_t page = first; page <= last && all; ++page) all = page_mapped(page);
   if (all) return true;
+  // A read maps pages only at the start of the file, where the header is
+  // that every lock reads; elsewhere the pages a reader wants are seldom
+  // wanted again soon, and those a writer comes back to it has written.
+  if (reading && first >= kFaultAroundPages) return false;
   if (reading) {
     // The group is aligned in memory, which the window's start may not be.
     const std::uint64_t skew = reinterpret_cast<std::uintptr_t>(window_) / kWindowPage % kFaultAroundPages;

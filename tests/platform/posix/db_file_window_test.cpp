@@ -63,9 +63,13 @@ TEST(DbFileWindow, CopiesOnlyFromPagesItHasMapped) {
   ASSERT_TRUE(file.copy_if_mapped(kPage + 98, b, sizeof b));
   EXPECT_EQ(std::string_view(b, sizeof b), "xxyyyyxx");
   EXPECT_FALSE(file.copy_if_mapped(2 * kPage - 4, b, sizeof b)) << "a piece reaching into a page not touched";
-  // A read maps the page it reads (and the cached ones around it).
+  // A read maps the start of the file, where the header is, and nothing
+  // elsewhere: it reads by a system call there.
+  ASSERT_TRUE(file.peek_at(0, b, sizeof b).ok());
+  EXPECT_TRUE(file.copy_if_mapped(8, b, sizeof b));
   ASSERT_TRUE(file.peek_at(40 * kPage, b, sizeof b).ok());
-  EXPECT_TRUE(file.copy_if_mapped(40 * kPage + 8, b, sizeof b));
+  EXPECT_EQ(std::string_view(b, sizeof b), "xxxxxxxx");
+  EXPECT_FALSE(file.copy_if_mapped(40 * kPage + 8, b, sizeof b));
 }
 
 }  // namespace
