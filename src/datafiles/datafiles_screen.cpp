@@ -56,11 +56,12 @@ DbStatus write_with_retry(Context& ctx, const std::function<DbStatus()>& attempt
   }
 }
 
+DbStatus file_status(const FileResult& r) {
+  return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
+}
+
 bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt) {
-  return write_with_retry(ctx, [&] {
-           const FileResult r = attempt();
-           return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
-         }).ok();
+  return write_with_retry(ctx, [&] { return file_status(attempt()); }).ok();
 }
 
 }  // namespace zp

@@ -43,6 +43,9 @@ std::optional<std::string> mapped_file(const Context& ctx, std::string_view type
 // operator stops retrying: true when `attempt` succeeded in the end.
 // Quit ends the program through the close-down as everywhere else.
 bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt);
+// A file function's result as the engine's status: a failure is an
+// IoError with the file function's message.
+DbStatus file_status(const FileResult& r);
 // The same for an engine operation whose write or read the system refused
 // (DbCode::IoError): repeated while the operator chooses Retry; any other
 // outcome, and the failure after Quit, is given back.

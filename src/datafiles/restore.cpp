@@ -63,10 +63,6 @@ CopyKind kind_of_copy(const std::string& copy) {
   return pager_structure_fault(table.fields()).empty() ? CopyKind::Whole : CopyKind::NameOnly;
 }
 
-DbStatus file_status(const FileResult& r) {
-  return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
-}
-
 // The table held exclusive in work area A. When it could not be opened
 // (missing, or too damaged to open, so that no station can be using it),
 // an empty pager table is made in its place and held.
@@ -91,7 +87,7 @@ DbStatus swap_in(Context& ctx, const std::string& copy) {
   if (!indexed && file_exists(index)) ZP_TRY(file_status(delete_file(index)));
   show_indexing(ctx);
   ZP_TRY(area.replace_from(copy));
-  return indexed ? DbStatus::success() : area.create_index(index, kPagerKey);
+  return indexed ? DbStatus::success() : build_pager_index(ctx);
 }
 
 // A copy of an older layout goes in field by field by name: the held table

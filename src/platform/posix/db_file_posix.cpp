@@ -148,7 +148,7 @@ bool DbFile::in_window(std::uint64_t offset, std::size_t n) const {
 //
 // A read that faults maps the cached pages around it as well (the system's
 // fault-around, 64 KB by default), so it counts the whole aligned group; a
-// write maps its own pages only. Reads map only the file's first group.
+// write maps its own pages only. Reads map only the file's first pages.
 namespace {
 constexpr std::uint64_t kWindowPage = 4096, kFaultAroundPages = 16;
 }  // namespace
@@ -167,14 +167,12 @@ bool DbFile::use_window(std::uint64_t offset, std::size_t n, bool reading) const
   // A read maps pages only at the start of the file, where the header is
   // that every lock reads; elsewhere the pages a reader wants are seldom
   // wanted again soon, and those a writer comes back to it has written.
-  if (reading && first >= kFaultAroundPages) return false;
   if (reading) {
-    // The group is aligned in memory, which the window's start may not be.
-    const std::uint64_t skew = reinterpret_cast<std::uintptr_t>(window_) / kWindowPage % kFaultAroundPages;
-    const std::uint64_t from = (first + skew) / kFaultAroundPages * kFaultAroundPages;
-    const std::uint64_t to = (last + skew) / kFaultAroundPages * kFaultAroundPages + kFaultAroundPages - 1 - skew;
-    first = from > skew ? from - skew : 0;
-    last = std::min(to, (std::min(window_length_, known_size_) - 1) / kWindowPage);
+    if (first >= kFaultAroundPages) return false;
+    // The group is aligned in memory, which the window's start may not be:
+    // the first two groups of pages count, whichever the fault maps.
+    first = 0;
+    last = std::min(2 * kFaultAroundPages - 1, (std::min(window_length_, known_size_) - 1) / kWindowPage);
   }
   std::uint64_t unmapped = 0;
   for (std::uint64_t page = first; page <= last; ++page) unmapped += page_mapped(page) ? 0 : 1;

@@ -216,13 +216,10 @@ DbStatus NtxIndex::read_page(std::uint32_t off, const NtxPage*& out) {
     return DbStatus::success();
   }
   if (!ntx_page_offset_ok(off, file_size_)) return fail_damaged(damaged("page outside the file"));
-  // A change reads the pages it is about to replace through the window, as
-  // it writes their successors; a walk reads by system calls, so that it
-  // does not keep the whole index mapped into the process, and so does a
-  // change of many keys, whose pages are many and each touched once.
+  // From the window when the page is mapped there (this station wrote it
+  // lately), else by a system call: a read maps no page of the tree.
   NtxPageBytes b{};
-  ZP_TRY(change_.active && !change_.bulk ? file_.peek_at(off, b.data(), b.size())
-                                         : file_.read_at(off, b.data(), b.size()));
+  ZP_TRY(file_.peek_at(off, b.data(), b.size()));
   // A long walk under one lock keeps the cache bounded. Callers copy or
   // finish with a page before they read the next; a change keeps every page
   // it saw until it is written.
@@ -384,7 +381,7 @@ DbStatus NtxIndex::read_free_next(std::uint32_t off, std::uint32_t& next) {
     return DbStatus::success();
   }
   NtxPageBytes b{};
-  ZP_TRY(change_.active ? file_.peek_at(off, b.data(), b.size()) : file_.read_at(off, b.data(), b.size()));
+  ZP_TRY(file_.peek_at(off, b.data(), b.size()));
   if (le::get16(&b[0]) != 0) return fail_damaged(damaged("free page with keys"));
   next = ntx_free_next(b, geo_);
   if (next != 0 && !ntx_page_offset_ok(next, file_size_)) return fail_damaged(damaged("bad free list"));

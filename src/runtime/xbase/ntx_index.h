@@ -25,8 +25,10 @@
 // it the new one; at worst some pages are lost to the free list. The writes
 // go out in this order through one descriptor, which the system keeps over
 // the death of the process. Off NFS they go through a window of the file in
-// memory (db_file.h): the pages as copies, the header's root and free list
-// head each as one store, which the death of the process cannot split.
+// memory (db_file.h): a small change's pages as copies, the header's root
+// and free list head each as one store, which the death of the process
+// cannot split; pages are read from the window where this station has
+// written them lately, else by system calls.
 //
 // Free pages kept: the old pages of a change are kept by this station for
 // its next changes instead of being written onto the free list one by one.
@@ -82,8 +84,9 @@ struct NtxOptions {
   Clock* clock = nullptr;
   WriteGate* gate = nullptr;
   int lock_wait_ms = 3000;
-  // Reads and page writes through a window of the file in memory (never on
-  // NFS, where the window would not follow the other machines' writes).
+  // The header, and pages this station writes, through a window of the file
+  // in memory (never on NFS, where the window would not follow the other
+  // machines' writes).
   bool window = true;
 };
 
@@ -238,7 +241,7 @@ class NtxIndex {
     bool took_free = false;
     std::vector<std::uint32_t> from_kept;  // kept free pages the change took
     bool only_inserts = true;    // then the pages to write are the inserts' paths and new pages
-    bool bulk = false;           // many keys: its pages go by system calls, not the window
+    bool bulk = false;           // many keys: its pages are written by system calls, not through the window
     std::uint64_t end = 0;  // where pages from the end of the file come from
     std::uint32_t disk_root = 0, disk_free = 0;
     std::vector<std::uint32_t> dirty;      // pages to write: changed ones and their ancestors

@@ -901,17 +901,30 @@ class TextMatcher {
 
   // The first record of a block of images, one after the other, that
   // holds the text (deleted ones left out when `hide`); npos when none.
-  // Raw fields alone are searched in the whole block at once: a hit that
-  // is no match (across fields or records, in a deleted record) is passed
-  // over and the search goes on after it.
+  // Raw fields alone are searched in the whole block at once.
   std::size_t first_in(std::string_view block, std::size_t rl, bool hide) const {
-    if (!dates_.empty() || needle_.empty() || !any_raw_) {
-      for (std::size_t i = 0; i * rl < block.size(); ++i) {
-        const std::string_view rec = block.substr(i * rl, rl);
-        if ((!hide || rec[0] != kDeletedMark) && match(rec)) return i;
-      }
-      return std::string_view::npos;
+    if (dates_.empty() && any_raw_ && !needle_.empty()) return raw_hit(block, rl, hide);
+    for (std::size_t i = 0; i * rl < block.size(); ++i) {
+      const std::string_view rec = block.substr(i * rl, rl);
+      if ((!hide || rec[0] != kDeletedMark) && match(rec)) return i;
     }
+    return std::string_view::npos;
+  }
+
+  bool match(std::string_view rec) const {
+    if (any_raw_ && (needle_.empty() || raw_hit(rec, rec.size(), false) != std::string_view::npos)) return true;
+    for (const auto& f : dates_) {
+      const Date d = date_from_dtos(rec.substr(static_cast<std::size_t>(f.offset), 8));
+      if (date_text(d, scan_.century).find(needle_) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  // The first record of the block with the text inside one chosen raw
+  // field. A hit that is no match (across fields or records, in a deleted
+  // record when `hide`) is passed over and the search goes on after it.
+  std::size_t raw_hit(std::string_view block, std::size_t rl, bool hide) const {
     std::size_t from = 0;
     while (from < block.size()) {
       const void* hit = memmem(block.data() + from, block.size() - from, needle_.data(), needle_.size());
@@ -931,28 +944,6 @@ class TextMatcher {
     return std::string_view::npos;
   }
 
-  bool match(std::string_view rec) const {
-    if (any_raw_) {
-      if (needle_.empty()) return true;
-      std::size_t from = 0;
-      while (true) {
-        const void* hit = memmem(rec.data() + from, rec.size() - from, needle_.data(), needle_.size());
-        if (!hit) break;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - rec.data());
-        const int o = owner_[at];
-        if (o >= 0 && owner_[at + needle_.size() - 1] == o) return true;
-        from = at + 1;
-        if (from >= rec.size()) break;
-      }
-    }
-    for (const auto& f : dates_) {
-      const Date d = date_from_dtos(rec.substr(static_cast<std::size_t>(f.offset), 8));
-      if (date_text(d, scan_.century).find(needle_) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
   std::string needle_;
   TextScan scan_;
   std::vector<int> owner_;
