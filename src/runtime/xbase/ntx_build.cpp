@@ -252,10 +252,18 @@ class PageBatch {
 
 // Lays items that arrive in key order into pages, bottom-up. Each level has
 // an open page being filled and the page closed last, which stays in
-// memory so that the right edge can be mended at the end.
+// memory so that the right edge can be mended at the end. Leaves are laid
+// three quarters full, as a tree that takes keys in no order settles to:
+// a key added later then goes into its leaf in place, without a split that
+// rewrites the leaf, a new page and their ancestors. Branch pages are laid
+// full; they seldom change, and so are leaves of long keys, which hold
+// a few keys only.
 class PageLayer {
  public:
-  PageLayer(DbFile& out, const NtxGeometry& g) : batch_(out), g_(g) { levels_.push_back(fresh()); }
+  PageLayer(DbFile& out, const NtxGeometry& g)
+      : batch_(out), g_(g), leaf_keys_(g.max_keys >= 8 ? g.max_keys * 3 / 4 : g.max_keys) {
+    levels_.push_back(fresh());
+  }
 
   DbStatus add(std::string_view key, std::uint32_t recno) { return add_at(0, NtxItem{0, recno, NtxKey(key)}); }
 
@@ -307,7 +315,7 @@ class PageLayer {
 
   DbStatus add_at(std::size_t k, NtxItem item) {
     if (k == levels_.size()) levels_.push_back(fresh());
-    if (static_cast<int>(levels_[k].open.items.size()) < g_.max_keys) {
+    if (static_cast<int>(levels_[k].open.items.size()) < (k == 0 ? leaf_keys_ : g_.max_keys)) {
       levels_[k].open.items.push_back(std::move(item));
       return DbStatus::success();
     }
@@ -329,6 +337,7 @@ class PageLayer {
 
   PageBatch batch_;
   NtxGeometry g_;
+  int leaf_keys_;  // the keys a leaf is laid with
   std::vector<Level> levels_;
   std::uint64_t next_ = kNtxPageSize;
 };

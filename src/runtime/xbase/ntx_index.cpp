@@ -27,6 +27,12 @@ constexpr std::size_t kSparePages = 64;
 constexpr std::size_t kKeptFree = 16;
 // The file grows by at least this many pages at a time.
 constexpr std::size_t kGrowPages = 16;
+// The header's update counter is 16 bits, so after 65,536 changes by other
+// stations it reads as it did, and most changes leave the root where it
+// was. No station makes that many changes in this time (each one takes the
+// lock and writes the header and a page), so pages cached longer ago than
+// this are read again whatever the counter says.
+constexpr std::int64_t kCacheTrustMs = 10;
 
 DbStatus damaged(const std::string& why) {
   return DbStatus::fail(DbCode::Damaged, "index damaged: " + why);
@@ -127,12 +133,15 @@ DbStatus NtxIndex::lock(bool update) {
   }
   if (cache_.size() > kCachePages) trim_cache();
   if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
-  const std::int64_t start = db_steady_ms(options_.clock);
+  std::int64_t now = db_steady_ms(options_.clock);
+  const std::int64_t start = now;
   while (!locks_.try_index(update)) {
-    if (db_steady_ms(options_.clock) - start >= options_.lock_wait_ms)
+    if ((now = db_steady_ms(options_.clock)) - start >= options_.lock_wait_ms)
       return DbStatus::fail(DbCode::LockFailed, "index locked by another station: " + path());
     db_wait_ms(options_.clock, 10);
+    now = db_steady_ms(options_.clock);
   }
+  const bool trusted = now - released_ms_ <= kCacheTrustMs;
   if (header_.key_size == 0) return DbStatus::success();  // still opening
   // Another station's change shows in the counter: drop what we cached.
   unsigned char b[12];
@@ -144,7 +153,7 @@ DbStatus NtxIndex::lock(bool update) {
     const std::uint32_t root = le::get32(b + 4);
     header_.free_page = le::get32(b + 8);
     bool sized = false;
-    if (counter != header_.counter || root != header_.root) {
+    if (counter != header_.counter || root != header_.root || !trusted) {
       header_.counter = counter;
       header_.root = root;
       cache_.clear();
@@ -169,7 +178,9 @@ DbStatus NtxIndex::lock(bool update) {
 void NtxIndex::unlock(bool update) {
   (void)update;
   if (hold_depth_ > 0) return;
-  if (options_.mode != OpenMode::Exclusive) locks_.unlock_index();
+  if (options_.mode == OpenMode::Exclusive) return;
+  locks_.unlock_index();
+  released_ms_ = db_steady_ms(options_.clock);
 }
 
 DbStatus NtxIndex::hold(bool update) {
@@ -556,7 +567,36 @@ DbStatus NtxIndex::place_change() {
   return settle();
 }
 
+// A change that rewrote one page of the tree and nothing else (an insert
+// into a leaf with room for it, a removal that leaves its page some keys):
+// no page moves, so no ancestor changes either.
+bool NtxIndex::one_page_change() const {
+  return change_.pages.size() == 1 && change_.fresh.empty() && change_.freed.empty() && !change_.took_free &&
+         header_.root == change_.disk_root;
+}
+
+// Writes a one-page change over the page itself. The header's counter goes
+// first, so that no station goes on with the old page in its cache after
+// the page changed; then the page in one system call, which the death of
+// the process does not split (a copy into the window could be) and which no
+// reader sees half done, since readers wait for the update lock. A death
+// between the two leaves the old tree under a new counter.
+DbStatus NtxIndex::commit_in_place() {
+  auto node = change_.pages.extract(change_.pages.begin());
+  NtxPageBytes& image = out_page(node.key());
+  out_count_ = 0;
+  encode_ntx_page(node.mapped(), geo_, image);
+  ZP_TRY(write_header());
+  ZP_TRY(file_.write_at(node.key(), image.data(), image.size()));
+  change_.active = false;
+  auto in = cache_.insert(std::move(node));
+  if (!in.inserted) in.position->second = std::move(in.node.mapped());
+  change_.clear();
+  return DbStatus::success();
+}
+
 DbStatus NtxIndex::commit_change() {
+  if (one_page_change()) return commit_in_place();
   ZP_TRY(place_change());
   // New places for the pages that are in the tree now; pages the change
   // allocated are already outside it.

@@ -10,13 +10,18 @@
 // Locks and cache: in shared use every read runs under the index read lock
 // and every change under the update lock (lock_manager.h). Pages are kept in
 // memory between lock holds only while the header's update counter is
-// unchanged; when another station has changed the index the cache and the
-// root are dropped. A cursor remembers its path through the tree together
+// unchanged, and for a few milliseconds at most (the counter wraps); when
+// another station has changed the index the cache and the root are
+// dropped. A cursor remembers its path through the tree together
 // with the counter it was made under; after any change it finds its place
 // again from its (key, record) pair.
 //
-// Changes are copy-on-write, so the file is a valid index at every moment,
-// for every reader and over a crash: the pages a change touches, and their
+// Changes leave the file a valid index over a crash, and at every moment a
+// reader may look at it (a reader waits for the update lock). A change that
+// rewrites one page and nothing else (most inserts and removals: the leaves
+// of a build are laid with room) writes it over itself in one system call,
+// after the header's counter. Other
+// changes are copy-on-write: the pages a change touches, and their
 // ancestors up to the root, are written to pages outside the tree (pages
 // this station freed before, pages taken off the free list, whose head the
 // header gives up first, or pages from the end of the file; adjacent ones in
@@ -176,6 +181,8 @@ class NtxIndex {
   // change level: the copy-on-write update around one tree change
   void begin_change();
   DbStatus commit_change();
+  bool one_page_change() const;
+  DbStatus commit_in_place();
   void abandon_change();
   DbStatus place_change();
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
@@ -226,6 +233,7 @@ class NtxIndex {
   DbStatus damage_;
   int hold_depth_ = 0;
   bool hold_update_ = false;
+  std::int64_t released_ms_ = 0;  // when this station last let go of the index lock
 
   // The change in progress: pages as the tree code wrote them (by the
   // offsets it knows them by), pages it read, pages it freed, pages it

@@ -164,6 +164,70 @@ TEST(MultiStation, AppendsAndChangesAreSeenByTheOtherStation) {
   EXPECT_EQ(b->get("AGE").num(), 7);
 }
 
+// Two stations on one index of 100 keys, each with its own open of the
+// file, straight at the index.
+struct TwoIndexes {
+  test::TempDir dir;
+  test::VirtualClock clock;
+  std::string table = dir / "T.DBF";
+  std::string index = dir / "T.NTX";
+  NtxIndex a, b;
+  TwoIndexes() {
+    EXPECT_TRUE(DbfTable::create(table, {{"NAME", 'C', 10, 0}}, &clock).ok());
+    WorkArea w(&clock);
+    EXPECT_TRUE(w.use(table, OpenMode::Exclusive).ok());
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(w.append_record({{"NAME", Value::text("P" + std::to_string(1000 + i))}}).ok());
+    EXPECT_TRUE(NtxIndex::build(index, "NAME", w.table()).ok());
+    NtxOptions o;
+    o.clock = &clock;
+    EXPECT_TRUE(a.open(index, o).ok());
+    EXPECT_TRUE(b.open(index, o).ok());
+  }
+  // Where b finds the key (0 when it does not).
+  std::uint32_t b_finds(const std::string& key) {
+    NtxCursor c;
+    EXPECT_TRUE(b.seek(c, key).ok());
+    return c.valid && rtrim(c.key) == key ? c.recno : 0;
+  }
+};
+
+TEST(MultiStation, AnInsertIntoALeafWithRoomRewritesThatPageAloneAndIsSeen) {
+  TwoIndexes s;
+  ASSERT_EQ(s.b_finds("P1050"), 51u);  // b now holds the path in its cache
+  const std::string before = test::file_bytes(s.index);
+  ASSERT_TRUE(s.a.insert("P1050X", 101).ok());
+  const std::string after = test::file_bytes(s.index);
+  ASSERT_EQ(after.size(), before.size());
+  int pages_changed = 0;
+  for (std::size_t at = 1024; at < after.size(); at += 1024)
+    pages_changed += after.compare(at, 1024, before, at, 1024) != 0;
+  EXPECT_EQ(pages_changed, 1);
+  EXPECT_EQ(after.substr(4, 8), before.substr(4, 8));  // the root and the free list head
+  const test::NtxCheck c = test::check_ntx_bytes(after);
+  EXPECT_TRUE(c.error.empty()) << c.error;
+  EXPECT_EQ(c.items.size(), 101u);
+  EXPECT_EQ(c.counter, static_cast<std::uint16_t>(test::check_ntx_bytes(before).counter + 1));
+  EXPECT_EQ(s.b_finds("P1050X"), 101u);
+}
+
+TEST(MultiStation, CachedPagesAreReadAgainWhenTheCounterHasComeRound) {
+  TwoIndexes s;
+  ASSERT_EQ(s.b_finds("P1050"), 51u);
+  const std::uint16_t counter = test::check_ntx_bytes(test::file_bytes(s.index)).counter;
+  // 65,536 changes of one leaf, which leave two keys more in it: the
+  // counter and the root read as they did.
+  ASSERT_TRUE(s.a.insert("P1050Y", 102).ok());
+  for (int i = 0; i < 32767; ++i) {
+    ASSERT_TRUE(s.a.remove("P1050Y", 102).ok());
+    ASSERT_TRUE(s.a.insert("P1050Y", 102).ok());
+  }
+  ASSERT_TRUE(s.a.insert("P1050X", 101).ok());
+  ASSERT_EQ(test::check_ntx_bytes(test::file_bytes(s.index)).counter, counter);
+  s.clock.advance_ms(1000);  // what those changes take at the least
+  EXPECT_EQ(s.b_finds("P1050X"), 101u);
+  EXPECT_EQ(s.b_finds("P1050Y"), 102u);
+}
+
 pid_t fork_station(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid == 0) ::_exit(body());
