@@ -6,7 +6,8 @@
 // against copying the live records with `dd conv=fsync` and sorting their
 // keys with `sort --parallel=1`; the appends with the index open (one by one,
 // and in batches as the delimited import makes them) against python3-dbf
-// appending to a table of the same structure without an index. Also walks in
+// appending to a table of the same structure without an index, and beside
+// the system calls an append must make at the least. Also walks in
 // index order (in batches, and step by step as a screen does) beside the
 // bare reads of the same records in the same order, and seeks. Each
 // benchmark closes its files before its peak is measured, so the process
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +346,52 @@ void BM_AppendBatchWithIndexOpen(benchmark::State& state) {
       benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AppendBatchWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The least an append with the index open must do, straight at the files
+// with nothing else around it: the lock protocol's calls (the index update
+// lock, the append lock, the size under it, the new record's lock, the
+// release of the append lock and the old record lock together, the index's
+// release), the record's write, and the read and the write of one index
+// page at random, as an insert into a leaf that is not in memory makes them.
+void BM_AppendCallFloor(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
+  copy_synced(f.table, table);
+  copy_synced(f.index, index);
+  const int t = ::open(table.c_str(), O_RDWR | O_CLOEXEC), x = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+  if (t < 0 || x < 0) std::abort();
+  auto lock = [](int fd, short type, std::uint64_t start, std::uint64_t len) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = static_cast<off_t>(start);
+    l.l_len = static_cast<off_t>(len);
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) std::abort();
+  };
+  const off_t index_pages = ::lseek(x, 0, SEEK_END) / 1024;
+  std::vector<char> record(990, ' '), page(1024);
+  char eof = 0x1A;
+  std::mt19937 rng(7);
+  std::uint64_t recno = static_cast<std::uint64_t>(f.records);
+  for (auto _ : state) {
+    lock(x, F_WRLCK, zp::lock_offsets::kIndex, 1);
+    lock(t, F_WRLCK, zp::lock_offsets::kAppend, 1);
+    const off_t end = ::lseek(t, 0, SEEK_END);
+    lock(t, F_WRLCK, zp::lock_offsets::kRecordBase + ++recno, 1);
+    iovec parts[2] = {{record.data(), record.size()}, {&eof, 1}};
+    if (::pwritev(t, parts, 2, end - 1) != 991) std::abort();
+    lock(t, F_UNLCK, zp::lock_offsets::kAppend, recno);
+    const off_t at = (1 + static_cast<off_t>(rng() % static_cast<std::uint64_t>(index_pages - 1))) * 1024;
+    if (::pread(x, page.data(), page.size(), at) != 1024 || ::pwrite(x, page.data(), page.size(), at) != 1024)
+      std::abort();
+    lock(x, F_UNLCK, zp::lock_offsets::kIndex, 1);
+    lock(t, F_UNLCK, zp::lock_offsets::kRecordBase + recno, 1);
+  }
+  ::close(t);
+  ::close(x);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_AppendCallFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // python3-dbf (the Debian package, run by /usr/bin/python3, not another
 // python on the path) appending records of the pager structure to an empty
