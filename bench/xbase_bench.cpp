@@ -25,6 +25,7 @@
 // benchmark), and of the baseline's processes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -33,6 +34,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -508,6 +510,23 @@ void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The record numbers in the index's order, and where records lie in the table.
+void record_order(const Fixture& f, std::vector<std::uint32_t>& order, std::uint64_t& header,
+                  std::uint64_t& width) {
+  zp::DbfTable t;
+  zp::TableOptions o;
+  o.read_only = true;
+  if (!t.open(f.table, o).ok()) std::abort();
+  header = t.header_length();
+  width = t.record_length();
+  zp::NtxIndex ix;
+  zp::NtxOptions io;
+  io.read_only = true;
+  if (!ix.open(f.index, io).ok()) std::abort();
+  order.reserve(static_cast<std::size_t>(f.records));
+  if (!ix.walk([&](std::string_view, std::uint32_t r) { order.push_back(r); }).ok()) std::abort();
+}
+
 // The least a walk in index order by reads must do: one pread of each record,
 // in the index's order, straight at the file, with nothing else around it.
 // The record numbers are read from the index beforehand. Shows how much of
@@ -516,20 +535,7 @@ void BM_WalkReadFloor(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   std::vector<std::uint32_t> order;
   std::uint64_t header = 0, width = 0;
-  {
-    zp::DbfTable t;
-    zp::TableOptions o;
-    o.read_only = true;
-    if (!t.open(f.table, o).ok()) std::abort();
-    header = t.header_length();
-    width = t.record_length();
-    zp::NtxIndex ix;
-    zp::NtxOptions io;
-    io.read_only = true;
-    if (!ix.open(f.index, io).ok()) std::abort();
-    order.reserve(static_cast<std::size_t>(f.records));
-    if (!ix.walk([&](std::string_view, std::uint32_t r) { order.push_back(r); }).ok()) std::abort();
-  }
+  record_order(f, order, header, width);
   const int fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) std::abort();
   std::vector<char> record(width);
@@ -547,6 +553,37 @@ void BM_WalkReadFloor(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WalkReadFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same records in the same order copied out of a map of the whole
+// table into memory: what a walk could do without a system call a record,
+// if it kept the whole table mapped into the process (mapped_MB of it
+// resident by the end).
+void BM_WalkMapFloor(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  std::vector<std::uint32_t> order;
+  std::uint64_t header = 0, width = 0;
+  record_order(f, order, header, width);
+  const int fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  const auto length = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) std::abort();
+  const char* table = static_cast<const char*>(map);
+  std::vector<char> record(width);
+  for (auto _ : state) {
+    long sum = 0;
+    for (std::uint32_t r : order) {
+      std::memcpy(record.data(), table + header + (r - 1) * width, width);
+      sum += record[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ::munmap(map, length);
+  ::close(fd);
+  state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
+  state.counters["mapped_MB"] = static_cast<double>(length) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WalkMapFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Seek(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
