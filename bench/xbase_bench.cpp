@@ -510,47 +510,53 @@ void BM_WalkInIndexOrderStepByStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkInIndexOrderStepByStep)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The record numbers in the index's order, and where records lie in the table.
-void record_order(const Fixture& f, std::vector<std::uint32_t>& order, std::uint64_t& header,
-                  std::uint64_t& width) {
-  zp::DbfTable t;
-  zp::TableOptions o;
-  o.read_only = true;
-  if (!t.open(f.table, o).ok()) std::abort();
-  header = t.header_length();
-  width = t.record_length();
-  zp::NtxIndex ix;
-  zp::NtxOptions io;
-  io.read_only = true;
-  if (!ix.open(f.index, io).ok()) std::abort();
-  order.reserve(static_cast<std::size_t>(f.records));
-  if (!ix.walk([&](std::string_view, std::uint32_t r) { order.push_back(r); }).ok()) std::abort();
-}
+// The records of a fixture's table in the index's order: their numbers,
+// read from the index beforehand, where they lie, and the table opened for
+// reading.
+struct RecordsInIndexOrder {
+  std::vector<std::uint32_t> order;
+  std::uint64_t header = 0, width = 0;
+  int fd = -1;
+  explicit RecordsInIndexOrder(const Fixture& f) {
+    zp::DbfTable t;
+    zp::TableOptions o;
+    o.read_only = true;
+    if (!t.open(f.table, o).ok()) std::abort();
+    header = t.header_length();
+    width = t.record_length();
+    zp::NtxIndex ix;
+    zp::NtxOptions io;
+    io.read_only = true;
+    if (!ix.open(f.index, io).ok()) std::abort();
+    order.reserve(static_cast<std::size_t>(f.records));
+    if (!ix.walk([&](std::string_view, std::uint32_t r) { order.push_back(r); }).ok()) std::abort();
+    if ((fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC)) < 0) std::abort();
+  }
+  ~RecordsInIndexOrder() { ::close(fd); }
+  std::uint64_t offset(std::uint32_t r) const { return header + (r - 1) * width; }
+  void count(benchmark::State& state) const {
+    state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
+  }
+};
 
 // The least a walk in index order by reads must do: one pread of each record,
 // in the index's order, straight at the file, with nothing else around it.
-// The record numbers are read from the index beforehand. Shows how much of
-// the walk is the kernel's lookup and copy of a random record.
+// Shows how much of the walk is the kernel's lookup and copy of a random
+// record.
 void BM_WalkReadFloor(benchmark::State& state) {
-  const Fixture& f = fixture(state.range(0));
-  std::vector<std::uint32_t> order;
-  std::uint64_t header = 0, width = 0;
-  record_order(f, order, header, width);
-  const int fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) std::abort();
-  std::vector<char> record(width);
+  const RecordsInIndexOrder in(fixture(state.range(0)));
+  std::vector<char> record(in.width);
   for (auto _ : state) {
     long sum = 0;
-    for (std::uint32_t r : order) {
-      if (::pread(fd, record.data(), width, static_cast<off_t>(header + (r - 1) * width)) !=
-          static_cast<ssize_t>(width))
+    for (std::uint32_t r : in.order) {
+      if (::pread(in.fd, record.data(), in.width, static_cast<off_t>(in.offset(r))) !=
+          static_cast<ssize_t>(in.width))
         std::abort();
       sum += record[1];
     }
     benchmark::DoNotOptimize(sum);
   }
-  ::close(fd);
-  state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
+  in.count(state);
 }
 BENCHMARK(BM_WalkReadFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -559,28 +565,22 @@ BENCHMARK(BM_WalkReadFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kM
 // if it kept the whole table mapped into the process (mapped_MB of it
 // resident by the end).
 void BM_WalkMapFloor(benchmark::State& state) {
-  const Fixture& f = fixture(state.range(0));
-  std::vector<std::uint32_t> order;
-  std::uint64_t header = 0, width = 0;
-  record_order(f, order, header, width);
-  const int fd = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) std::abort();
-  const auto length = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
-  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  const RecordsInIndexOrder in(fixture(state.range(0)));
+  const auto length = static_cast<std::size_t>(::lseek(in.fd, 0, SEEK_END));
+  void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, in.fd, 0);
   if (map == MAP_FAILED) std::abort();
   const char* table = static_cast<const char*>(map);
-  std::vector<char> record(width);
+  std::vector<char> record(in.width);
   for (auto _ : state) {
     long sum = 0;
-    for (std::uint32_t r : order) {
-      std::memcpy(record.data(), table + header + (r - 1) * width, width);
+    for (std::uint32_t r : in.order) {
+      std::memcpy(record.data(), table + in.offset(r), in.width);
       sum += record[1];
     }
     benchmark::DoNotOptimize(sum);
   }
   ::munmap(map, length);
-  ::close(fd);
-  state.SetItemsProcessed(static_cast<std::int64_t>(order.size()) * static_cast<std::int64_t>(state.iterations()));
+  in.count(state);
   state.counters["mapped_MB"] = static_cast<double>(length) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_WalkMapFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMillisecond);
