@@ -133,10 +133,10 @@ DbStatus NtxIndex::lock(bool update) {
   }
   if (cache_.size() > kCachePages) trim_cache();
   if (options_.mode == OpenMode::Exclusive) return DbStatus::success();
-  std::int64_t now = db_steady_ms(options_.clock);
-  const std::int64_t start = now;
+  const std::int64_t start = db_steady_ms(options_.clock);
+  std::int64_t now = start;
   while (!locks_.try_index(update)) {
-    if ((now = db_steady_ms(options_.clock)) - start >= options_.lock_wait_ms)
+    if (now - start >= options_.lock_wait_ms)
       return DbStatus::fail(DbCode::LockFailed, "index locked by another station: " + path());
     db_wait_ms(options_.clock, 10);
     now = db_steady_ms(options_.clock);
@@ -583,8 +583,7 @@ bool NtxIndex::one_page_change() const {
 // between the two leaves the old tree under a new counter.
 DbStatus NtxIndex::commit_in_place() {
   auto node = change_.pages.extract(change_.pages.begin());
-  NtxPageBytes& image = out_page(node.key());
-  out_count_ = 0;
+  NtxPageBytes image;
   encode_ntx_page(node.mapped(), geo_, image);
   ZP_TRY(write_header());
   ZP_TRY(file_.write_at(node.key(), image.data(), image.size()));

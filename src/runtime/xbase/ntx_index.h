@@ -20,13 +20,12 @@
 // reader may look at it (a reader waits for the update lock). A change that
 // rewrites one page and nothing else (most inserts and removals: the leaves
 // of a build are laid with room) writes it over itself in one system call,
-// after the header's counter. Other
-// changes are copy-on-write: the pages a change touches, and their
-// ancestors up to the root, are written to pages outside the tree (pages
-// this station freed before, pages taken off the free list, whose head the
-// header gives up first, or pages from the end of the file; adjacent ones in
-// one write); then one write of the header switches the root; only then are
-// the old pages free. A crash before the switch leaves the old tree, after
+// after the header's counter. Other changes are copy-on-write: the pages a
+// change touches, and their ancestors up to the root, are written to pages
+// outside the tree (pages this station freed before, pages taken off the
+// free list, whose head the header gives up first, or pages from the end of
+// the file; adjacent ones in one write); then one write of the header
+// switches the root; only then are the old pages free. A crash before the switch leaves the old tree, after
 // it the new one; at worst some pages are lost to the free list. The writes
 // go out in this order through one descriptor, which the system keeps over
 // the death of the process. Off NFS they go through a window of the file in
