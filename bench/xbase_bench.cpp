@@ -300,13 +300,20 @@ void copy_synced(const std::string& from, const std::string& to) {
   ::close(fd);
 }
 
+// A fresh copy of the fixture's table and index, for appends.
+struct AppendingCopy {
+  std::string table, index;
+  explicit AppendingCopy(const Fixture& f) : table(f.dir + "/APPEND.NGA"), index(f.dir + "/APPEND.SRT") {
+    copy_synced(f.table, table);
+    copy_synced(f.index, index);
+  }
+};
+
 // Opens a copy of the fixture's table and index, shared, for appends.
 void use_appending_copy(const Fixture& f, zp::WorkArea& a) {
-  const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
-  copy_synced(f.table, table);
-  copy_synced(f.index, index);
-  a.use(table, zp::OpenMode::Shared);
-  a.set_index({index});
+  const AppendingCopy copy(f);
+  a.use(copy.table, zp::OpenMode::Shared);
+  a.set_index({copy.index});
 }
 
 void BM_AppendWithIndexOpen(benchmark::State& state) {
@@ -357,10 +364,16 @@ BENCHMARK(BM_AppendBatchWithIndexOpen)->Apply(each_size)->UseRealTime()->Unit(be
 // page at random, as an insert into a leaf that is not in memory makes them.
 void BM_AppendCallFloor(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  const std::string table = f.dir + "/APPEND.NGA", index = f.dir + "/APPEND.SRT";
-  copy_synced(f.table, table);
-  copy_synced(f.index, index);
-  const int t = ::open(table.c_str(), O_RDWR | O_CLOEXEC), x = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+  std::size_t width = 0;
+  {
+    zp::DbfTable t;
+    zp::TableOptions o;
+    o.read_only = true;
+    if (!t.open(f.table, o).ok()) std::abort();
+    width = t.record_length();
+  }
+  const AppendingCopy copy(f);
+  const int t = ::open(copy.table.c_str(), O_RDWR | O_CLOEXEC), x = ::open(copy.index.c_str(), O_RDWR | O_CLOEXEC);
   if (t < 0 || x < 0) std::abort();
   auto lock = [](int fd, short type, std::uint64_t start, std::uint64_t len) {
     struct flock l {};
@@ -370,8 +383,8 @@ void BM_AppendCallFloor(benchmark::State& state) {
     l.l_len = static_cast<off_t>(len);
     if (::fcntl(fd, F_OFD_SETLK, &l) != 0) std::abort();
   };
-  const off_t index_pages = ::lseek(x, 0, SEEK_END) / 1024;
-  std::vector<char> record(990, ' '), page(1024);
+  const off_t index_pages = ::lseek(x, 0, SEEK_END) / zp::kNtxPageSize;
+  std::vector<char> record(width, ' '), page(zp::kNtxPageSize);
   char eof = 0x1A;
   std::mt19937 rng(7);
   std::uint64_t recno = static_cast<std::uint64_t>(f.records);
@@ -381,10 +394,11 @@ void BM_AppendCallFloor(benchmark::State& state) {
     const off_t end = ::lseek(t, 0, SEEK_END);
     lock(t, F_WRLCK, zp::lock_offsets::kRecordBase + ++recno, 1);
     iovec parts[2] = {{record.data(), record.size()}, {&eof, 1}};
-    if (::pwritev(t, parts, 2, end - 1) != 991) std::abort();
+    if (::pwritev(t, parts, 2, end - 1) != static_cast<ssize_t>(width + 1)) std::abort();
     lock(t, F_UNLCK, zp::lock_offsets::kAppend, recno);
-    const off_t at = (1 + static_cast<off_t>(rng() % static_cast<std::uint64_t>(index_pages - 1))) * 1024;
-    if (::pread(x, page.data(), page.size(), at) != 1024 || ::pwrite(x, page.data(), page.size(), at) != 1024)
+    const off_t at = (1 + static_cast<off_t>(rng() % static_cast<std::uint64_t>(index_pages - 1))) * zp::kNtxPageSize;
+    const auto page_size = static_cast<ssize_t>(page.size());
+    if (::pread(x, page.data(), page.size(), at) != page_size || ::pwrite(x, page.data(), page.size(), at) != page_size)
       std::abort();
     lock(x, F_UNLCK, zp::lock_offsets::kIndex, 1);
     lock(t, F_UNLCK, zp::lock_offsets::kRecordBase + recno, 1);

@@ -160,10 +160,8 @@ bool DbFile::page_mapped(std::uint64_t page) const {
 bool DbFile::use_window(std::uint64_t offset, std::size_t n, bool reading) const {
   constexpr std::uint64_t kResidentPages = 2048, kMissesBeforeRelease = 4 * kResidentPages;
   if (!in_window(offset, n)) return false;
+  if (all_mapped(offset, n)) return true;
   std::uint64_t first = offset / kWindowPage, last = (offset + n - 1) / kWindowPage;
-  bool all = true;
-  for (std::uint64_t page = first; page <= last && all; ++page) all = page_mapped(page);
-  if (all) return true;
   // A read maps pages only at the start of the file, where the header is
   // that every lock reads; elsewhere the pages a reader wants are seldom
   // wanted again soon, and those a writer comes back to it has written.
@@ -172,7 +170,7 @@ bool DbFile::use_window(std::uint64_t offset, std::size_t n, bool reading) const
     // The group is aligned in memory, which the window's start may not be:
     // the first two groups of pages count, whichever the fault maps.
     first = 0;
-    last = std::min(2 * kFaultAroundPages - 1, (std::min(window_length_, known_size_) - 1) / kWindowPage);
+    last = std::max(last, std::min(2 * kFaultAroundPages - 1, (std::min(window_length_, known_size_) - 1) / kWindowPage));
   }
   std::uint64_t unmapped = 0;
   for (std::uint64_t page = first; page <= last; ++page) unmapped += page_mapped(page) ? 0 : 1;

@@ -569,10 +569,17 @@ DbStatus NtxIndex::place_change() {
 
 // A change that rewrote one page of the tree and nothing else (an insert
 // into a leaf with room for it, a removal that leaves its page some keys):
-// no page moves, so no ancestor changes either.
+// no page moves, so no ancestor changes either. The root and the free list
+// move only with a page allocated or freed.
 bool NtxIndex::one_page_change() const {
-  return change_.pages.size() == 1 && change_.fresh.empty() && change_.freed.empty() && !change_.took_free &&
-         header_.root == change_.disk_root;
+  return change_.pages.size() == 1 && change_.fresh.empty() && change_.freed.empty();
+}
+
+// A page the change wrote goes (back) into the cache at its place, over
+// what the cache held there.
+void NtxIndex::cache_written(PageMap::node_type node) {
+  auto in = cache_.insert(std::move(node));
+  if (!in.inserted) in.position->second = std::move(in.node.mapped());
 }
 
 // Writes a one-page change over the page itself. The header's counter goes
@@ -588,8 +595,7 @@ DbStatus NtxIndex::commit_in_place() {
   ZP_TRY(write_header());
   ZP_TRY(file_.write_at(node.key(), image.data(), image.size()));
   change_.active = false;
-  auto in = cache_.insert(std::move(node));
-  if (!in.inserted) in.position->second = std::move(in.node.mapped());
+  cache_written(std::move(node));
   change_.clear();
   return DbStatus::success();
 }
@@ -666,10 +672,7 @@ DbStatus NtxIndex::commit_change() {
     for (std::uint32_t off : change_.old_pages)
       if (auto old = cache_.extract(off); !old.empty() && spare_pages_.size() < kSparePages)
         spare_pages_.push_back(std::move(old));
-  for (auto& node : change_.placed) {
-    auto in = cache_.insert(std::move(node));
-    if (!in.inserted) in.position->second = std::move(in.node.mapped());
-  }
+  for (auto& node : change_.placed) cache_written(std::move(node));
   for (std::size_t i = 0; i < released; ++i) free_next_[kept_free_[i]] = i == 0 ? list_before : kept_free_[i - 1];
   // 4. The old pages are free now: kept for the next change.
   kept_free_.erase(kept_free_.begin(), kept_free_.begin() + static_cast<long>(released));

@@ -25,10 +25,10 @@
 // outside the tree (pages this station freed before, pages taken off the
 // free list, whose head the header gives up first, or pages from the end of
 // the file; adjacent ones in one write); then one write of the header
-// switches the root; only then are the old pages free. A crash before the switch leaves the old tree, after
-// it the new one; at worst some pages are lost to the free list. The writes
-// go out in this order through one descriptor, which the system keeps over
-// the death of the process. Off NFS they go through a window of the file in
+// switches the root; only then are the old pages free. A crash before the
+// switch leaves the old tree, after it the new one; at worst some pages are
+// lost to the free list. The writes go out in this order through one
+// descriptor, which the system keeps over the death of the process. Off NFS they go through a window of the file in
 // memory (db_file.h): a small change's pages as copies, the header's root
 // and free list head each as one store, which the death of the process
 // cannot split; pages are read from the window where this station has
@@ -169,6 +169,8 @@ class NtxIndex {
   DbStatus adopt(class NtxBuilder& built);
 
  private:
+  using PageMap = std::unordered_map<std::uint32_t, NtxPage>;
+
   // page level
   DbStatus read_page(std::uint32_t off, const NtxPage*& out);
   DbStatus write_page(std::uint32_t off, NtxPage p);
@@ -182,6 +184,7 @@ class NtxIndex {
   DbStatus commit_change();
   bool one_page_change() const;
   DbStatus commit_in_place();
+  void cache_written(PageMap::node_type node);
   void abandon_change();
   DbStatus place_change();
   DbStatus page_to_change(std::uint32_t off, NtxPage*& out);
@@ -222,7 +225,6 @@ class NtxIndex {
   NtxHeader header_;
   NtxGeometry geo_;
   std::uint64_t file_size_ = 0;
-  using PageMap = std::unordered_map<std::uint32_t, NtxPage>;
   PageMap cache_;
   // Cache entries let go (by a long walk, or as the old places of a
   // change), decoded into again so that their nodes, items and keys need
