@@ -1,0 +1,19 @@
+#include "service/note_row.h"
+
+#include <string>
+
+namespace zp {
+
+namespace {
+constexpr std::size_t kNoteWidth = 80;
+}
+
+void show_service_note(Context& ctx, std::string_view text) {
+  std::string row(text.substr(0, kNoteWidth));
+  row.resize(kNoteWidth, ' ');
+  ctx.rt.con.say(kServiceNoteRow, 0, row);
+}
+
+void clear_service_note(Context& ctx) { show_service_note(ctx, {}); }
+
+}  // namespace zp
