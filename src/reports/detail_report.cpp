@@ -6,9 +6,9 @@
 
 #include "reports/name_range.h"
 #include "reports/print_destination.h"
-#include "reports/print_picture.h"
 #include "reports/report_steps.h"
 #include "reports/reports.h"
+#include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_fields.h"
 #include "ui/ask.h"
@@ -54,7 +54,13 @@ void print_block(Context& ctx, bool first) {
   const WorkArea& a = ctx.areas.current();
   Runtime& rt = ctx.rt;
   auto text = [&](const char* field) { return a.get(field).str(); };
-  auto phone = [&](const char* field) { return print_picture(text(field), kPhonePicture); };
+  // A field is printed through the picture it is entered with, by the one
+  // routine that shows a value through a picture: what the address screen
+  // stored ("(217) 555-0101") prints as it stands.
+  auto pictured = [&](const char* field, const char* picture) {
+    return transform(a.get(field), picture);
+  };
+  auto phone = [&](const char* field) { return pictured(field, kPhonePicture); };
 
   if (first) p.say(1, 9, "Zulmark Pager - Detail Report " + rt.today_text());
   p.say(3, 1, "Name: " + text("NAME"));
@@ -66,9 +72,9 @@ void print_block(Context& ctx, bool first) {
   p.say(8, 1, "City   :");
   p.say(8, 10, text("CITY"));
   p.say(9, 1, "State  :");
-  p.say(9, 10, print_picture(text("STATE"), "!!"));
+  p.say(9, 10, pictured("STATE", "!!"));
   p.say(9, 14, "Zip  :");
-  p.say(9, 21, print_picture(text("ZIP"), "#####-####"));
+  p.say(9, 21, pictured("ZIP", "#####-####"));
   for (const PhoneRow& r : kPhoneRows) {
     p.say(r.row, 1, r.left_label);
     p.say(r.row, 20, phone(r.left_field));

@@ -36,9 +36,9 @@ struct DetailReport : test::ReportsFixture {
                          {"ADDRESS", Value::text("1 MAIN ST")},
                          {"CITY", Value::text("SPRINGFIELD")},
                          {"STATE", Value::text("il")},
-                         {"ZIP", Value::text("62701")},
-                         {"HOMEPHONE1", Value::text("2175550123")},
-                         {"MODPHONE", Value::text("2175550999")},
+                         {"ZIP", Value::text("62701-    ")},
+                         {"HOMEPHONE1", Value::text("(217) 555-0123")},
+                         {"MODPHONE", Value::text("(217) 555-0999")},
                          {"DIALED3", Value::number(1)},
                          {"DATE2CALL3", Value::date(Date::from_ymd(2027, 1, 15))},
                          {"TIME2CALL3", Value::text("10:30")},
@@ -116,6 +116,45 @@ TEST_F(DetailReport, OneBlockFollowsTheTableOfRows) {
   EXPECT_TRUE(printed().ends_with("\f\r"));
   EXPECT_EQ(printer.jobs.size(), 1u);
   EXPECT_EQ(name(), "ADAMS");  // the first record in name order
+}
+
+// Phones and zip codes print through the pictures they are entered with, by
+// the run time's one picture routine: a value the address screen stored
+// keeps its fixed characters and prints unchanged; a value another tool
+// wrote without them prints as the run time shows it (position by
+// position, the picture's characters over the value's).
+TEST_F(DetailReport, PhonesAndZipPrintThroughTheirPictures) {
+  const struct {
+    const char* what;
+    const char* phone;
+    const char* zip;
+    const char* phone_printed;
+    const char* zip_printed;
+  } cases[] = {
+      {"as the address screen stores them", "(217) 555-0101", "62701-1234", "(217) 555-0101",
+       "62701-1234"},
+      {"a zip of five digits", "(217) 555-0101", "62701-    ", "(217) 555-0101", "62701-    "},
+      {"blank", "", "", "(   )    -    ", "     -    "},
+      {"written by another tool without the fixed characters", "2175550101", "627011234",
+       "(175) 010-    ", "62701-234 "},
+  };
+  for (const auto& c : cases) {
+    printer.bytes.clear();
+    set_fields("COX", {{"HOMEPHONE1", Value::text(c.phone)},
+                       {"ZIP", Value::text(c.zip)},
+                       {"STATE", Value::text("il")}});
+    go("COX");
+    f.keys.push({kEnter, kEnter});
+    confirm();
+    ASSERT_TRUE(DETAILREP(ctx)) << c.what;
+    EXPECT_NE(printed().find(std::string("\r\n State  : IL  Zip  : ") + c.zip_printed + "\r\n"),
+              std::string::npos)
+        << c.what;
+    EXPECT_NE(printed().find(std::string("\r\n Home phone 1  :    ") + c.phone_printed +
+                             "      Home phone 2  :     (   )    -    \r\n"),
+              std::string::npos)
+        << c.what << ": " << printed().substr(0, 400);
+  }
 }
 
 TEST_F(DetailReport, RangesOfNames) {

@@ -1,11 +1,9 @@
 // The print position: the bytes each positioned print sends, from a fresh
-// head, and the row and column it leaves; and the positional print
-// pictures.
+// head, and the row and column it leaves.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "reports/print_picture.h"
 #include "runtime/print_head.h"
 #include "support/fake_printer.h"
 
@@ -64,23 +62,6 @@ TEST(PrintHead, PositionIsKeptAcrossJobsAndAFailureIsKept) {
   EXPECT_FALSE(head.end_job(error));
   EXPECT_EQ(error, "no paper");
   EXPECT_TRUE(head.failure().empty());
-}
-
-TEST(PrintPicture, Positional) {
-  const struct {
-    const char* value;
-    const char* picture;
-    const char* printed;
-  } cases[] = {
-      {"", "(###) ###-####", "(   )    -    "},
-      {"2175550123    ", "(###) ###-####", "(217) 555-0123"},
-      {"555", "(###) ###-####", "(555)    -    "},
-      {"12345     ", "#####-####", "12345-    "},
-      {"123456789 ", "#####-####", "12345-6789"},
-      {"il", "!!", "IL"},
-      {"I", "!!", "I "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(print_picture(c.value, c.picture), c.printed) << c.value;
 }
 
 }  // namespace
