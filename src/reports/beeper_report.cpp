@@ -36,18 +36,31 @@ bool load_form(Context& ctx, ReportForm& form, std::string& error) {
   return true;
 }
 
-// Each line goes to the screen and the printer.
+// Each line goes to the screen and the printer. On paper the first line of
+// a page stands on the page's first line (after a form feed, or where the
+// print head stands at the top of a page when the report begins), and every
+// other line on the line below the one before, so a page of the form's
+// "lines per page" takes that many lines of the paper.
 class ScreenAndPrinter : public ReportOutput {
  public:
-  explicit ScreenAndPrinter(Context& ctx) : ctx_(ctx) {}
+  explicit ScreenAndPrinter(Context& ctx)
+      : ctx_(ctx), at_top_(ctx.print.row() == 0 && ctx.print.col() == 0) {}
   void line(std::string_view text) override {
     ctx_.rt.con.qout(text);
-    ctx_.print.qout(text);
+    if (at_top_)
+      ctx_.print.say(0, 0, text);
+    else
+      ctx_.print.qout(text);
+    at_top_ = false;
   }
-  void eject() override { ctx_.print.eject(); }
+  void eject() override {
+    ctx_.print.eject();
+    at_top_ = true;
+  }
 
  private:
   Context& ctx_;
+  bool at_top_;
 };
 
 }  // namespace

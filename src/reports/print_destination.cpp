@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/cells.h"
 #include "platform/files.h"
 #include "runtime/values/value.h"
 #include "store/store_fault.h"
@@ -33,6 +34,21 @@ bool station_file(const std::string& name) {
   for (const char* e : kStationExtensions)
     if (ext == e) return true;
   return false;
+}
+
+// "Printing failed: " and the reason on the message row. A reason that
+// begins with the destination's path and runs past the row's end keeps its
+// words whole: the path is shortened from the left ("...lp.fifo").
+std::string printing_failed(const std::string& where, const std::string& error) {
+  constexpr std::string_view kLead = "Printing failed: ";
+  constexpr std::string_view kCut = "...";
+  const std::string text = std::string(kLead) + error;
+  constexpr auto kWidth = static_cast<std::size_t>(kCols);
+  if (text.size() <= kWidth || where.empty() || !error.starts_with(where)) return text;
+  const std::string_view reason = std::string_view(error).substr(where.size());  // ": ..."
+  if (kLead.size() + kCut.size() + reason.size() >= kWidth) return text;  // no path would fit
+  const std::size_t kept = kWidth - kLead.size() - kCut.size() - reason.size();
+  return std::string(kLead) + std::string(kCut) + where.substr(where.size() - kept) + std::string(reason);
 }
 
 }  // namespace
@@ -86,7 +102,7 @@ void set_file_destination(Context& ctx, const std::string& typed) {
 bool finish_print_job(Context& ctx) {
   std::string error;
   if (ctx.print.end_job(error)) return true;
-  show_store_fault(ctx, "Printing failed: " + error);
+  show_store_fault(ctx, printing_failed(ctx.print.printer().destination().where, error));
   return false;
 }
 

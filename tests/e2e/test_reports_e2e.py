@@ -16,7 +16,9 @@ from browse_steps import to_browse, wait_bar  # noqa: E402
 PEOPLE = [
     {"NAME": "BAKER", "BEEP_PHONE": "5550100", "FROM": "BAKERY"},
     {"NAME": "ADAMS", "BEEP_PHONE": "5551212", "FROM": "ACME", "ADDRESS": "1 MAIN ST",
-     "CITY": "SPRINGFIELD", "STATE": "IL", "ZIP": "62701"},
+     "CITY": "SPRINGFIELD", "STATE": "IL", "ZIP": "62701",
+     # as the address screen stores it, and as another tool wrote it
+     "HOMEPHONE1": "(217) 555-0101", "WORKPHONE1": "2175550101"},
 ]
 
 
@@ -60,6 +62,10 @@ def test_reports_to_lpt1_file():
         assert detail.startswith(b"\r\n         Zulmark Pager - Detail Report 12/22/2026"), detail[:80]
         assert b"\r\n\r\n Name: ADAMS" in detail
         assert b" Zip  : 62701-    " in detail
+        # A stored phone prints as stored; one without the fixed characters
+        # prints as the run time shows it through the picture.
+        assert b"\r\n Home phone 1  :    (217) 555-0101      Home phone 2  :     (   )    -    \r\n" in detail
+        assert b"\r\n Work phone 1  :    (175) 010-          Work phone 2  :     (   )    -    \r\n" in detail
         assert b"BAKER" not in detail
         assert detail.count(b"\f") == 1
 
@@ -71,7 +77,9 @@ def test_reports_to_lpt1_file():
         wait_bar(st)
         both = wait_printed(st, b"\f\r")
         beeper = both[len(detail):]
-        assert beeper.startswith(b"\r\n    Page No.     1\r\n    12/22/2026\r\n"), beeper[:80]
+        # The detail report's form feed left the head at the top of a page:
+        # "Page No." is the page's first line.
+        assert beeper.startswith(b"    Page No.     1\r\n    12/22/2026\r\n"), beeper[:80]
         assert b"ZULMARK PAGER NUMBERS" in beeper
         adams = beeper.index(b"    ADAMS")
         assert adams < beeper.index(b"    BAKER")  # name order
