@@ -59,6 +59,7 @@ class NoPorts : public SerialPorts {
   void flush(int) override {}
   void close(int) override {}
   std::optional<ModemLines> modem_lines(int) override { return std::nullopt; }
+  std::string refusal(int) const override { return {}; }
   int opens = 0;
 };
 

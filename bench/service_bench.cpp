@@ -78,6 +78,7 @@ class NoPorts : public zp::SerialPorts {
   void flush(int) override {}
   void close(int) override {}
   std::optional<zp::ModemLines> modem_lines(int) override { return std::nullopt; }
+  std::string refusal(int) const override { return {}; }
 };
 
 // Passes every screen on, and notes when the group pass has begun.

@@ -42,6 +42,8 @@ int modem_port(const Context& ctx) {
   return static_cast<int>(p);
 }
 
+std::string port_refusal(const Context& ctx) { return ctx.serial.refusal(modem_port(ctx)); }
+
 bool NPAGESET(Context& ctx, const std::string& command, int open_flag) {
   Runtime& rt = ctx.rt;
   const int port = modem_port(ctx);
@@ -75,10 +77,15 @@ bool HANGUP(Context& ctx) {
 bool CHKMODEM(Context& ctx, double wait_seconds) {
   Console& con = ctx.rt.con;
   con.clear();
-  if (C_ISDEVICE(ctx.serial, ctx.modem_watch, modem_port(ctx))) return true;
+  const int port = modem_port(ctx);
+  if (C_ISDEVICE(ctx.serial, ctx.modem_watch, port)) return true;
+  // A port that another program holds, or that this user may not open,
+  // says so in place of the device that does not respond.
+  const std::string refused = port_refusal(ctx);
   con.qout("");
-  con.qout("The device connected to COM" + ltrim(num_text(ctx.st.mo.MOPORT, 10, 0)) +
-           " FAILS to respond.");
+  con.qout(!refused.empty() ? refused
+                            : "The device connected to COM" + ltrim(num_text(ctx.st.mo.MOPORT, 10, 0)) +
+                                  " FAILS to respond.");
   con.qout("Verify COM port is correct or not busy.");
   con.qout("");
   ctx.rt.inkey(wait_seconds);

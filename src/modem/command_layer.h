@@ -35,7 +35,12 @@ bool HANGUP(Context& ctx);
 // True when a device answers on MOPORT; otherwise clears the screen, says
 // so on rows 2 and 3 and waits for a key: for ever, or at most
 // `wait_seconds` when that is not negative (an unattended start goes on).
+// A port that was refused shows its refusal on row 2.
 bool CHKMODEM(Context& ctx, double wait_seconds = -1);
+
+// Why the last open of MOPORT was refused ("COM1 is in use by process
+// 4321"); empty when it was not.
+std::string port_refusal(const Context& ctx);
 
 // The port number of MOPORT (0 when it is not a whole number from 1 to 9,
 // which no device answers to).

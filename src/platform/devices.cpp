@@ -138,6 +138,12 @@ std::optional<std::string> DeviceMap::map_path(std::string_view typed) const {
   return slashes(typed);
 }
 
+std::string DeviceMap::lock_directory() const {
+  std::string dir = entry("LOCKDIR").value_or("/var/lock");
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 std::string default_devices_cfg() {
   return
       "# DEVICES.CFG: the devices and directories behind the DOS names that the\n"
@@ -152,6 +158,10 @@ std::string default_devices_cfg() {
       "COM3=/dev/ttyS2\n"
       "COM4=/dev/ttyS3\n"
       "#COM1=/dev/ttyUSB0\n"
+      "#\n"
+      "# The directory of the serial ports' lock files (LCK..ttyS0), which dial-out\n"
+      "# programs share so that one modem serves one program at a time.\n"
+      "#LOCKDIR=/var/lock\n"
       "#\n"
       "# Printer ports: a printer device, or a file name to print into a file.\n"
       "LPT1=/dev/lp0\n"

@@ -5,7 +5,8 @@
 // lines that make no sense are ignored. Names without an entry get the
 // defaults: COMn is /dev/ttyS(n-1), LPT1 and LPT2 are /dev/lp0 and /dev/lp1,
 // drive C: is the user's home directory from the password database, and any
-// other drive is not ready.
+// other drive is not ready. LOCKDIR names the directory of the serial ports'
+// lock files (/var/lock by default).
 #pragma once
 
 #include <map>
@@ -40,6 +41,9 @@ class DeviceMap {
   // stays as it is; other relative paths only get slashes for backslashes.
   // Nothing when the drive is not ready.
   std::optional<std::string> map_path(std::string_view typed) const;
+  // The directory of the serial ports' UUCP lock files: LOCKDIR, else
+  // /var/lock.
+  std::string lock_directory() const;
 
  private:
   std::optional<std::string> entry(const std::string& upper_name) const;

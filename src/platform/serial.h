@@ -1,8 +1,12 @@
 // The serial-port toolkit: COM ports by number (1 = COM1), opened, set up,
 // written to, flushed and closed. The program never reads from the port.
+// A station takes its port for itself at the first open (or look at its
+// lines) and keeps it until the toolkit is closed down, across the closes
+// and reopens between commands, so that no other program dials in a gap.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zp {
@@ -29,6 +33,11 @@ class SerialPorts {
   // The modem-status lines of the port's device, opening it briefly when it
   // is not open; nothing when there is no such device or it has no modem lines.
   virtual std::optional<ModemLines> modem_lines(int port) = 0;
+  // Why the last open of the port, or look at its lines, was refused, as
+  // the operator reads it ("COM1 is in use by process 4321", "Permission
+  // denied: add your user to the dialout group"); empty when it was not
+  // refused (it succeeded, or failed for want of a device).
+  virtual std::string refusal(int port) const = 0;
 };
 
 }  // namespace zp

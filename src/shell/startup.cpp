@@ -196,14 +196,20 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
   con.set_colour("W/N");
   con.clear();
   con.say(1, 1, "System preparing...one moment");
-  if (!NPAGESET(ctx, modem_text(ctx.st.mo.MODINIT) + "\r", 1)) con.qout("Error dialing");
+  // A refused port is named under "Error dialing" (another station has it,
+  // or this user may not open it).
+  const auto failed = [&] {
+    con.qout("Error dialing");
+    if (const std::string why = port_refusal(ctx); !why.empty()) con.qout(why);
+  };
+  if (!NPAGESET(ctx, modem_text(ctx.st.mo.MODINIT) + "\r", 1)) failed();
   rt.tone(10, 19);
   // The delay reads like VAL and is held to the range of the comma table, so
   // a huge or negative number cannot stall the station.
   const double seconds = std::clamp(val(delay), 0.0, 99.0);
   const std::string command = "ECHO ATDT" + modem_text(number) + one_shot_commas(seconds) +
                               modem_text(return_number) + "#,H0\r";
-  if (!NPAGEDIAL(ctx, command)) con.qout("Error dialing");
+  if (!NPAGEDIAL(ctx, command)) failed();
   rt.tone(10, 19 * (seconds + 3));
   con.say(7, 1, "Hangup");
   HANGUP(ctx);

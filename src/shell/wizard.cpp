@@ -146,6 +146,7 @@ int test_page(Context& ctx) {
   con.say(18, 1, "Dialing your pager......");
   if (!NPAGEDIAL(ctx, command)) {
     con.say(18, 1, "Error, port could not be opened");
+    con.say(19, 1, port_refusal(ctx));
     return kFailed;
   }
   con.say(18, 1, "Delay Mode.....             ");

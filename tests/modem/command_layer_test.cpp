@@ -63,6 +63,23 @@ TEST_F(ModemFixture, CheckModemTellsWhenNoDeviceAnswers) {
   EXPECT_TRUE(CHKMODEM(ctx));
 }
 
+// A port that another station holds, or that this user may not open, says
+// why on row 2 in place of the device that does not respond; nothing is
+// sent to it.
+TEST_F(ModemFixture, CheckModemNamesWhyThePortWasRefused) {
+  for (const std::string refusal :
+       {"COM1 is in use by process 4321", "Permission denied: add your user to the dialout group"}) {
+    serial.refusals[1] = refusal;
+    f.keys.push('x');
+    EXPECT_FALSE(CHKMODEM(ctx)) << refusal;
+    EXPECT_EQ(rtrim(f.text(2, 0, 80)), refusal);
+    EXPECT_EQ(f.text(3, 0, 39), "Verify COM port is correct or not busy.");
+    EXPECT_EQ(port_refusal(ctx), refusal);
+    EXPECT_FALSE(NPAGEDIAL(ctx, "ATDT5551212\r"));
+  }
+  EXPECT_TRUE(serial.sent[1].empty());
+}
+
 TEST_F(ModemFixture, AnUnattendedCheckModemGoesOnAfterItsWait) {
   ctx.st.mo.MOPORT = 3;
   EXPECT_FALSE(CHKMODEM(ctx, 30));

@@ -28,6 +28,14 @@ TEST(DeviceMap, DefaultsWithoutAnEntry) {
   EXPECT_EQ(map.drive_path('c'), home());
   EXPECT_EQ(map.drive_path('A'), std::nullopt);
   EXPECT_EQ(map.drive_path('D'), std::nullopt);
+  EXPECT_EQ(map.lock_directory(), "/var/lock");
+}
+
+TEST(DeviceMap, TheLockDirectory) {
+  EXPECT_EQ(DeviceMap::parse("lockdir = /run/lock/ # the dial-out programs' locks\n").lock_directory(),
+            "/run/lock");
+  EXPECT_EQ(DeviceMap::parse("LOCKDIR=/tmp/station-locks\n").lock_directory(), "/tmp/station-locks");
+  EXPECT_EQ(DeviceMap::parse("LOCKDIR=\n#LOCKDIR=/elsewhere\n").lock_directory(), "/var/lock");
 }
 
 TEST(DeviceMap, ParsesCommentsCaseBlanksAndIgnoresGarbage) {
@@ -107,6 +115,8 @@ TEST(DeviceMap, TheDeliveredFileSaysTheDefaults) {
     EXPECT_EQ(delivered.drive_path(drive), defaults.drive_path(drive)) << drive;
   EXPECT_EQ(text.back(), '\n');
   EXPECT_NE(text.find("#A:=/media/floppy"), std::string::npos);
+  EXPECT_EQ(delivered.lock_directory(), defaults.lock_directory());
+  EXPECT_NE(text.find("\n#LOCKDIR=/var/lock\n"), std::string::npos);
 }
 
 }  // namespace

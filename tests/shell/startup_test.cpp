@@ -52,6 +52,18 @@ TEST_F(StartupTest, OneShotPageDialsWithEchoAndWaitsForTheDelay) {
   EXPECT_EQ(f.text(7, 1, 6), "Hangup");
 }
 
+TEST_F(StartupTest, OneShotPageNamesAPortAnotherStationHolds) {
+  ASSERT_TRUE(save_modem_settings(ctx));
+  serial.refusals[1] = "COM1 is in use by process 4321";
+  EXPECT_THROW(one_shot_page(ctx, "5551234", "4", "1"), ProgramEnd);
+  EXPECT_TRUE(serial.sent[1].empty());
+  // The set-up and the dial each fail, each with the reason under it.
+  for (int row : {2, 4}) {
+    EXPECT_EQ(f.text(row, 0, 13), "Error dialing") << row;
+    EXPECT_EQ(f.text(row + 1, 0, 30), "COM1 is in use by process 4321") << row;
+  }
+}
+
 TEST_F(StartupTest, OneShotPageWithoutSettingsSendsNothing) {
   EXPECT_THROW(one_shot_page(ctx, "5551234", "4", "1"), ProgramEnd);
   EXPECT_TRUE(serial.sends().empty());

@@ -1,5 +1,6 @@
 // A serial-port fake that records every byte sent with the virtual time it
-// was sent at, and every open, set-up, flush and close.
+// was sent at, and every open, set-up, flush and close; a port can be
+// refused as one that another program holds.
 #pragma once
 
 #include <functional>
@@ -27,7 +28,7 @@ class FakeSerial : public SerialPorts {
 
   bool open(int port, int, int) override {
     log("open", port);
-    if (!present(port)) return false;
+    if (!present(port) || refused(port)) return false;
     open_[port] = true;
     return true;
   }
@@ -49,12 +50,19 @@ class FakeSerial : public SerialPorts {
     open_[port] = false;
   }
   std::optional<ModemLines> modem_lines(int port) override {
+    if (refused(port)) return std::nullopt;
     auto it = lines.find(port);
     if (it == lines.end()) return std::nullopt;
     return it->second;
   }
 
+  std::string refusal(int port) const override {
+    auto it = refusals.find(port);
+    return it == refusals.end() ? std::string() : it->second;
+  }
+
   bool present(int port) const { return ports_present.count(port) != 0; }
+  bool refused(int port) const { return !refusal(port).empty(); }
   bool is_open(int port) const {
     auto it = open_.find(port);
     return it != open_.end() && it->second;
@@ -69,6 +77,9 @@ class FakeSerial : public SerialPorts {
 
   std::set<int> ports_present{1, 2, 3, 4};   // ports whose device opens
   std::map<int, ModemLines> lines;          // ports with modem lines
+  // Ports that another program holds or that may not be opened: every open
+  // and look at the lines is refused with this text.
+  std::map<int, std::string> refusals;
   std::map<int, std::string> sent;          // bytes that reached each port
   std::vector<Event> events;
   bool fail_init = false;

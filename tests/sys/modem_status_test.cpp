@@ -26,6 +26,7 @@ class ScriptedLines : public SerialPorts {
     q.pop_front();
     return lines;
   }
+  std::string refusal(int) const override { return {}; }
   std::map<int, std::deque<std::optional<ModemLines>>> script;
   std::map<int, int> looks;
 };

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/posix/uucp_lock.h"
+
 namespace zp {
 
 namespace {
@@ -65,6 +67,15 @@ int open_device(const std::string& path) {
   return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Leaves exclusive mode and closes, keeping DTR.
+void close_device(int fd) {
+  ::ioctl(fd, TIOCNXCL);
+  keep_dtr_on_close(fd);
+  ::close(fd);
+}
+
+std::string com_name(int port) { return "COM" + std::to_string(port); }
+
 }  // namespace
 
 PosixSerialPorts::PosixSerialPorts(DeviceMap devices, int send_timeout_ms)
@@ -74,6 +85,58 @@ PosixSerialPorts::PosixSerialPorts(DeviceMap devices, int send_timeout_ms)
 
 PosixSerialPorts::~PosixSerialPorts() {
   for (int port = 1; port <= kPorts; ++port) close(port);
+  for (const std::string& lock : locks_)
+    if (!lock.empty()) drop_uucp_lock(lock, ::getpid());
+}
+
+std::string PosixSerialPorts::refusal(int port) const {
+  if (port < 1 || port > kPorts) return {};
+  return refusals_[static_cast<std::size_t>(port)];
+}
+
+bool PosixSerialPorts::claim(int port, const std::string& device, bool& taken_now) {
+  const auto i = static_cast<std::size_t>(port);
+  taken_now = false;
+  refusals_[i].clear();
+  if (!locks_[i].empty()) return true;
+  const std::string lock = uucp_lock_path(devices_.lock_directory(), device);
+  const UucpLockResult r = take_uucp_lock(lock, ::getpid());
+  switch (r.state) {
+    case UucpLockResult::State::Taken:
+      locks_[i] = lock;
+      taken_now = true;
+      return true;
+    case UucpLockResult::State::Held:
+      refusals_[i] = com_name(port) + " is in use by process " + std::to_string(r.holder);
+      return false;
+    case UucpLockResult::State::Unusable:
+      refusals_[i] = com_name(port) + " is locked by " + lock + ", which names no process";
+      return false;
+    case UucpLockResult::State::Failed: break;
+  }
+  refusals_[i] = "Cannot lock " + com_name(port) + ": " + r.reason;
+  return false;
+}
+
+void PosixSerialPorts::unclaim(int port) {
+  std::string& lock = locks_[static_cast<std::size_t>(port)];
+  drop_uucp_lock(lock, ::getpid());
+  lock.clear();
+}
+
+int PosixSerialPorts::open_exclusive(int port, const std::string& device) {
+  const int fd = open_device(device);
+  if (fd < 0) {
+    const int err = errno;
+    std::string& refusal = refusals_[static_cast<std::size_t>(port)];
+    if (err == EACCES || err == EPERM)
+      refusal = "Permission denied: add your user to the dialout group";
+    else if (err == EBUSY)
+      refusal = com_name(port) + " is in use by another program";
+    return -1;
+  }
+  ::ioctl(fd, TIOCEXCL);  // refused by a device that is no terminal, which open() turns away
+  return fd;
 }
 
 int PosixSerialPorts::fd_of(int port) const {
@@ -87,16 +150,18 @@ bool PosixSerialPorts::open(int port, int /*rx_buffer*/, int /*tx_buffer*/) {
   close(port);
   const auto path = devices_.com_device(port);
   if (!path) return false;
-  const int fd = open_device(*path);
-  if (fd < 0) return false;
+  bool taken_now = false;
+  if (!claim(port, *path, taken_now)) return false;
+  const int fd = open_exclusive(port, *path);
   termios t;
-  if (!::isatty(fd) || ::tcgetattr(fd, &t) != 0) {
-    ::close(fd);
-    return false;
+  bool opened = fd >= 0 && ::isatty(fd) && ::tcgetattr(fd, &t) == 0;
+  if (opened) {
+    make_raw(t);
+    opened = ::tcsetattr(fd, TCSANOW, &t) == 0;
   }
-  make_raw(t);
-  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
-    ::close(fd);
+  if (!opened) {
+    if (fd >= 0) close_device(fd);
+    if (taken_now) unclaim(port);  // no device: nothing of it is held
     return false;
   }
   // The descriptor stays non-blocking: send() bounds its waits with poll().
@@ -163,8 +228,7 @@ void PosixSerialPorts::flush(int port) {
 void PosixSerialPorts::close(int port) {
   const int fd = fd_of(port);
   if (fd < 0) return;
-  keep_dtr_on_close(fd);
-  ::close(fd);
+  close_device(fd);
   fds_[static_cast<std::size_t>(port)] = -1;
 }
 
@@ -175,15 +239,17 @@ std::optional<ModemLines> PosixSerialPorts::modem_lines(int port) {
   if (brief) {
     const auto path = devices_.com_device(port);
     if (!path) return std::nullopt;
-    fd = open_device(*path);
-    if (fd < 0) return std::nullopt;
+    bool taken_now = false;
+    if (!claim(port, *path, taken_now)) return std::nullopt;
+    fd = open_exclusive(port, *path);
+    if (fd < 0) {
+      if (taken_now) unclaim(port);
+      return std::nullopt;
+    }
   }
   int bits = 0;
   const bool ok = ::isatty(fd) && ::ioctl(fd, TIOCMGET, &bits) == 0;
-  if (brief) {
-    keep_dtr_on_close(fd);
-    ::close(fd);
-  }
+  if (brief) close_device(fd);
   if (!ok) return std::nullopt;
   ModemLines lines;
   lines.cts = bits & TIOCM_CTS;

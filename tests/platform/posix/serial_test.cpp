@@ -1,14 +1,22 @@
 // The termios serial ports on a pseudo-terminal: the test holds the master
 // side and DEVICES.CFG names the slave side as COM1, so every byte the port
-// sends can be read back exactly and the line settings checked.
+// sends can be read back exactly and the line settings checked; the lock
+// directory is the test's own, so the port's lock file can be looked at.
 #include "platform/posix/serial_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "support/temp_dir.h"
 
@@ -25,7 +33,8 @@ class PtyPort : public ::testing::Test {
     ASSERT_EQ(::grantpt(master_), 0);
     ASSERT_EQ(::unlockpt(master_), 0);
     slave_path_ = ::ptsname(master_);
-    dir_.write("DEVICES.CFG", "COM1=" + slave_path_ + "\nCOM2=" + (dir_ / "no-such-device") + "\n");
+    dir_.write("DEVICES.CFG", "COM1=" + slave_path_ + "\nCOM2=" + (dir_ / "no-such-device") +
+                                  "\nLOCKDIR=" + dir_.path() + "\n");
   }
   void TearDown() override {
     if (master_ >= 0) ::close(master_);
@@ -140,7 +149,7 @@ TEST_F(PtyPort, UnopenablePortsFailAndCountEveryCharacterUnsent) {
     EXPECT_EQ(com.modem_lines(port), std::nullopt) << port;
   }
   dir_.write("PLAIN", "not a device");
-  PosixSerialPorts plain(DeviceMap::parse("COM3=" + (dir_ / "PLAIN")));
+  PosixSerialPorts plain(DeviceMap::parse("COM3=" + (dir_ / "PLAIN") + "\nLOCKDIR=" + dir_.path()));
   EXPECT_FALSE(plain.open(3, 100, 100));
 }
 
@@ -151,6 +160,128 @@ TEST_F(PtyPort, APseudoTerminalHasNoModemLines) {
   EXPECT_EQ(com.modem_lines(1), std::nullopt);  // while open
   EXPECT_EQ(com.send(1, "X"), 0);  // still open afterwards
   EXPECT_EQ(received(1), "X");
+}
+
+// The lock file of the slave side, as the lock directory names it.
+std::string lock_name(const std::string& device) { return "LCK.." + device.substr(device.rfind('/') + 1); }
+
+std::string lock_text(pid_t pid) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+  return text;
+}
+
+// Whether the device is in exclusive mode, seen through a descriptor of
+// its own.
+int exclusive(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  int on = -1;
+  if (fd >= 0) {
+    if (::ioctl(fd, TIOCGEXCL, &on) != 0) on = -1;
+    ::close(fd);
+  }
+  return on;
+}
+
+TEST_F(PtyPort, HoldsThePortFromItsFirstOpenToCloseDown) {
+  const std::string lock = lock_name(slave_path_);
+  {
+    auto com = ports();
+    EXPECT_EQ(dir_.read(lock), "");
+    ASSERT_TRUE(com.open(1, 100, 100));
+    EXPECT_EQ(dir_.read(lock), lock_text(::getpid()));
+    EXPECT_EQ(exclusive(slave_path_), 1);  // while the station has it open
+    EXPECT_EQ(com.refusal(1), "");
+    // The close and reopen around every command keep the lock, and the
+    // close leaves exclusive mode so that the reopen is not refused.
+    com.close(1);
+    EXPECT_EQ(exclusive(slave_path_), 0);
+    EXPECT_EQ(dir_.read(lock), lock_text(::getpid()));
+    ASSERT_TRUE(com.open(1, 100, 100));
+    EXPECT_EQ(exclusive(slave_path_), 1);
+    EXPECT_EQ(com.send(1, "AT\r"), 0);
+    EXPECT_EQ(received(3), "AT\r");
+  }
+  // Close-down gives it back.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / lock));
+  EXPECT_EQ(exclusive(slave_path_), 0);
+
+  // A first look at the modem lines takes the port too.
+  {
+    auto com = ports();
+    EXPECT_EQ(com.modem_lines(1), std::nullopt);
+    EXPECT_EQ(dir_.read(lock), lock_text(::getpid()));
+    EXPECT_EQ(exclusive(slave_path_), 0);  // the brief open is closed again
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / lock));
+}
+
+TEST_F(PtyPort, APortAnotherProgramHoldsIsRefusedWithItsProcess) {
+  const std::string lock = lock_name(slave_path_);
+  const pid_t other = ::getppid();
+  dir_.write(lock, lock_text(other));
+  {
+    auto com = ports();
+    EXPECT_FALSE(com.open(1, 100, 100));
+    EXPECT_EQ(com.refusal(1), "COM1 is in use by process " + std::to_string(other));
+    EXPECT_EQ(com.send(1, "ATDT5551212\r"), 12);
+    EXPECT_EQ(com.modem_lines(1), std::nullopt);
+    EXPECT_EQ(com.refusal(1), "COM1 is in use by process " + std::to_string(other));
+    EXPECT_EQ(received(0), "");
+    // Once the other program has let go, the port opens.
+    ASSERT_TRUE(std::filesystem::remove(dir_ / lock));
+    ASSERT_TRUE(com.open(1, 100, 100));
+    EXPECT_EQ(com.refusal(1), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / lock));
+  dir_.write(lock, lock_text(other));
+  ports();  // the other's lock outlives a station that never had the port
+  EXPECT_EQ(dir_.read(lock), lock_text(other));
+}
+
+TEST_F(PtyPort, AMissingDeviceOrLockDirectoryLeavesNoLockBehind) {
+  auto com = ports();
+  EXPECT_FALSE(com.open(2, 100, 100));
+  EXPECT_EQ(com.refusal(2), "");  // no device: the failure the modem layer always showed
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "LCK..no-such-device"));
+
+  PosixSerialPorts nowhere(DeviceMap::parse("COM1=" + slave_path_ + "\nLOCKDIR=" + (dir_ / "gone")));
+  EXPECT_FALSE(nowhere.open(1, 100, 100));
+  EXPECT_EQ(nowhere.refusal(1), "Cannot lock COM1: " + (dir_ / "gone") + ": No such file or directory");
+}
+
+// A device the user may not open names the group that may. Run as another
+// user when the tests run as root, who may open anything.
+TEST_F(PtyPort, ADeviceWithoutPermissionNamesTheDialoutGroup) {
+  char shared[] = "/tmp/zulperm.XXXXXX";
+  ASSERT_NE(::mkdtemp(shared), nullptr);
+  const std::string locks = shared;
+  ASSERT_EQ(::chmod(locks.c_str(), 01777), 0);
+  const std::string device = locks + "/ttyDENIED";
+  { std::ofstream(device) << ""; }
+  ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    PosixSerialPorts com(DeviceMap::parse("COM1=" + device + "\nLOCKDIR=" + locks));
+    const bool opened = com.open(1, 100, 100);
+    const std::string refusal = opened ? "opened" : com.refusal(1);
+    (void)::write(answer[1], refusal.data(), refusal.size());
+    ::_exit(0);
+  }
+  ::close(answer[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = ::read(answer[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::filesystem::remove_all(locks);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "Permission denied: add your user to the dialout group");
 }
 
 TEST_F(PtyPort, UnsentCharactersAreThoseTheDriverDidNotTake) {
