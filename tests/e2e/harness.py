@@ -94,7 +94,9 @@ class Station:
     `modem_fd`. With `modem_fd` the device map names the modem as that
     descriptor of the station's own process (/proc/self/fd/N), so stations
     sharing one directory and one DEVICES.CFG still dial their own modems.
-    `term` is the terminal type the program sees."""
+    `term` is the terminal type the program sees. The serial ports' lock
+    files go to a lock directory of the test's own (`lock_dir`, named by
+    LOCKDIR in DEVICES.CFG), shared by the stations of one directory."""
 
     _more = itertools.count(2)  # names of the stations that share a directory
 
@@ -107,10 +109,12 @@ class Station:
         self.modem = Modem() if self.own_modem else share.modem
         if self.shared:
             self.dir = share.dir
+            self.lock_dir = share.lock_dir
             name = f"st{next(Station._more)}"
         else:
             name = "st"
             self.dir = tempfile.mkdtemp(prefix="zul-e2e-")
+            self.lock_dir = tempfile.mkdtemp(prefix="zul-e2e-locks-")
             for entry in os.listdir(STATION_DIR):
                 src = os.path.join(STATION_DIR, entry)
                 if os.path.isfile(src):
@@ -122,6 +126,7 @@ class Station:
                     cfg.write(f"COM{n}={device}\n")
                 cfg.write(f"LPT1={os.path.join(self.dir, 'printer.out')}\n")
                 cfg.write(f"C:={self.dir}\n")
+                cfg.write(f"LOCKDIR={self.lock_dir}\n")
         for entry, content in (files or {}).items():
             with open(os.path.join(self.dir, entry), "wb") as f:
                 f.write(content)
@@ -233,6 +238,7 @@ class Station:
             self.modem.close()
         if not self.shared:
             shutil.rmtree(self.dir, ignore_errors=True)
+            shutil.rmtree(self.lock_dir, ignore_errors=True)
 
     def __enter__(self):
         return self

@@ -11,6 +11,8 @@ import harness  # noqa: E402
 from harness import Station  # noqa: E402
 from browse_steps import add_quickly, field, has, rest_of_edit, to_browse, wait_bar  # noqa: E402
 
+MODEM_FD = 9
+
 
 def status(st, entry):
     st.keys("S")
@@ -21,9 +23,10 @@ def status(st, entry):
 
 def test_two_stations():
     init = {"INIT.DAT": harness.mem_file({"MOPORT": 1})}
-    with Station(files=init) as a:
+    # Each station has a modem of its own: one port serves one station.
+    with Station(files=init, modem_fd=MODEM_FD) as a:
         to_browse(a)
-        with Station(share=a) as b:
+        with Station(share=a, modem_fd=MODEM_FD) as b:
             to_browse(b)
 
             # A adds JONES; B sees it after FF.
