@@ -103,8 +103,9 @@ bool PosixSerialPorts::claim(int port, const std::string& device, bool& taken_no
   const UucpLockResult r = take_uucp_lock(lock, ::getpid());
   switch (r.state) {
     case UucpLockResult::State::Taken:
+      // Already the station's when another port names the same device.
       locks_[i] = lock;
-      taken_now = true;
+      taken_now = r.made;
       return true;
     case UucpLockResult::State::Held:
       refusals_[i] = com_name(port) + " is in use by process " + std::to_string(r.holder);
@@ -135,7 +136,7 @@ int PosixSerialPorts::open_exclusive(int port, const std::string& device) {
       refusal = com_name(port) + " is in use by another program";
     return -1;
   }
-  ::ioctl(fd, TIOCEXCL);  // refused by a device that is no terminal, which open() turns away
+  ::ioctl(fd, TIOCEXCL);  // fails only on a device that is no terminal, which is turned away after
   return fd;
 }
 

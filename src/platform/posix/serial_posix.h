@@ -51,7 +51,7 @@ class PosixSerialPorts : public SerialPorts {
   int fd_of(int port) const;
   // Takes the port's lock unless the station holds it already; false with
   // the refusal set when another program has the port or the lock cannot
-  // be made. `taken_now` tells whether this call took it.
+  // be made. `taken_now` tells whether this call made the lock file.
   bool claim(int port, const std::string& device, bool& taken_now);
   // Gives back a lock that this call took, after the device did not open.
   void unclaim(int port);

@@ -118,7 +118,7 @@ UucpLockResult take_uucp_lock(const std::string& lock, pid_t self) {
   result.reason = lock + ": the lock changed at every look";
   for (int round = 0; round < kRounds; ++round) {
     if (::link(temporary.c_str(), lock.c_str()) == 0) {
-      result = {UucpLockResult::State::Taken, 0, {}};
+      result = {UucpLockResult::State::Taken, true, 0, {}};
       break;
     }
     if (errno != EEXIST) {
@@ -128,15 +128,15 @@ UucpLockResult take_uucp_lock(const std::string& lock, pid_t self) {
     const pid_t holder = read_lock(lock);
     if (holder == kLockGone) continue;  // removed since the link: try again
     if (holder == self) {
-      result = {UucpLockResult::State::Taken, 0, {}};
+      result = {UucpLockResult::State::Taken, false, 0, {}};
       break;
     }
     if (holder == kNoProcess) {
-      result = {UucpLockResult::State::Unusable, 0, {}};
+      result = {UucpLockResult::State::Unusable, false, 0, {}};
       break;
     }
     if (process_exists(holder)) {
-      result = {UucpLockResult::State::Held, holder, {}};
+      result = {UucpLockResult::State::Held, false, holder, {}};
       break;
     }
     // Stale. Another taker may have removed it and made its own meanwhile:

@@ -24,6 +24,7 @@ struct UucpLockResult {
     Failed,    // the lock could not be made: `reason` says why
   };
   State state = State::Failed;
+  bool made = false;   // Taken: the lock file was made by this call
   pid_t holder = 0;    // Held: the holder's process id
   std::string reason;  // Failed: the system's reason, with the path it concerns
 };

@@ -206,6 +206,17 @@ TEST_F(PtyPort, HoldsThePortFromItsFirstOpenToCloseDown) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / lock));
   EXPECT_EQ(exclusive(slave_path_), 0);
 
+  // Two ports that name one device share the station's one lock.
+  {
+    PosixSerialPorts com(DeviceMap::parse("COM1=" + slave_path_ + "\nCOM3=" + slave_path_ +
+                                          "\nLOCKDIR=" + dir_.path()));
+    ASSERT_TRUE(com.open(1, 100, 100));
+    com.close(1);
+    ASSERT_TRUE(com.open(3, 100, 100));
+    EXPECT_EQ(dir_.read(lock), lock_text(::getpid()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / lock));
+
   // A first look at the modem lines takes the port too.
   {
     auto com = ports();

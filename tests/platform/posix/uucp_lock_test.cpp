@@ -59,13 +59,17 @@ TEST_F(UucpLock, IsNamedAfterTheDeviceItself) {
 TEST_F(UucpLock, AFreshLockHoldsTheProcessIdInTenColumns) {
   const UucpLockResult r = take_uucp_lock(lock, 4321);
   EXPECT_EQ(r.state, UucpLockResult::State::Taken) << r.reason;
+  EXPECT_TRUE(r.made);
   EXPECT_EQ(dir.read("LCK..ttyS0"), "      4321\n");
   struct stat st {};
   ASSERT_EQ(::stat(lock.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);  // other programs read the holder
   expect_only({"LCK..ttyS0"});
-  // The holder taking it again keeps it.
-  EXPECT_EQ(take_uucp_lock(lock, 4321).state, UucpLockResult::State::Taken);
+  // The holder taking it again keeps it, without making it anew.
+  const UucpLockResult again = take_uucp_lock(lock, 4321);
+  EXPECT_EQ(again.state, UucpLockResult::State::Taken);
+  EXPECT_FALSE(again.made);
+  EXPECT_EQ(dir.read("LCK..ttyS0"), "      4321\n");
 }
 
 TEST_F(UucpLock, TheLockOfALiveProcessIsLeftAlone) {
