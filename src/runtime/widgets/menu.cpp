@@ -23,23 +23,26 @@ int letter_choice(const std::vector<Prompt>& prompts, int key) {
   return 0;
 }
 
-// Shows one prompt's message on the message row, over the previous one.
+// Shows one prompt's message on the message row. A message replaces the
+// whole row, so nothing of a longer text that stood there before (another
+// menu's message) is left beside it; a prompt without a message clears this
+// menu's own message and otherwise leaves the row as the screen drew it.
 class MessageLine {
  public:
   explicit MessageLine(Runtime& rt) : rt_(rt) {}
   void show(const std::string& text) {
     const int row = rt_.set.message_row;
     if (row <= 0) return;
-    if (width_ > 0) rt_.con.say(row, col_, std::string(width_, ' '));
-    width_ = static_cast<int>(text.size());
-    col_ = rt_.set.message_centre ? std::max(0, (kCols - width_) / 2) : 0;
-    if (width_ > 0) rt_.con.say(row, col_, text);
+    if (shown_ || !text.empty()) rt_.con.say(row, 0, std::string(kCols, ' '));
+    shown_ = !text.empty();
+    if (!shown_) return;
+    const int col = rt_.set.message_centre ? std::max(0, (kCols - static_cast<int>(text.size())) / 2) : 0;
+    rt_.con.say(row, col, text);
   }
 
  private:
   Runtime& rt_;
-  int col_ = 0;
-  int width_ = 0;
+  bool shown_ = false;  // this menu's message stands on the row
 };
 
 }  // namespace
