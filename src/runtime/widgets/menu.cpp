@@ -48,7 +48,12 @@ class MessageLine {
 }  // namespace
 
 int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const std::string& var) {
-  if (prompts.empty()) return 0;
+  return menu_choice(rt, prompts, start, var).choice;
+}
+
+MenuChoice menu_choice(Runtime& rt, const std::vector<Prompt>& prompts, int start,
+                       const std::string& var) {
+  if (prompts.empty()) return {};
   const int count = static_cast<int>(prompts.size());
   int current = start >= 1 && start <= count ? start : 1;
   for (const Prompt& p : prompts) rt.con.say(p.row, p.col, p.text);
@@ -58,10 +63,12 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
     const Prompt& p = prompts[n - 1];
     rt.con.say(p.row, p.col, p.text, on ? rt.con.enhanced() : rt.con.standard());
   };
+  bool moved = false;
   auto move_to = [&](int n) {
     if (n == current) return;
     highlight(current, false);
     current = n;
+    moved = true;
   };
 
   auto show_current = [&] {
@@ -74,10 +81,10 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
     show_current();
     const int key = rt.wait_key({}, var);
     switch (key) {
-      case key::kEsc: return 0;
+      case key::kEsc: return {0, moved};
       case key::kEnter:
       case key::kPgUp:
-      case key::kPgDn: return current;
+      case key::kPgDn: return {current, moved};
       case key::kHome: move_to(1); break;
       case key::kEnd: move_to(count); break;
       case key::kUp:
@@ -94,7 +101,7 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
         if (const int n = letter_choice(prompts, key)) {
           move_to(n);
           show_current();
-          return n;
+          return {n, true};
         }
         break;
     }

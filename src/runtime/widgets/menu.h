@@ -29,4 +29,17 @@ struct Prompt {
 int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start,
             const std::string& var = "");
 
+// A menu's outcome with whether the operator took the highlight anywhere:
+// `moved` is true once a key moved it off the prompt it opened on, or a
+// letter chose a prompt (even the one it opened on); Enter at once leaves
+// it false.
+struct MenuChoice {
+  int choice = 0;  // as menu_to gives it
+  bool moved = false;
+};
+
+// menu_to, also saying whether the highlight was moved.
+MenuChoice menu_choice(Runtime& rt, const std::vector<Prompt>& prompts, int start,
+                       const std::string& var = "");
+
 }  // namespace zp

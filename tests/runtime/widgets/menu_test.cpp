@@ -127,6 +127,26 @@ TEST_F(MenuFixture, AMessageReplacesTheWholeMessageRow) {
   }
 }
 
+TEST_F(MenuFixture, MenuChoiceSaysWhetherTheHighlightWasMoved) {
+  struct Case {
+    std::vector<int> keys;
+    MenuChoice want;
+  } cases[] = {
+      {{key::kEnter}, {2, false}},
+      {{key::kEsc}, {0, false}},
+      {{key::kDown, key::kEnter}, {3, true}},
+      {{key::kDown, key::kUp, key::kEnter}, {2, true}},
+      {{'P'}, {2, true}},  // the letter of the prompt it opened on
+      {{key::kUp, key::kEsc}, {0, true}},
+  };
+  for (const auto& c : cases) {
+    for (int k : c.keys) f.keys.push(k);
+    const MenuChoice got = menu_choice(rt, kMainMenu, 2);
+    EXPECT_EQ(got.choice, c.want.choice) << c.keys.size() << " keys, first " << c.keys[0];
+    EXPECT_EQ(got.moved, c.want.moved) << c.keys.size() << " keys, first " << c.keys[0];
+  }
+}
+
 TEST_F(MenuFixture, HotKeysRunInsideTheMenu) {
   int served = 0;
   rt.bind_key(key::alt('C'), [&](const std::string&, int, const std::string&) {
