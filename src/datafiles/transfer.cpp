@@ -58,14 +58,11 @@ std::optional<Transfer> ask_directories(Context& ctx, std::string_view title) {
 bool make_transfer_file(Context& ctx, const Transfer& t, std::uint32_t& live) {
   if (!copy_table_snapshot(ctx, t.source, t.transfer)) return false;
   live = 0;
-  {
-    WorkArea copy(&ctx.rt.clock);
-    if (copy.use(t.transfer, OpenMode::Shared, true).ok()) {
-      const std::uint32_t n = copy.reccount();
-      for (std::uint32_t r = 1; r <= n; ++r)
-        if (copy.go_to(r).ok() && !copy.deleted()) ++live;
-    }
-  }
+  look_at_table(ctx, t.transfer, {}, [&live](WorkArea& copy) {
+    const std::uint32_t n = copy.reccount();
+    for (std::uint32_t r = 1; r <= n; ++r)
+      if (copy.go_to(r).ok() && !copy.deleted()) ++live;
+  });
   return copy_with_retry(ctx, [&] {
     return C_SECURE(t.transfer, true) ? FileResult::success()
                                       : FileResult::failure(t.transfer + " cannot be marked");

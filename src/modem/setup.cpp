@@ -42,7 +42,10 @@ void read_number(Context& ctx, int row, const std::string& label, const char* na
 // One setup menu on a row: the highlight starts on the choice the stored
 // setting names (the first when it names none, the shared counter I
 // brought into range), and the choice's code replaces the setting; Esc
-// keeps it.
+// keeps it. A setting that names no choice (the factory line code
+// "+++~~~ATS11:=80") opens on the first only for want of a better place:
+// Enter there keeps it as it is, and only a choice the operator moved the
+// highlight to (or typed the letter of) replaces it.
 void choose_code(Context& ctx, int row, const std::array<SetupChoice, 4>& choices,
                  const std::array<int, 4>& columns, std::string& setting) {
   State& st = ctx.st;
@@ -51,8 +54,9 @@ void choose_code(Context& ctx, int row, const std::array<SetupChoice, 4>& choice
   std::vector<Prompt> prompts;
   for (std::size_t i = 0; i < choices.size(); ++i)
     prompts.push_back({row, columns[i], choices[i].prompt, choices[i].message});
-  const int chosen = menu_to(ctx.rt, prompts, st.I, "I");
-  if (chosen >= 1) setting = choices[static_cast<std::size_t>(chosen - 1)].code;
+  const MenuChoice chosen = menu_choice(ctx.rt, prompts, st.I, "I");
+  if (chosen.choice < 1 || (found == 0 && !chosen.moved)) return;
+  setting = choices[static_cast<std::size_t>(chosen.choice - 1)].code;
 }
 
 }  // namespace

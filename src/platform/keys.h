@@ -17,9 +17,11 @@ inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
 inline constexpr int kPgUp = 18;
 inline constexpr int kLeft = 19;
+inline constexpr int kCtrlU = 21;
 inline constexpr int kIns = 22;
 inline constexpr int kCtrlW = 23;
 inline constexpr int kDown = 24;
+inline constexpr int kCtrlY = 25;
 inline constexpr int kEsc = 27;
 inline constexpr int kF1 = 28;
 // F2..F10 are -1..-9.

@@ -60,7 +60,7 @@ bool picture_delete(Context& ctx) {
 void ask_entry_number(Context& ctx, int col, const std::string& prompt, const std::string& var,
                       int& value, int least) {
   Runtime& rt = ctx.rt;
-  rt.set.confirm = true;
+  const ConfirmFor confirm(rt.set, true);
   rt.con.say(kPromptRow, col, prompt);
   Value typed = Value::number(value);
   {
@@ -70,7 +70,6 @@ void ask_entry_number(Context& ctx, int col, const std::string& prompt, const st
     form.read("MAINPAGE");
   }
   value = static_cast<int>(typed.num());
-  rt.set.confirm = false;
 }
 
 bool delete_person(Context& ctx) {

@@ -38,7 +38,8 @@ bool reports_command(Context& ctx);
 
 // Reads a one-digit entry number into `value` on the bottom row, the prompt
 // at `col` and the field right after it, with confirm mode on while it
-// reads (Esc does not end it). `least` is the smallest number taken.
+// reads (Esc does not end it) and the mode before it restored afterwards.
+// `least` is the smallest number taken.
 void ask_entry_number(Context& ctx, int col, const std::string& prompt, const std::string& var,
                       int& value, int least);
 

@@ -80,42 +80,27 @@ void show_progress(Console& con, const CallTime& now, const CallTime& next, int 
   con.say(24, 67, std::to_string(of % 10));
 }
 
-}  // namespace
-
-bool manual_page(Context& ctx) {
+// The manual screen and its two numbers, with confirm mode on.
+void ask_pager_and_return(Context& ctx, Value& PN, Value& RN) {
   Runtime& rt = ctx.rt;
   Console& con = rt.con;
-  con.clear();
-  ctx.st.HELPME = 14;
-  Value PN = Value::text(pager_line(ctx).beep_phone);
-  Value RN = Value::text(std::string(20, ' '));
-  rt.set.confirm = true;
+  const ConfirmFor confirm(rt.set, true);
   con.frame(1, 0, 3, 78, kFrameSingle);
   con.say(2, 33, "MANUAL PAGING");
   con.say(5, 1, "Manual paging allows you to dial a pager number without having to add it to");
   con.say(6, 1, "the database.  Please enter the number of the pager you wish to call:");
-  {
-    Form form(rt);
-    say_get(con, form, 9, 12, "Pager number to call : ", field_on(0, 0, "PN", PN, kNumberPicture));
-    say_get(con, form, 10, 12, "Return number to send: ", field_on(0, 0, "RN", RN, kNumberPicture));
-    form.read(kProc);
-  }
-  rt.set.confirm = false;
-  SET_DELAY2(ctx);
-  // The delay menu's help line goes, so that the call's "Press a key to
-  // hangup" does not run into the rest of it.
-  clear_row_24(con);
-  if (!rtrim(RN.str()).empty()) MANDIAL(ctx, PN.str(), ctx.st.MPDELAY, RN.str());
-  con.clear();
-  return true;
+  Form form(rt);
+  say_get(con, form, 9, 12, "Pager number to call : ", field_on(0, 0, "PN", PN, kNumberPicture));
+  say_get(con, form, 10, 12, "Return number to send: ", field_on(0, 0, "RN", RN, kNumberPicture));
+  form.read(kProc);
 }
 
-bool tel_bug(Context& ctx) {
+// Tel-Bug's two questions on row 24 (the entry into PAGE4ME, the number of
+// calls), with confirm mode on; row 24 is left clear.
+void ask_entry_and_times(Context& ctx, int& DIALTIMES) {
   Runtime& rt = ctx.rt;
   Console& con = rt.con;
-  if (!has_current_record(ctx)) return true;
-  int DIALTIMES = 5;
-  rt.set.confirm = true;
+  const ConfirmFor confirm(rt.set, true);
   clear_row_24(con);
   {
     Form form(rt);
@@ -131,7 +116,33 @@ bool tel_bug(Context& ctx) {
     form.read(kProc);
   }
   clear_row_24(con);
-  rt.set.confirm = false;
+}
+
+}  // namespace
+
+bool manual_page(Context& ctx) {
+  Runtime& rt = ctx.rt;
+  Console& con = rt.con;
+  con.clear();
+  ctx.st.HELPME = 14;
+  Value PN = Value::text(pager_line(ctx).beep_phone);
+  Value RN = Value::text(std::string(20, ' '));
+  ask_pager_and_return(ctx, PN, RN);
+  SET_DELAY2(ctx);
+  // The delay menu's help line goes, so that the call's "Press a key to
+  // hangup" does not run into the rest of it.
+  clear_row_24(con);
+  if (!rtrim(RN.str()).empty()) MANDIAL(ctx, PN.str(), ctx.st.MPDELAY, RN.str());
+  con.clear();
+  return true;
+}
+
+bool tel_bug(Context& ctx) {
+  Runtime& rt = ctx.rt;
+  Console& con = rt.con;
+  if (!has_current_record(ctx)) return true;
+  int DIALTIMES = 5;
+  ask_entry_and_times(ctx, DIALTIMES);
   // The fields take nothing else; a form ended by Esc (when the escape
   // setting is on) may leave a count that would never be reached.
   if (ctx.st.PAGE4ME < 1 || ctx.st.PAGE4ME > kEntries || DIALTIMES < 1) return true;

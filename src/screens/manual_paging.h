@@ -4,7 +4,8 @@
 // pages the current record's pager with one of its return numbers again and
 // again, two minutes apart, up to nine times.
 //
-// Both return to the command bar, which redraws the whole screen.
+// Both return to the command bar, which redraws the whole screen. Both ask
+// with confirm mode on and give back the mode that was in force before.
 #pragma once
 
 #include "state/context.h"

@@ -74,7 +74,6 @@ void ask_date_and_number(Context& ctx) {
   WorkArea& area = ctx.areas.current();
   Value MWAKEDATE = area.get("WAKEDATE");
   Value MWAKENUMB = area.get("WAKENUMB");
-  rt.set.confirm = true;
 
   con.say(12, 1, "Date to begin :");
   {
@@ -159,6 +158,7 @@ bool wakeup_calls(Context& ctx) {
   Runtime& rt = ctx.rt;
   if (has_current_record(ctx) && ZULRECLOCK(ctx, ctx.st.SPEAK)) {
     MEMDEC(ctx);  // the working copy follows the record as locked
+    const ConfirmFor confirm(rt.set, true);
     ctx.st.HELPME = kWakeupHelp;
     const SavedScreen saved = rt.con.save();
     rt.con.clear();
@@ -170,7 +170,6 @@ bool wakeup_calls(Context& ctx) {
     rt.con.restore(saved);
     ctx.st.IX = kWakeupCommand;
   }
-  rt.set.confirm = false;
   return true;
 }
 

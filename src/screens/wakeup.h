@@ -14,8 +14,8 @@ namespace zp {
 // each answer into the record as it is given, releases the lock and
 // restores the screen; the command bar then stands on " Wakeup " (IX 10).
 // A time must be HH:MM on the 24-hour clock and is never blank. With no
-// record to work on: "No record selected" and a key. Confirm mode is off
-// afterwards. Always true.
+// record to work on: "No record selected" and a key. Confirm mode is on
+// while it asks and as it was before afterwards. Always true.
 bool wakeup_calls(Context& ctx);
 
 }  // namespace zp

@@ -29,7 +29,7 @@ void draw_window(Context& ctx, const CalendarState& cal) {
   Runtime& rt = ctx.rt;
   std::vector<Arg> dividers;
   for (int d = 2; d <= 12; d += 2) dividers.emplace_back(cal.SR + d);
-  C_BOX(rt, cal.SR, cal.SC, cal.ER, cal.EC, 2, kFrameColour, true, 1, dividers);
+  C_BOX(rt, cal.SR, cal.SC, cal.ER, cal.EC, kBoxDouble, kFrameColour, true, 1, dividers);
   for (int offset = 5; offset <= 30; offset += 5) C_VLINE(rt, cal.SC + offset, cal.SR + 2, cal.ER);
   C_WSAY(rt, ctx.windows, cal.handle, 1, 2, "Sun  Mon  Tue  Wed  Thu  Fri  Sat", kFrameColour);
 }

@@ -18,7 +18,8 @@ inline constexpr const char* kPagerTable = "ZULPAGER.NGA";
 inline constexpr const char* kPagerIndex = "ZULPAGER.SRT";
 inline constexpr const char* kPagerKey = "name";
 
-// kEntries (state.h) page entries and kTagGroups (modem_settings.h) groups.
+// The record has kEntries page entries (state/working_copy.h, through
+// state.h) and kTagGroups tag groups (state/modem_settings.h).
 inline constexpr int kWeekdays = 7;  // WD1 (Monday) .. WD7 (Sunday)
 
 // Widths that screens and reports lay out by.

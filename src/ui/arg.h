@@ -36,6 +36,12 @@ class Arg {
   template <typename T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
   Arg(T n) : v_(number_value(static_cast<double>(n))) {}
+  // An enumerator (a frame style such as kBoxSingle) as its number; without
+  // this an unscoped enumerator converts to both bool and char, and the call
+  // is ambiguous.
+  template <typename E>
+    requires std::is_enum_v<E>
+  Arg(E e) : v_(number_value(static_cast<double>(static_cast<std::underlying_type_t<E>>(e)))) {}
 
   bool passed() const { return v_.has_value(); }
   bool is_number() const { return v_ && v_->is_number(); }

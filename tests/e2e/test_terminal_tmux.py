@@ -269,11 +269,14 @@ def main():
         keys = [("Up", 5), ("Down", 24), ("Left", 19), ("Right", 4), ("PPage", 18), ("NPage", 3),
                 ("F1", 28), ("Escape", 27), ("M-c", 302), ("M-g", 290), ("C-w", 23), ("Home", 1),
                 ("End", 6), ("DC", 7), ("IC", 22), ("BSpace", 8), ("Enter", 13), ("Tab", 9),
-                ("F2", -1), ("F10", -9), ("C-s", 19), ("C-c", 3), ("C-q", 17), ("C-z", 26),
+                ("F2", -1), ("F10", -9), ("C-s", 19), ("C-c", None), ("C-q", 17), ("C-z", 26),
+                ("C-y", 25), ("C-u", 21),
                 ("S", 83)]  # S also rings the bell, which must leave the screen as it was
         echoed = []
         for name, code in keys:
             tmux.run("send-keys", "-t", "probe", name)
+            if code is None:
+                continue  # no key: the next key's line shows nothing came between
             echoed.append(str(code))
             line = "Keys: " + " ".join(echoed)
             wait_for(f"the code of {name}", lambda: tmux.rows("probe")[17] == line)

@@ -141,6 +141,35 @@ TEST_F(SetupTest, MedStoredAsBareCodeSentWithThePrefixAtTheNextStartAndHighlight
   EXPECT_EQ(ctx.st.I, 4) << "the shared counter holds the line choice it started on";
 }
 
+// A stored line code that names no choice opens on " Bad " and is kept
+// unless the operator takes the highlight somewhere; a code that names a
+// choice is stored bare.
+TEST_F(SetupTest, ACodeThatNamesNoChoiceIsKeptUnlessTheHighlightMoves) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    std::vector<int> line_keys;
+    const char* saved;
+  } cases[] = {
+      {"Enter at once", "+++~~~ATS11:=80", {key::kEnter}, "+++~~~ATS11:=80"},
+      {"away and back to Bad", "+++~~~ATS11:=80", {key::kRight, key::kLeft, key::kEnter}, "S11=255"},
+      {"Bad by its letter", "+++~~~ATS11:=80", {'B'}, "S11=255"},
+      {"Noisy", "+++~~~ATS11:=80", {key::kRight, key::kEnter}, "S11=150"},
+      {"a code of the menu, Enter at once", "+++~~~ATS11=70", {key::kEnter}, "S11=70"},
+  };
+  for (const auto& c : cases) {
+    ctx.st.mo.MOS11 = c.stored;
+    save_file();
+    f.keys.push({key::kEnter, key::kEnter});  // the port, the volume
+    for (int k : c.line_keys) f.keys.push(k);
+    f.keys.push({key::kEnter, 'x'});  // the speed, the closing key
+    EXPECT_TRUE(ZULSETUP(ctx));
+    EXPECT_TRUE(f.keys.empty()) << c.what;
+    EXPECT_EQ(read_back().MOS11, c.saved) << c.what;
+    EXPECT_EQ(ctx.st.mo.MOS11, c.saved) << c.what;
+  }
+}
+
 TEST_F(SetupTest, EscKeepsBothCodesAndTheFieldsRefuseAPortOf0AndANegativeSpeed) {
   ctx.st.mo.MOVOLUME = "M1L1";
   ctx.st.mo.MOS11 = "S11=150";

@@ -161,6 +161,15 @@ TEST_F(BrowseScreen, AutoPageShowsItsNewStateOnlyAfterTheNextCommand) {
   EXPECT_EQ(f.speaker.tones.front().ms, 55);
 }
 
+TEST_F(BrowseScreen, AltOsMessageReplacesTheBarsMessage) {
+  standard_table();
+  ctx.st.IX = 4;  // " Edit ": "Change person's information"
+  browse({kSnapshotKey, key::alt('O'), kSnapshotKey, kEnter, kEsc});
+  ASSERT_EQ(snapshots.size(), 2u);
+  EXPECT_EQ(shot(0, 24, 0, 27), "Change person's information");
+  EXPECT_EQ(snapshots[1].row_text(24), pad_right("Normal", 80));
+}
+
 TEST_F(BrowseScreen, StatusTwiceRestoresTheEntryAndLeavesTheRecordFree) {
   standard_table();
   ctx.st.IX = 1;

@@ -1,7 +1,8 @@
 // Entry editing from the browse screen: " Add " on an empty screen through
 // every form, the checks of the entry fields, PgDn ending one form only,
 // " Edit " working on the record as the lock read it, and the two refusals
-// (the append while another station holds the table, the record lock).
+// (the append while another station holds the table, the record lock), and
+// the forms typed after each bar command that reads a one-digit field.
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
@@ -14,6 +15,7 @@ namespace {
 using key::kEnter;
 using key::kEsc;
 using key::kPgDn;
+using test::FieldValues;
 using test::kSnapshotKey;
 
 struct EntryEdit : test::BrowseFixture {
@@ -160,6 +162,62 @@ TEST_F(EntryEdit, LockRefusedSaysCanNotLockAndChangesNothing) {
   ASSERT_TRUE(other.area.unlock().ok());
   EXPECT_EQ(rtrim(stored("ADAMS", "NAME").str()), "ADAMS");
 }
+
+// A bar command that switches confirm mode on for its own one-digit field,
+// and the keys that take it through without dialing or changing entry 1.
+struct OneDigitCommand {
+  const char* name;
+  std::vector<int> keys;
+  friend void PrintTo(const OneDigitCommand& c, std::ostream* os) { *os << c.name; }
+};
+
+struct EditAfterCommand : EntryEdit, ::testing::WithParamInterface<OneDigitCommand> {};
+
+// Start-up's confirm mode holds in the next form: a field typed full waits
+// for Enter, so every value lands in its own field.
+TEST_P(EditAfterCommand, EditStoresWhatWasTyped) {
+  make_table({"ADAMS"});
+  set_fields("ADAMS", {{"BEEP_PHONE", Value::text("5551212")}});
+  for (int k : GetParam().keys) f.keys.push(k);
+  f.keys.push({'E', kPgDn, kPgDn, kEnter});  // name and pager forms, the delay menu
+  f.keys.push({'1', kEnter});
+  f.keys.push_text("01042027");
+  f.keys.push(kEnter);
+  f.keys.push_text("2104");
+  f.keys.push(kEnter);
+  f.keys.push_text("5558888");
+  f.keys.push(kEnter);
+  f.keys.push_text("Front desk");
+  f.keys.push({kPgDn, kPgDn});  // the entries, the address form
+  browse({kEsc});
+
+  EXPECT_TRUE(f.rt.set.confirm) << GetParam().name;
+  const FieldValues want = {{"DIALED1", Value::number(1)},
+                            {"DATE2CALL1", Value::date(Date::from_ymd(2027, 1, 4))},
+                            {"TIME2CALL1", Value::text("21:04")},
+                            {"SENDPHONE1", Value::text("5558888")},
+                            {"SENDNAME1", Value::text("Front desk")}};
+  for (const auto& [field, v] : want) {
+    const Value got = stored("ADAMS", field);
+    if (v.is_text())
+      EXPECT_EQ(rtrim(got.str()), v.str()) << GetParam().name << " " << field;
+    else
+      EXPECT_EQ(got, v) << GetParam().name << " " << field;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneDigitCommands, EditAfterCommand,
+    ::testing::Values(OneDigitCommand{"NoCommand", {}},
+                      OneDigitCommand{"Page", {'P', '0', kEnter}},
+                      OneDigitCommand{"Status", {'S', '2', kEnter}},
+                      // The date passed, Esc at "Send what?", " Done " with no day.
+                      OneDigitCommand{"Wakeup", {'W', kEnter, kEsc, 'D'}},
+                      // Both numbers passed, the delay menu: a blank return number dials nothing.
+                      OneDigitCommand{"Manual", {'M', kEnter, kEnter, kEnter}},
+                      // Entry 1, five calls offered, No to "Continue?".
+                      OneDigitCommand{"TelBug", {'T', '1', kEnter, kEnter, 'N'}}),
+    [](const ::testing::TestParamInfo<OneDigitCommand>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zp

@@ -62,7 +62,7 @@ TEST_F(ManualPaging, ManualScreenOffersTheCurrentPagerNumber) {
   EXPECT_EQ(ctx.st.HELPME, 4) << "the delay menu's topic, after the manual screen's 14";
   EXPECT_TRUE(serial.sends().empty()) << "a blank return number dials nothing";
   EXPECT_EQ(f.row(9), std::string(80, ' ')) << "the screen is cleared at the end";
-  EXPECT_FALSE(f.rt.set.confirm);
+  EXPECT_TRUE(f.rt.set.confirm) << "the mode of start-up, as before the command";
 }
 
 TEST_F(ManualPaging, ManualDialsWhatWasTypedWithTheChosenDelay) {
@@ -149,7 +149,7 @@ TEST_F(TelBug, AsksForTheEntryAndTheNumberOfCalls) {
             " How many times would you like to page this person?    5");
   EXPECT_EQ(ctx.st.PAGE4ME, 2) << "kept for the next command";
   EXPECT_TRUE(serial.sends().empty()) << "No to \"Continue?\" calls nobody";
-  EXPECT_FALSE(f.rt.set.confirm);
+  EXPECT_TRUE(f.rt.set.confirm) << "the mode of start-up, as before the command";
 }
 
 TEST_F(TelBug, RefusesNoughtForEitherNumber) {

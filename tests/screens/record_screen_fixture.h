@@ -13,7 +13,7 @@
 namespace zp::test {
 
 struct RecordScreenFixture : StoreFixture {
-  using Values = std::vector<std::pair<std::string, Value>>;
+  using Values = Fields;
 
   // Another station locks the record of this name, writes the fields and
   // lets go; the index follows.

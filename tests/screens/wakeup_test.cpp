@@ -116,7 +116,7 @@ TEST_F(WakeupScreen, DateAndTimeForTwoDays) {
   EXPECT_EQ(f.dump(), browse);
   EXPECT_EQ(ctx.st.IX, 10);
   EXPECT_EQ(ctx.st.HELPME, 10);
-  EXPECT_FALSE(f.rt.set.confirm);
+  EXPECT_TRUE(f.rt.set.confirm) << "the mode of start-up, as before the command";
   EXPECT_TRUE(free_for_others(area().recno()));
   EXPECT_TRUE(f.keys.empty());
 }
@@ -209,7 +209,7 @@ TEST_F(WakeupScreen, QuitInTheBusyDialogChangesNothing) {
   EXPECT_EQ(text(snapshots.at(0), 12, 12, 7), "BUSY !:");
   EXPECT_TRUE(f.keys.empty());
   EXPECT_EQ(ctx.st.IX, 4);
-  EXPECT_FALSE(f.rt.set.confirm);
+  EXPECT_TRUE(f.rt.set.confirm) << "the mode of start-up, as before the command";
   EXPECT_EQ(ticks_of_400(), 0);
   other.release();
   EXPECT_EQ(flags("BAKER"), (std::vector<int>(7, 0)));

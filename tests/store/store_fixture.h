@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keys.h"
@@ -22,14 +23,29 @@ struct StoreFixture : ::testing::Test, StationFixture {
   std::string table() const { return dir / kPagerTable; }
   std::string index() const { return dir / kPagerIndex; }
 
+  // The fields of one record, by name; the fields not named stay blank.
+  using Fields = std::vector<std::pair<std::string, Value>>;
+
   // A pager table holding these names in record order (empty names make
   // blank records), those in `deleted` marked, and its index.
   void make_table(const std::vector<std::string>& names, const std::vector<std::string>& deleted = {}) {
+    std::vector<Fields> records;
+    for (const std::string& n : names) records.push_back({{"NAME", Value::text(n)}});
+    make_table_of(records, deleted);
+  }
+
+  // A pager table holding these records in record order, each with the
+  // values of its fields, those whose NAME is in `deleted` marked, and its
+  // index:
+  //     make_table_of({{{"NAME", Value::text("ADAMS")}, {"BEEP_PHONE", Value::text("5551212")}},
+  //                    {{"NAME", Value::text("BAKER")}}});
+  void make_table_of(const std::vector<Fields>& records, const std::vector<std::string>& deleted = {}) {
     ASSERT_TRUE(DbfTable::create(table(), pager_fields(), &f.clock).ok());
     WorkArea a(&f.clock);
     ASSERT_TRUE(a.use(table(), OpenMode::Exclusive).ok());
-    for (const std::string& n : names) {
-      ASSERT_TRUE(a.append_record({{"NAME", Value::text(n)}}).ok());
+    for (const Fields& record : records) {
+      ASSERT_TRUE(a.append_record(record).ok()) << (record.empty() ? "" : record.front().second.str());
+      const std::string n = rtrim(a.get("NAME").str());
       for (const std::string& d : deleted)
         if (d == n) {
           ASSERT_TRUE(a.delete_record().ok());

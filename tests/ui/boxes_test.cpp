@@ -10,20 +10,21 @@ namespace {
 TEST(Box, FrameStylesAndTheirDividerJunctions) {
   // Box rows 5-12, columns 10-30; one divider on row 8.
   struct Case {
-    int type, divider_type;
+    BoxType type;  // passed as it is: the frame styles need no cast
+    int divider_type;
     const char* corners_edges;  // top-left, top, top-right, right, bottom-right, bottom, bottom-left, left
     std::uint8_t left_junction, line, right_junction;
   } cases[] = {
-      {1, 1, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3", 195, 196, 180},
-      {1, 2, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3", 198, 205, 181},
-      {2, 1, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA", 199, 196, 182},
-      {2, 2, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA", 204, 205, 185},
-      {3, 1, "\xD6\xC4\xB7\xBA\xBD\xC4\xD3\xBA", 199, 196, 182},
-      {3, 2, "\xD6\xC4\xB7\xBA\xBD\xC4\xD3\xBA", 204, 205, 185},
-      {4, 1, "\xD5\xCD\xB8\xB3\xBE\xCD\xD4\xB3", 195, 196, 180},
-      {4, 2, "\xD5\xCD\xB8\xB3\xBE\xCD\xD4\xB3", 198, 205, 181},
-      {5, 1, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", 219, 219, 219},
-      {5, 2, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", 219, 219, 219},
+      {kBoxSingle, 1, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3", 195, 196, 180},
+      {kBoxSingle, 2, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3", 198, 205, 181},
+      {kBoxDouble, 1, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA", 199, 196, 182},
+      {kBoxDouble, 2, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA", 204, 205, 185},
+      {kBoxDoubleSides, 1, "\xD6\xC4\xB7\xBA\xBD\xC4\xD3\xBA", 199, 196, 182},
+      {kBoxDoubleSides, 2, "\xD6\xC4\xB7\xBA\xBD\xC4\xD3\xBA", 204, 205, 185},
+      {kBoxSingleSides, 1, "\xD5\xCD\xB8\xB3\xBE\xCD\xD4\xB3", 195, 196, 180},
+      {kBoxSingleSides, 2, "\xD5\xCD\xB8\xB3\xBE\xCD\xD4\xB3", 198, 205, 181},
+      {kBoxSolid, 1, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", 219, 219, 219},
+      {kBoxSolid, 2, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB", 219, 219, 219},
   };
   for (const auto& c : cases) {
     test::FakeRuntime f;

@@ -95,6 +95,7 @@ constexpr TildeKey kTildeKeys[] = {
 constexpr std::size_t kMaxSequence = 32;
 
 constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kCtrlCByte = 0x03;
 
 KeyDecode complete(int key, std::size_t length) { return {KeyMatch::complete, key, length}; }
 KeyDecode skip(std::size_t length) { return {KeyMatch::not_a_key, 0, length}; }
@@ -250,6 +251,10 @@ KeyDecode decode_key(std::span<const std::uint8_t> bytes, bool utf8, bool final)
   const std::uint8_t b = bytes[0];
   if (b == kEscByte) return decode_escape(bytes, final);
   if (b == 0x00) return skip(1);
+  // Ctrl+C: its code would be PgDn's, which ends forms and starts the
+  // service from the main menu; a Unix user presses it to get out, not to
+  // page down, so it is no key. PgDn's own sequence still gives 3.
+  if (b == kCtrlCByte) return skip(1);
   if (b == 0x7F) return complete(key::kBackspace, 1);
   if (b < 0x80) return complete(b, 1);
   return utf8 ? decode_utf8(bytes, final) : character(b, 1);

@@ -7,8 +7,9 @@
 // keys it decodes are held by TerminalKeys under the type-ahead rule: a key
 // wait keeps every key that arrives, busy work one (terminal_keys.h).
 //
-// Understood: control characters as their codes (Ctrl+S 19, Ctrl+C 3, ...),
-// 0x7F and 0x08 as Backspace, the xterm/tmux CSI and SS3 forms of the cursor,
+// Understood: control characters as their codes (Ctrl+S 19, Ctrl+Y 25, ...)
+// but for Ctrl+C, which is no key (its code 3 is PgDn's, and a Unix user
+// presses it to get out, not to page down), 0x7F and 0x08 as Backspace, the xterm/tmux CSI and SS3 forms of the cursor,
 // editing and function keys with or without modifiers, the Linux console's
 // F1-F5, rxvt's modifier finals, Alt+letter as Esc + letter, and typed
 // characters outside ASCII (UTF-8, or Latin-1 where the locale is not

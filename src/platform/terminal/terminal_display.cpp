@@ -80,6 +80,13 @@ void TerminalDisplay::invalidate() {
   clearok(curscr, TRUE);
 }
 
+void TerminalDisplay::cover() { covered_ = true; }
+
+void TerminalDisplay::uncover() {
+  covered_ = false;
+  invalidate();
+}
+
 void TerminalDisplay::take_size() {
   set_term(session_.curses_screen());
   session_.wait_for_resize(0);  // a signal noticed here needs no second look
@@ -120,16 +127,17 @@ void TerminalDisplay::show_enlarge_request(int rows, int cols) {
 void TerminalDisplay::handle_resize() {
   if (session_.restored()) return;
   take_size();
-  if (!too_small_ && have_shown_) draw(shown_, shown_cursor_);
+  if (!too_small_ && !covered_ && have_shown_) draw(shown_, shown_cursor_);
 }
 
 void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
   if (session_.restored()) return;  // the terminal has been given back
   set_term(session_.curses_screen());
   if (!size_checked_ || session_.resize_count() != resizes_seen_) take_size();
-  if (too_small_) {
-    // The request stays; the picture is kept for the redraw once the
-    // terminal is large enough, and the program goes on.
+  if (too_small_ || covered_) {
+    // The request or the image stays; the picture is kept for the redraw
+    // once the terminal is large enough or the image gone, and the program
+    // goes on.
     shown_ = cells;
     shown_cursor_ = cursor;
     have_shown_ = true;

@@ -14,7 +14,8 @@
 // monochrome ones (cell_style.h).
 //
 // Only cells that differ from the last presented picture are handed to the
-// library; invalidate() makes the next present repaint everything.
+// library; invalidate() makes the next present repaint everything. While an
+// image of the picture kit covers the terminal, nothing is drawn.
 #pragma once
 
 #include <array>
@@ -40,6 +41,13 @@ class TerminalDisplay : public Display {
   void handle_resize();
   // The enlarge request is on the screen instead of the picture.
   bool too_small() const { return too_small_; }
+  // An image of the picture kit covers the whole terminal: until uncover(),
+  // presents keep the cells without drawing any of them over it (the cells
+  // changed just before the image, a menu's highlight and message, would
+  // otherwise show through at the next key wait). uncover() makes the next
+  // present repaint the whole text screen.
+  void cover();
+  void uncover();
 
   ColourDepth depth() const { return depth_; }
 
@@ -62,6 +70,7 @@ class TerminalDisplay : public Display {
   unsigned resizes_seen_ = 0;
   bool size_checked_ = false;
   bool too_small_ = false;
+  bool covered_ = false;  // an image stands over the whole terminal
 };
 
 }  // namespace zp

@@ -31,9 +31,14 @@ bool TerminalPictures::show(const std::string& path) {
   const PictureResult picture = load_pcx(path);
   if (!picture.ok()) return false;
   const PictureView view(picture.image);
-  return write_all(session_.out_fd(), view.escape_output(colours_of(display_.depth())));
+  // Covered before the image is written: the text screen's pending changes
+  // are never drawn over it, and a write cut short still ends in a repaint.
+  display_.cover();
+  if (write_all(session_.out_fd(), view.escape_output(colours_of(display_.depth())))) return true;
+  display_.uncover();
+  return false;
 }
 
-void TerminalPictures::text_mode() { display_.invalidate(); }
+void TerminalPictures::text_mode() { display_.uncover(); }
 
 }  // namespace zp

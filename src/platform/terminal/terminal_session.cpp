@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zp {
 namespace {
@@ -116,17 +117,35 @@ char* capability(const char* name) {
   return s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
+// Where tputs puts the bytes of the string being rendered (its output
+// routine takes no argument of ours).
+std::string* g_rendered = nullptr;
+
+extern "C" int append_rendered(int c) {
+  if (g_rendered) g_rendered->push_back(static_cast<char>(c));
+  return c;
+}
+
+// A terminfo string as the terminal is to receive it. Every string goes
+// through tputs, which turns the padding marks ("$<5>" in vt100's cup) into
+// the pad the terminal needs, or into nothing; written as they stand, the
+// marks reach the screen as text. Null gives the empty string.
+std::string rendered(const char* terminfo) {
+  std::string out;
+  if (!terminfo) return out;
+  g_rendered = &out;
+  tputs(terminfo, 1, append_rendered);
+  g_rendered = nullptr;
+  return out;
+}
+
 // The bytes that give the terminal back: normal colours, a visible cursor,
 // and the cursor at the start of `row`, where the shell goes on; with
 // `scroll` (the program's output reaches the last row) one line end after
 // that, so the prompt gets a row of its own instead of covering the output.
 void prepare_restore_bytes(int row, bool scroll) {
-  std::string s;
-  if (const char* p = capability("sgr0")) s += p;
-  if (const char* p = capability("cnorm")) s += p;
-  if (const char* cup = capability("cup")) {
-    if (const char* p = tiparm(cup, row > 0 ? row : 0, 0)) s += p;
-  }
+  std::string s = rendered(capability("sgr0")) + rendered(capability("cnorm"));
+  if (const char* cup = capability("cup")) s += rendered(tiparm(cup, row > 0 ? row : 0, 0));
   if (scroll) s += "\r\n";
   if (s.size() >= sizeof g_restore.bytes) s.clear();
   g_restore.length = 0;
@@ -243,7 +262,7 @@ bool TerminalSession::start(std::string& error) {
   // on the normal screen, and its last picture stays there.
   char* enter_alt = capability("smcup");
   char* leave_alt = capability("rmcup");
-  const std::string leave = leave_alt ? leave_alt : "";
+  const std::string leave = rendered(leave_alt);
   refresh();
   write_all(out, leave.data(), leave.size());
   if (enter_alt) enter_alt[0] = '\0';

@@ -21,4 +21,19 @@ struct RunSettings {
   bool break_key = true;    // the break key ends the program (the terminal is raw: no key does)
 };
 
+// Holds confirm mode at `on` for its own lifetime, then gives back the mode
+// that was in force before it: a step that needs a mode of its own for one
+// field leaves every later form as it found it.
+class ConfirmFor {
+ public:
+  ConfirmFor(RunSettings& set, bool on) : set_(set), before_(set.confirm) { set.confirm = on; }
+  ~ConfirmFor() { set_.confirm = before_; }
+  ConfirmFor(const ConfirmFor&) = delete;
+  ConfirmFor& operator=(const ConfirmFor&) = delete;
+
+ private:
+  RunSettings& set_;
+  bool before_;
+};
+
 }  // namespace zp

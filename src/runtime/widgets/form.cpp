@@ -107,6 +107,11 @@ class FieldEditor {
         if (!layout_.editable(pos_)) return Step::None;
         delete_at(pos_);
         return Step::Edited;
+      case key::kCtrlY: clear_from(pos_); return Step::Edited;
+      case key::kCtrlU:
+        clear_from(0);
+        pos_ = first();
+        return Step::Edited;
       default: break;
     }
     if (key < 32 || key > 255) return Step::None;
@@ -193,6 +198,15 @@ class FieldEditor {
     }
     text_[e - 1] = ' ';
     filled_[e - 1] = false;
+  }
+  // Blanks every input position from p to the end of the field; the fixed
+  // characters stay.
+  void clear_from(int p) {
+    for (int i = p; i < layout_.width(); ++i)
+      if (layout_.editable(i)) {
+        text_[i] = ' ';
+        filled_[i] = false;
+      }
   }
   void insert_at(int p, char c) {
     for (int i = run_end(p) - 1; i > p; --i) {

@@ -19,8 +19,10 @@
 // escape setting is on. Typing past the end of a field moves on, except in
 // confirm mode, where a full field is left only by Enter or a movement key.
 // Left, Right, Home, End, Backspace, Del and Ins (insert mode) edit within
-// the field (insert mode lasts to the end of the READ). Hot keys are served,
-// with the field's name as the variable.
+// the field (insert mode lasts to the end of the READ); Ctrl+Y clears from
+// the cursor to the end of the field, Ctrl+U the whole field (the cursor
+// then on its first position), the fixed characters kept. Hot keys are
+// served, with the field's name as the variable.
 //
 // Numbers show right-aligned in their template; typing from the first
 // position replaces the old number, and "." lines the digits up in front of

@@ -23,29 +23,37 @@ int letter_choice(const std::vector<Prompt>& prompts, int key) {
   return 0;
 }
 
-// Shows one prompt's message on the message row, over the previous one.
+// Shows one prompt's message on the message row. A message replaces the
+// whole row, so nothing of a longer text that stood there before (another
+// menu's message) is left beside it; a prompt without a message clears this
+// menu's own message and otherwise leaves the row as the screen drew it.
 class MessageLine {
  public:
   explicit MessageLine(Runtime& rt) : rt_(rt) {}
   void show(const std::string& text) {
     const int row = rt_.set.message_row;
     if (row <= 0) return;
-    if (width_ > 0) rt_.con.say(row, col_, std::string(width_, ' '));
-    width_ = static_cast<int>(text.size());
-    col_ = rt_.set.message_centre ? std::max(0, (kCols - width_) / 2) : 0;
-    if (width_ > 0) rt_.con.say(row, col_, text);
+    if (shown_ || !text.empty()) rt_.con.say(row, 0, std::string(kCols, ' '));
+    shown_ = !text.empty();
+    if (!shown_) return;
+    const int col = rt_.set.message_centre ? std::max(0, (kCols - static_cast<int>(text.size())) / 2) : 0;
+    rt_.con.say(row, col, text);
   }
 
  private:
   Runtime& rt_;
-  int col_ = 0;
-  int width_ = 0;
+  bool shown_ = false;  // this menu's message stands on the row
 };
 
 }  // namespace
 
 int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const std::string& var) {
-  if (prompts.empty()) return 0;
+  return menu_choice(rt, prompts, start, var).choice;
+}
+
+MenuChoice menu_choice(Runtime& rt, const std::vector<Prompt>& prompts, int start,
+                       const std::string& var) {
+  if (prompts.empty()) return {};
   const int count = static_cast<int>(prompts.size());
   int current = start >= 1 && start <= count ? start : 1;
   for (const Prompt& p : prompts) rt.con.say(p.row, p.col, p.text);
@@ -55,10 +63,12 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
     const Prompt& p = prompts[n - 1];
     rt.con.say(p.row, p.col, p.text, on ? rt.con.enhanced() : rt.con.standard());
   };
+  bool moved = false;
   auto move_to = [&](int n) {
     if (n == current) return;
     highlight(current, false);
     current = n;
+    moved = true;
   };
 
   auto show_current = [&] {
@@ -71,10 +81,10 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
     show_current();
     const int key = rt.wait_key({}, var);
     switch (key) {
-      case key::kEsc: return 0;
+      case key::kEsc: return {0, moved};
       case key::kEnter:
       case key::kPgUp:
-      case key::kPgDn: return current;
+      case key::kPgDn: return {current, moved};
       case key::kHome: move_to(1); break;
       case key::kEnd: move_to(count); break;
       case key::kUp:
@@ -91,7 +101,7 @@ int menu_to(Runtime& rt, const std::vector<Prompt>& prompts, int start, const st
         if (const int n = letter_choice(prompts, key)) {
           move_to(n);
           show_current();
-          return n;
+          return {n, true};
         }
         break;
     }

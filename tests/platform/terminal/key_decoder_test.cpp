@@ -53,8 +53,23 @@ void expect_keys(const std::vector<Case>& cases, bool utf8 = true) {
 TEST(KeyDecoder, ControlKeysArriveAsTheirCodes) {
   expect_keys({{"\r", {key::kEnter}},   {"\t", {key::kTab}},   {"\x7f", {key::kBackspace}},
                {"\x08", {key::kBackspace}}, {"\x17", {key::kCtrlW}}, {"\x13", {19}},
-               {"\x03", {3}},            {"\x11", {17}},       {"\x1a", {26}},
+               {"\x11", {17}},          {"\x1a", {26}},       {"\x19", {25}},
+               {"\x15", {21}},
                {"\x01", {1}},            {"a Z", {'a', ' ', 'Z'}}, {std::string(1, '\0'), {}}});
+}
+
+// Ctrl+C is no key; PgDn, whose code is the same byte, still arrives from
+// its sequences, and the keys around a Ctrl+C are kept.
+TEST(KeyDecoder, CtrlCIsNoKeyButPgDnStillGivesThree) {
+  expect_keys({{"\x03", {}},
+               {"a\x03" "b", {'a', 'b'}},
+               {"\x03\x03\r", {key::kEnter}},
+               {"\x1b[6~", {key::kPgDn}},
+               {"\x1b[6~\x03\x1b[6~", {key::kPgDn, key::kPgDn}}});
+  const std::string ctrl_c = "\x03";
+  EXPECT_EQ(decode_key(bytes_of(ctrl_c), true, false),
+            (KeyDecode{KeyMatch::not_a_key, 0, 1}))
+      << "taken at once, without waiting for more bytes";
 }
 
 TEST(KeyDecoder, CursorAndEditingKeysInCsiAndSs3Forms) {

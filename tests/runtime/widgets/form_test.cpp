@@ -104,6 +104,49 @@ TEST_F(FormFixture, TypingThroughPicturesStoresFixedCharactersAndUpperCase) {
   }
 }
 
+// Ctrl+Y blanks the input positions from the cursor to the end, Ctrl+U all
+// of them with the cursor back on the first; fixed characters stay.
+TEST_F(FormFixture, CtrlYClearsToTheEndAndCtrlUClearsTheWholeField) {
+  const std::string long_default = "Zulmark Paging Station, 100 Main Street, Apt 9";
+  struct Case {
+    const char* what;
+    Value start;
+    const char* picture;
+    std::vector<int> keys;  // typed before the closing Enter
+    Value stored;
+  } cases[] = {
+      {"a long default replaced", Value::text(long_default), "", {key::kCtrlU, 'N', 'e', 'w'},
+       Value::text("New" + std::string(long_default.size() - 3, ' '))},
+      {"the end of a text", Value::text("abcdef"), "", {key::kRight, key::kRight, key::kCtrlY},
+       Value::text("ab    ")},
+      {"to the end from the first position", Value::text("abcdef"), "", {key::kCtrlY, 'z'},
+       Value::text("z     ")},
+      {"the cursor stays where it was", Value::text("abcdef"), "",
+       {key::kRight, key::kCtrlY, 'q'}, Value::text("aq    ")},
+      {"past a fixed character", Value::text("(555) 123-4567"), "(###) ###-####",
+       {key::kRight, key::kRight, key::kRight, key::kCtrlY, '9', '9', '9'},
+       Value::text("(555) 999-    ")},
+      {"a picture's fixed characters kept", Value::text("(555) 123-4567"), "(###) ###-####",
+       {key::kEnd, key::kCtrlU, '2', '1', '7'}, Value::text("(217)    -    ")},
+      {"a number", Value::number(100), "####", {key::kCtrlU, '7'}, Value::number(7)},
+      {"a date to the empty date", Value::date(Date::from_ymd(1994, 12, 21)), "", {key::kCtrlU},
+       Value::date(Date{})},
+      {"a field typed full in confirm mode", Value::text("ab"), "!!", {'x', 'y', key::kCtrlU, 'q'},
+       Value::text("Q ")},
+  };
+  for (const auto& c : cases) {
+    Value v = c.start;
+    Form form(rt);
+    form.add(field_on(5, 10, "V", v, c.picture));
+    for (int k : c.keys) f.keys.push(k);
+    f.keys.push(key::kEnter);
+    const ReadResult r = form.read();
+    EXPECT_EQ(v, c.stored) << c.what << ": stored \"" << v.str() << '"';
+    EXPECT_TRUE(r.updated) << c.what;
+    EXPECT_TRUE(f.keys.empty()) << c.what;
+  }
+}
+
 TEST_F(FormFixture, FalseAcceptanceConditionKeepsTheCursorInTheField) {
   Value port = Value::number(3);
   Value times = Value::text("10:00:00");

@@ -102,6 +102,51 @@ TEST_F(MenuFixture, HighlightCursorAndMessagesFollowTheBar) {
   EXPECT_EQ(f.row(0), std::string(80, ' '));
 }
 
+// A message stands alone on its row, whatever longer text stood there; a
+// menu without messages leaves the row as the screen drew it.
+TEST_F(MenuFixture, AMessageReplacesTheWholeMessageRow) {
+  const std::string before = pad_right("Change person's information", 80);
+  struct Case {
+    const char* what;
+    std::vector<Prompt> prompts;
+    bool centre;
+    std::string row;
+  } cases[] = {
+      {"a shorter message", {{7, 12, " LPT1 ", "Normal"}, {8, 12, " LPT2 ", ""}}, false,
+       pad_right("Normal", 80)},
+      {"centred", {{7, 12, " LPT1 ", "Normal"}}, true, pad_right(pad_left("Normal", 43), 80)},
+      {"no messages", {{7, 12, " LPT1 ", ""}, {8, 12, " LPT2 ", ""}}, false, before},
+  };
+  for (const auto& c : cases) {
+    rt.con.clear();
+    rt.set.message_centre = c.centre;
+    rt.con.say(24, 0, before);
+    f.keys.push(key::kEnter);
+    EXPECT_EQ(menu_to(rt, c.prompts, 1), 1) << c.what;
+    EXPECT_EQ(f.row(24), c.row) << c.what;
+  }
+}
+
+TEST_F(MenuFixture, MenuChoiceSaysWhetherTheHighlightWasMoved) {
+  struct Case {
+    std::vector<int> keys;
+    MenuChoice want;
+  } cases[] = {
+      {{key::kEnter}, {2, false}},
+      {{key::kEsc}, {0, false}},
+      {{key::kDown, key::kEnter}, {3, true}},
+      {{key::kDown, key::kUp, key::kEnter}, {2, true}},
+      {{'P'}, {2, true}},  // the letter of the prompt it opened on
+      {{key::kUp, key::kEsc}, {0, true}},
+  };
+  for (const auto& c : cases) {
+    for (int k : c.keys) f.keys.push(k);
+    const MenuChoice got = menu_choice(rt, kMainMenu, 2);
+    EXPECT_EQ(got.choice, c.want.choice) << c.keys.size() << " keys, first " << c.keys[0];
+    EXPECT_EQ(got.moved, c.want.moved) << c.keys.size() << " keys, first " << c.keys[0];
+  }
+}
+
 TEST_F(MenuFixture, HotKeysRunInsideTheMenu) {
   int served = 0;
   rt.bind_key(key::alt('C'), [&](const std::string&, int, const std::string&) {
