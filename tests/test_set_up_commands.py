@@ -4,8 +4,10 @@ run.sh and of test.sh, taken from the scripts as they stand and run in that
 order on a scratch build folder, must leave the tests and the benchmarks on
 (CMake keeps a cached option that a later configure does not name), and
 ctest there must find the suite; test.sh tells ctest to fail when it finds
-no tests. The README names just these two set-up commands, and its install
-line strips the executable."""
+no tests. The tests' program directory is not the one the run command
+starts the station in, so what an operator did there (the first-time setup,
+settings, records) reaches no test. The README names just these two set-up
+commands, and its install line strips the executable."""
 
 import os
 import re
@@ -84,6 +86,12 @@ class SetUpCommands(unittest.TestCase):
         self.assertTrue(runs, "test.sh runs no ctest")
         for line in runs:
             self.assertIn("--no-tests=error", line)
+
+    def test_tests_do_not_start_from_the_run_commands_program_directory(self):
+        starts = [line.split()[1] for line in read("run.sh").splitlines() if re.match(r"cd build/", line)]
+        self.assertEqual(len(starts), 1, starts)
+        run_dir = os.path.realpath(os.path.join(os.environ["ZUL_BUILD_DIR"], starts[0][len("build/"):]))
+        self.assertNotEqual(os.path.realpath(os.environ["ZUL_STATION_DIR"]), run_dir)
 
     def test_readme_names_the_two_commands_and_a_stripped_install(self):
         readme = read("README.md")
