@@ -10,7 +10,8 @@
 //   in name order), beside the engine's bare indexed step (goal: under 1 ms a
 //   pass).
 // The clock does not sleep, so animations and tones take no time.
-// ZUL_BENCH_SMALL=1 runs on 2,000 records; the full sizes need about 1 GB
+// ZUL_BENCH_N gives other sizes and ZUL_BENCH_SMALL=1 runs on 2,000 records
+// (bench_sizes.h); the full sizes need about 1 GB
 // of temporary disk for the largest table.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -39,8 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
 
 constexpr const char* kInLastOnly = "ONLY IN THE LAST";
 constexpr const char* kNowhere = "NOBODY HAS THIS";
@@ -176,11 +175,7 @@ void BM_LocateNowhere(benchmark::State& state) { measure_locate(state, kNowhere)
 void BM_LocateNowhereGrepBaseline(benchmark::State& state) { grep_count(state, kNowhere); }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  if (small_run()) {
-    b->Arg(2000);
-  } else {
-    b->Arg(100000)->Arg(1000000);
-  }
+  zp::bench::each_record_count(b, {100000, 1000000});
   b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_LocateInLastByName)->Apply(sizes);
@@ -223,11 +218,7 @@ void BM_BrowseForwardStepBaseline(benchmark::State& state) {
 }
 
 void step_sizes(benchmark::internal::Benchmark* b) {
-  if (small_run()) {
-    b->Arg(2000);
-  } else {
-    b->Arg(100000)->Arg(1000000);
-  }
+  zp::bench::each_record_count(b, {100000, 1000000});
   b->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_BrowseForwardPass)->Apply(step_sizes);

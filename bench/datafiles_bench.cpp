@@ -8,7 +8,8 @@
 // import also the peak of each action alone (the resident high-water mark
 // started again before it, once the heap has given back what the station's
 // set-up freed).
-// ZUL_BENCH_SMALL=1 runs them on 2,000 records.
+// ZUL_BENCH_N gives other sizes and ZUL_BENCH_SMALL=1 runs them on 2,000
+// records (bench_sizes.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -99,8 +100,11 @@ std::deque<int> typed(std::deque<int> before, const std::string& text, std::dequ
   return before;
 }
 
-long size_of(const benchmark::State& state) {
-  return zp::bench::small_run() ? 2000 : static_cast<long>(state.range(0));
+long size_of(const benchmark::State& state) { return static_cast<long>(state.range(0)); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+  zp::bench::each_record_count(b, {100'000, 1'000'000});
+  b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 // A program directory with the pager table of n records (every third one
@@ -240,11 +244,8 @@ void BM_DelimitedExportImport(benchmark::State& state) {
   fs::remove_all(s.drive);
 }
 
-BENCHMARK(BM_CleanUp)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_Backup)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_DelimitedExportImport)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_CleanUp)->Apply(sizes);
+BENCHMARK(BM_Backup)->Apply(sizes);
+BENCHMARK(BM_DelimitedExportImport)->Apply(sizes);
 
 }  // namespace

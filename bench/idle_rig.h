@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bench_sizes.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_source.h"
@@ -18,9 +19,6 @@
 #include "platform/speaker.h"
 
 namespace zp::bench {
-
-// ZUL_BENCH_SMALL=1 in the environment: the short runs of CI.
-inline bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
 
 inline double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 

@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_sizes.h"
 #include "platform/print/pdf_document.h"
 #include "platform/print/pdf_file.h"
 
 namespace {
 
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
+using zp::bench::small_run;
 
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');

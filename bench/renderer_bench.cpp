@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench_sizes.h"
 #include "platform/posix/fd_byte_source.h"
 #include "platform/posix/pseudo_terminal.h"
 #include "platform/posix/system_clock.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
+using zp::bench::small_run;
 
 // A renderer on a pseudo-terminal, or a skip message.
 struct Rig {

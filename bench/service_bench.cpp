@@ -10,19 +10,22 @@
 //    after every record, so its own batches are one step each,
 //  - the bytes written to the terminal per second of real time
 //    (terminal_bytes_per_s, goal: under 50 KB).
-// Arguments: the number of records (100,000 and 1,000,000; ZUL_BENCH_SMALL=1
-// runs 2,000 for CI). The table is built in a temporary folder, removed at
-// the end (the million records take about 1 GB).
+// Arguments: the number of records (100,000 and 1,000,000; ZUL_BENCH_N gives
+// others and ZUL_BENCH_SMALL=1 runs 2,000 for CI, bench_sizes.h). The table
+// is built in a temporary folder, removed at the end (the million records
+// take about 1 GB).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "bench_sizes.h"
 #include "platform/devices.h"
 #include "platform/posix/printer_posix.h"
 #include "platform/posix/pseudo_terminal.h"
@@ -37,8 +40,6 @@
 #include "store/pager_store.h"
 
 namespace {
-
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
 
 double real_ms() {
   return std::chrono::duration<double, std::milli>(
@@ -120,8 +121,13 @@ std::string table_dir(int n) {
   zp::DbfTable::create(table, zp::pager_fields(), nullptr, true);
   zp::WorkArea a;
   a.use(table, zp::OpenMode::Exclusive);
-  for (int i = 0; i < n; ++i)
-    a.append_record({{"NAME", zp::Value::text("Owner " + std::to_string((i * 7919) % n))}});
+  for (int i = 0; i < n; ++i) {
+    // The names scattered over the index: 7919 is prime, so each name comes
+    // once when it does not divide n. The product is taken in 64 bits, as it
+    // passes 2^31 from 271,000 records on.
+    const std::int64_t scattered = static_cast<std::int64_t>(i) * 7919 % n;
+    a.append_record({{"NAME", zp::Value::text("Owner " + std::to_string(scattered))}});
+  }
   a.create_index(dir + "/" + zp::kPagerIndex, zp::kPagerKey);
   a.close();
   return dir;
@@ -161,7 +167,7 @@ double indexed_walk(const std::string& dir, bool batched) {
 }
 
 void BM_ServicePass(benchmark::State& state) {
-  const int n = small_run() ? 2000 : static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(0));
   const std::string dir = table_dir(n);
   std::string error;
   auto pty = zp::PseudoTerminal::open(zp::kRows, zp::kCols, error);
@@ -194,7 +200,10 @@ void BM_ServicePass(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + " records");
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ServicePass)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark* b) {
+  zp::bench::each_record_count(b, {100'000, 1'000'000});
+  b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ServicePass)->Apply(sizes);
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_sizes.h"
 #include "platform/db_file.h"
 #include "platform/lock_manager.h"
 #include "runtime/xbase/work_area.h"
@@ -52,23 +53,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool small_run() { return std::getenv("ZUL_BENCH_SMALL") != nullptr; }
+using zp::bench::small_run;
 
-std::vector<long> sizes() {
-  if (small_run()) return {2000};
-  std::vector<long> out;
-  if (const char* n = std::getenv("ZUL_BENCH_N")) {
-    std::stringstream in(n);
-    for (std::string part; std::getline(in, part, ',');)
-      if (long v = std::atol(part.c_str()); v > 0) out.push_back(v);
-  }
-  if (out.empty()) out.push_back(100000);
-  return out;
-}
-
-void each_size(benchmark::internal::Benchmark* b) {
-  for (long n : sizes()) b->Arg(n);
-}
+// The engine's sizes: 100,000 records unless ZUL_BENCH_N names others.
+void each_size(benchmark::internal::Benchmark* b) { zp::bench::each_record_count(b, {100000}); }
 
 // Set in the process that runs one benchmark alone to measure its peak.
 const char* peak_out() { return std::getenv("ZUL_BENCH_PEAK_OUT"); }

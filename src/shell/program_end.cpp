@@ -2,11 +2,11 @@
 
 namespace zp {
 
-void close_down(Context& ctx) {
+void close_down(Context& ctx, int status) {
   ctx.close_tables();
   ctx.rt.discard_fields();
   ctx.vars.release_all();
-  throw ProgramEnd{0};
+  throw ProgramEnd{status};
 }
 
 }  // namespace zp

@@ -12,7 +12,8 @@ struct ProgramEnd {
   int status = 0;
 };
 
-// Closes down and ends the program with status 0.
-[[noreturn]] void close_down(Context& ctx);
+// Closes down and ends the program with `status` (0 unless a command-line
+// start reports a failure to the shell).
+[[noreturn]] void close_down(Context& ctx, int status = 0);
 
 }  // namespace zp

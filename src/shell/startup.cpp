@@ -191,7 +191,7 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
   con.clear();
   if (!modem_settings_exist(ctx.dir) || !restore_modem_settings(ctx.vars, ctx.dir)) {
     con.qout("Error encountered!, please re-start ZULPAGER.");
-    close_down(ctx);
+    close_down(ctx, 1);
   }
   con.set_colour("W/N");
   con.clear();
@@ -209,11 +209,12 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
   const double seconds = std::clamp(val(delay), 0.0, 99.0);
   const std::string command = "ECHO ATDT" + modem_text(number) + one_shot_commas(seconds) +
                               modem_text(return_number) + "#,H0\r";
-  if (!NPAGEDIAL(ctx, command)) failed();
+  const bool dialed = NPAGEDIAL(ctx, command);
+  if (!dialed) failed();
   rt.tone(10, 19 * (seconds + 3));
   con.say(7, 1, "Hangup");
   HANGUP(ctx);
-  close_down(ctx);
+  close_down(ctx, dialed ? 0 : 1);
 }
 
 void bind_hot_keys(Context& ctx) {

@@ -45,7 +45,10 @@ bool swap_delivered_file(const std::string& dir, const std::string& delivered,
 // screen stores bare codes), "Error" at column 40 of a row whose command
 // was not sent.
 void modem_initialisation(Context& ctx);
-// The one-shot page of the command line; ends the program.
+// The one-shot page of the command line; ends the program, with status 0
+// when the dial command reached the port and 1 when it did not (no modem
+// settings, a port that would not open or take the command), so a script
+// hears whether the page went out.
 [[noreturn]] void one_shot_page(Context& ctx, const std::string& number, const std::string& delay,
                                 const std::string& return_number);
 // Binds Alt-C, Alt-T, Alt-S, Alt-G and F1 for the rest of the run, so they

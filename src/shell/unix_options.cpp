@@ -64,7 +64,9 @@ std::string usage_text() {
       "  DIAL=NUMBER DELAY=SECONDS RETURN=NUMBER\n"
       "                 page NUMBER once without a menu: dial it, wait SECONDS,\n"
       "                 send RETURN, hang up and end (all three words; the modem\n"
-      "                 settings ZULMODEM.DAT of an earlier start must be there)\n"
+      "                 settings ZULMODEM.DAT of an earlier start must be there);\n"
+      "                 the exit status is 0 when the dial command reached the\n"
+      "                 modem's port, 1 when it did not\n"
       "  NON-STOP       go straight into the automatic paging service, with no\n"
       "                 start menu and no clock check (an unattended start)\n"
       "\n"
@@ -76,6 +78,7 @@ std::string usage_text() {
       "                 kept; the delivered texts and pictures are renewed.\n"
       "  --help         show this text, and end\n"
       "  --version      show the version, and end\n"
+      "Any other first word that begins with \"-\" is refused (exit status 2).\n"
       "\n"
       "DEVICES.CFG in the program directory says what stands behind the names the\n"
       "station speaks of, one NAME=value a line, \"#\" starting a comment:\n"
@@ -141,7 +144,9 @@ std::optional<OptionOutcome> run_unix_option(const std::vector<std::string>& wor
   const std::string& first = words[0];
   if (first == "--help") return OptionOutcome{0, usage_text(), {}};
   if (first == "--version") return OptionOutcome{0, version_text(), {}};
-  if (first != "--init") return std::nullopt;
+  if (first.empty() || first[0] != '-') return std::nullopt;
+  if (first != "--init")
+    return OptionOutcome{2, {}, line("unknown option '" + first + "' (see zulpager --help)")};
   if (words.size() != 2 || words[1].empty())
     return OptionOutcome{2, {}, line("--init takes one word, the directory to write: zulpager --init DIR")};
   std::string executable;

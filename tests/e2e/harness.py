@@ -25,7 +25,7 @@ import time
 import tty
 
 BUILD_DIR = os.environ.get("ZUL_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
-STATION_DIR = os.environ.get("ZUL_STATION_DIR", os.path.join(BUILD_DIR, "station"))
+STATION_DIR = os.environ.get("ZUL_STATION_DIR", os.path.join(BUILD_DIR, "test-station"))
 PROMPT = "$ "  # what the pane shows after the program, as a shell's prompt
 
 

@@ -1,5 +1,6 @@
 """Command-line words: the parameter help line, the documentation reader and
-the one-shot page."""
+the one-shot page, whose exit status tells a script whether the dial command
+reached the port."""
 
 import os
 import sys
@@ -43,7 +44,15 @@ def test_one_shot_page():
 def test_one_shot_page_without_settings():
     with Station(args=["DIAL=5551234", "DELAY=4", "RETURN=1"]) as st:
         st.wait_text("Error encountered!, please re-start ZULPAGER.", timeout=30)
-        assert st.wait_exit() == 0
+        assert st.wait_exit() == 1
+        assert st.modem.data() == b""
+
+
+def test_one_shot_page_without_the_modem_device():
+    missing = {"DEVICES.CFG": b"COM1=/nonexistent/ttyS0\n"}
+    with Station(args=["DIAL=5551234", "DELAY=4", "RETURN=1"], files={**SETTINGS, **missing}) as st:
+        st.wait_text("Error dialing", timeout=30)
+        assert st.wait_exit(timeout=60) == 1
         assert st.modem.data() == b""
 
 
@@ -53,4 +62,5 @@ if __name__ == "__main__":
         test_read_word_shows_the_documentation,
         test_one_shot_page,
         test_one_shot_page_without_settings,
+        test_one_shot_page_without_the_modem_device,
     ])

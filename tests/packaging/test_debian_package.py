@@ -1,7 +1,9 @@
 """The Debian package, built here with cpack from the build tree into a
-temporary directory and inspected with dpkg-deb, never installed: its name,
-its dependencies (from the shared libraries, and the PDF output's font), the
-executable, the manual page and the delivered texts it holds, and an
+temporary directory and inspected with dpkg-deb and lintian, never
+installed: its name, its dependencies (from the shared libraries, and the
+PDF output's font), the executable, the manual page and the delivered texts
+it holds, the copyright and changelog, lintian finding no error or warning
+(the overrides each still matching), a hardened executable, and an
 executable taken out of it that answers --version and initialises a program
 directory from the texts beside it."""
 
@@ -54,6 +56,43 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("./usr/share/man/man1/zulpager.1.gz", entries)
         for name in os.listdir(SHARE):
             self.assertIn(f"./usr/share/zulpager/{name}", entries)
+
+    def test_lintian_finds_no_error_or_warning(self):
+        r = tool("lintian", "--fail-on", "error,warning", "--display-info", self.deb)
+        tags = r.stdout.splitlines()
+        self.assertEqual([t for t in tags if t[:2] in ("E:", "W:")], [], r.stdout)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        # Every override still matches its tag (lintian names one that does
+        # not), and the one spelling of the first-time setup is overridden.
+        self.assertEqual([t for t in tags if "-override" in t], [], r.stdout)
+        self.assertEqual([t for t in tags if "spelling-error" in t], [], r.stdout)
+
+    def test_copyright_is_the_licence_and_the_changelog_names_the_release(self):
+        root = os.path.join(self.tmp, "doc-root")
+        tool("dpkg-deb", "-x", self.deb, root, check=True)
+        doc = os.path.join(root, "usr", "share", "doc", "zulpager")
+        with open(os.path.join(doc, "copyright")) as f, \
+                open(os.path.join(os.environ["ZUL_SOURCE_DIR"], "LICENSE")) as licence:
+            copyright_text, licence_text = f.read(), licence.read()
+        self.assertIn("MIT", licence_text)
+        self.assertIn("the Zulpage authors", licence_text)
+        self.assertIn(licence_text.strip(), copyright_text)
+        with gzip.open(os.path.join(doc, "changelog.Debian.gz"), "rt") as f:
+            changelog = f.read()
+        self.assertTrue(changelog.startswith("zulpager (2.01s-1) "), changelog)
+        maintainer = tool("dpkg-deb", "-f", self.deb, "Maintainer", check=True).stdout.strip()
+        self.assertIn(f" -- {maintainer}  ", changelog)
+        self.assertNotIn("localhost", maintainer)
+
+    def test_executable_is_hardened(self):
+        root = os.path.join(self.tmp, "hardening-root")
+        tool("dpkg-deb", "-x", self.deb, root, check=True)
+        program = os.path.join(root, "usr", "bin", "zulpager")
+        dynamic = tool("readelf", "-d", "-W", program, check=True).stdout
+        self.assertRegex(dynamic, r"FLAGS_1\)\s+Flags:.*\bNOW\b")  # -z now: no lazy binding
+        self.assertIn("GNU_RELRO", tool("readelf", "-l", "-W", program, check=True).stdout)
+        symbols = tool("readelf", "--dyn-syms", "-W", program, check=True).stdout
+        self.assertRegex(symbols, r"__\w+_chk")  # _FORTIFY_SOURCE: the checked functions
 
     def test_unpacked_program_answers_and_initialises(self):
         root = os.path.join(self.tmp, "root")

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "modem/settings_file.h"
 #include "platform/files.h"
 #include "shell/program_end.h"
@@ -9,7 +11,18 @@
 namespace zp {
 namespace {
 
-struct StartupTest : ::testing::Test, test::StationFixture {};
+struct StartupTest : ::testing::Test, test::StationFixture {
+  // The one-shot page to its end: the status it ends the program with.
+  int one_shot_status(const std::string& number, const std::string& delay, const std::string& ret) {
+    try {
+      one_shot_page(ctx, number, delay, ret);
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    ADD_FAILURE() << "the one-shot page did not end the program";
+    return -1;
+  }
+};
 
 TEST_F(StartupTest, ModemInitialisationSendsTheFourSettingsWithTheirPauses) {
   modem_initialisation(ctx);
@@ -40,7 +53,7 @@ TEST_F(StartupTest, ModemInitialisationMarksEveryRowWhenThePortCannotOpen) {
 TEST_F(StartupTest, OneShotPageDialsWithEchoAndWaitsForTheDelay) {
   ASSERT_TRUE(save_modem_settings(ctx));
   ctx.st.mo.MOPORT = 3;  // the file says 1
-  EXPECT_THROW(one_shot_page(ctx, "5551234", "20", "5556789"), ProgramEnd);
+  EXPECT_EQ(one_shot_status("5551234", "20", "5556789"), 0);
   auto sends = serial.sends();
   ASSERT_EQ(sends.size(), 3u);
   EXPECT_EQ(sends[0].port, 1) << "the settings file was restored";
@@ -55,7 +68,7 @@ TEST_F(StartupTest, OneShotPageDialsWithEchoAndWaitsForTheDelay) {
 TEST_F(StartupTest, OneShotPageNamesAPortAnotherStationHolds) {
   ASSERT_TRUE(save_modem_settings(ctx));
   serial.refusals[1] = "COM1 is in use by process 4321";
-  EXPECT_THROW(one_shot_page(ctx, "5551234", "4", "1"), ProgramEnd);
+  EXPECT_EQ(one_shot_status("5551234", "4", "1"), 1);
   EXPECT_TRUE(serial.sent[1].empty());
   // The set-up and the dial each fail, each with the reason under it.
   for (int row : {2, 4}) {
@@ -64,10 +77,42 @@ TEST_F(StartupTest, OneShotPageNamesAPortAnotherStationHolds) {
   }
 }
 
-TEST_F(StartupTest, OneShotPageWithoutSettingsSendsNothing) {
-  EXPECT_THROW(one_shot_page(ctx, "5551234", "4", "1"), ProgramEnd);
+TEST_F(StartupTest, OneShotPageWithoutSettingsSendsNothingAndFails) {
+  EXPECT_EQ(one_shot_status("5551234", "4", "1"), 1);
   EXPECT_TRUE(serial.sends().empty());
   EXPECT_EQ(f.text(1, 0, 45), "Error encountered!, please re-start ZULPAGER.");
+}
+
+// The status tells a script whether the dial command reached the port; the
+// modem's set-up command before it does not decide it.
+TEST_F(StartupTest, OneShotPageSucceedsOnlyWhenTheDialReachedThePort) {
+  struct Case {
+    const char* what;
+    std::function<void(test::FakeSerial&)> port;
+    int status;
+    bool error_shown;
+  } cases[] = {
+      {"the port takes every command", [](test::FakeSerial&) {}, 0, false},
+      {"no device behind the port", [](test::FakeSerial& s) { s.ports_present.clear(); }, 1, true},
+      {"the port takes no command", [](test::FakeSerial& s) { s.unsent_per_send = 1; }, 1, true},
+      {"only the set-up command is lost",
+       [](test::FakeSerial& s) {
+         s.unsent_per_send = 1;
+         s.on_send = [&s] { s.unsent_per_send = s.sends().size() == 0 ? 1 : 0; };
+       },
+       0, true},
+  };
+  ASSERT_TRUE(save_modem_settings(ctx));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serial.ports_present = {1};
+    serial.unsent_per_send = 0;
+    serial.on_send = nullptr;
+    serial.events.clear();
+    c.port(serial);
+    EXPECT_EQ(one_shot_status("5551234", "4", "1"), c.status);
+    EXPECT_EQ(f.dump().find("Error dialing") != std::string::npos, c.error_shown) << f.dump();
+  }
 }
 
 TEST_F(StartupTest, OneShotDelayIsReadLikeValAndHeldToTheTable) {

@@ -2,9 +2,12 @@
 of this system does: on standard output, in a pipe, with TERM unset and no
 terminal anywhere, without one escape byte; --init into an empty directory,
 into one that holds an operator's table and settings (kept byte for byte),
-and into one that cannot be made."""
+and into one that cannot be made; an unknown option refused before a file
+is touched or the terminal opened."""
 
 import os
+import pty
+import select
 import shutil
 import subprocess
 import sys
@@ -17,11 +20,40 @@ ZULPAGER = os.path.join(BUILD, "bin", "zulpager")
 ZULGEN = os.path.join(BUILD, "gen", "zulgen")
 
 
-def run(*words):
+def run(*words, cwd=None):
     """The program in a pipe: no terminal on any descriptor, TERM unset."""
     env = {k: v for k, v in os.environ.items() if k != "TERM"}
     return subprocess.run([ZULPAGER, *words], stdin=subprocess.DEVNULL, capture_output=True,
-                          env=env, timeout=60, start_new_session=True)
+                          env=env, timeout=60, start_new_session=True, cwd=cwd)
+
+
+def run_on_a_terminal(*words, cwd):
+    """The program on a pseudo-terminal of its own with TERM set, as a user
+    starts it: its exit status and every byte it wrote to the terminal."""
+    controller, terminal = pty.openpty()
+    env = dict(os.environ, TERM="xterm-256color")
+    process = subprocess.Popen([ZULPAGER, *words], stdin=terminal, stdout=terminal, stderr=terminal,
+                               cwd=cwd, env=env, start_new_session=True)
+    os.close(terminal)
+    written = b""
+    try:
+        while True:
+            ready, _, _ = select.select([controller], [], [], 30)
+            if not ready:
+                break  # a station started on the terminal: it waits for keys
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the program has ended and closed the terminal
+                break
+            if not chunk:
+                break
+            written += chunk
+    finally:
+        os.close(controller)
+        if process.poll() is None:
+            process.kill()
+        status = process.wait(timeout=30)
+    return status, written
 
 
 class UnixOptions(unittest.TestCase):
@@ -50,9 +82,29 @@ class UnixOptions(unittest.TestCase):
 
     def test_other_words_still_start_the_station(self):
         # Without a terminal the start ends at once with the station's own message.
-        r = run("--HELP")
-        self.assertEqual(r.returncode, 1)
-        self.assertIn(b"needs a terminal", r.stderr)
+        for word in ("NOWORD", "/X"):
+            with self.subTest(word=word):
+                r = run(word)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(b"needs a terminal", r.stderr)
+
+    def test_unknown_option_is_refused_before_a_file_or_the_terminal(self):
+        for word in ("-h", "-V", "--HELP", "--init=" + self.tmp, "-"):
+            with self.subTest(word=word):
+                scratch = tempfile.mkdtemp(dir=self.tmp)
+                r = run(word, "DIAL=5551234", cwd=scratch)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stdout, b"")
+                self.assertEqual(r.stderr, f"zulpager: unknown option '{word}' (see zulpager --help)\n".encode())
+                self.assertEqual(os.listdir(scratch), [])
+
+                # On a real terminal: the message alone, no escape sequence,
+                # so the terminal was never taken; and still no file.
+                status, written = run_on_a_terminal(word, cwd=scratch)
+                self.assertEqual(status, 2, written)
+                self.assertEqual(written, f"zulpager: unknown option '{word}' (see zulpager --help)\r\n".encode())
+                self.assertNotIn("ZULMODEM.DAT", os.listdir(scratch))
+                self.assertEqual(os.listdir(scratch), [])
 
     def test_init_into_a_new_directory_is_what_the_build_writes(self):
         target = os.path.join(self.tmp, "new", "station")

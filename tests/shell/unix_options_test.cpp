@@ -23,14 +23,11 @@ TEST(UnixOptions, OnlyTheExactLowerCaseWordsInFirstPlaceAnswer) {
       {{"--version"}, "zulpager 2.01s\n"},
       {{"--version", "--help"}, "zulpager 2.01s\n"},
       {{}, {}},
-      {{"--HELP"}, {}},
-      {{"--Version"}, {}},
-      {{"-h"}, {}},
-      {{"--helpme"}, {}},
-      {{"--init=/tmp/x"}, {}},
-      {{"--INIT", "/tmp/x"}, {}},
       {{"HELP"}, {}},
+      {{"/H"}, {}},
+      {{"NON-STOP"}, {}},
       {{"READ", "--help"}, {}},
+      {{"READ", "-h"}, {}},
       {{"DIAL=5551234", "--version", "RETURN=1"}, {}},
   };
   for (const Case& c : cases) {
@@ -44,10 +41,36 @@ TEST(UnixOptions, OnlyTheExactLowerCaseWordsInFirstPlaceAnswer) {
   }
 }
 
+TEST(UnixOptions, AnyOtherFirstWordBeginningWithADashIsRefusedAsUnknown) {
+  struct Case {
+    Words words;
+    std::string err;
+  } cases[] = {
+      {{"-h"}, "zulpager: unknown option '-h' (see zulpager --help)\n"},
+      {{"-V"}, "zulpager: unknown option '-V' (see zulpager --help)\n"},
+      {{"-"}, "zulpager: unknown option '-' (see zulpager --help)\n"},
+      {{"--HELP"}, "zulpager: unknown option '--HELP' (see zulpager --help)\n"},
+      {{"--Version"}, "zulpager: unknown option '--Version' (see zulpager --help)\n"},
+      {{"--helpme"}, "zulpager: unknown option '--helpme' (see zulpager --help)\n"},
+      {{"--init=/tmp/x"}, "zulpager: unknown option '--init=/tmp/x' (see zulpager --help)\n"},
+      {{"--INIT", "/tmp/x"}, "zulpager: unknown option '--INIT' (see zulpager --help)\n"},
+      {{"-h", "DIAL=1", "DELAY=4"}, "zulpager: unknown option '-h' (see zulpager --help)\n"},
+      // A control byte in the word reaches the terminal as "?".
+      {{"-\x1b[2J"}, "zulpager: unknown option '-?[2J' (see zulpager --help)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = run_unix_option(c.words);
+    ASSERT_TRUE(outcome) << c.words[0];
+    EXPECT_EQ(outcome->status, 2) << c.words[0];
+    EXPECT_EQ(outcome->out, "") << c.words[0];
+    EXPECT_EQ(outcome->err, c.err);
+  }
+}
+
 TEST(UnixOptions, UsageNamesEveryWordInPlainLinesOfATerminal) {
   const std::string usage = usage_text();
   for (const char* word : {"HELP", "/H", "/?", "INSTALL", "READ", "MODIFY", "DIAL=", "DELAY=",
-                           "RETURN=", "NON-STOP", "--init DIR", "--help", "--version", "DEVICES.CFG",
+                           "RETURN=", "NON-STOP", "--init DIR", "--help", "--version", "DEVICES.CFG", "exit status is 0",
                            "COM1=", "LPT1=", "A:=", "man zulpager"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   std::istringstream lines(usage);
