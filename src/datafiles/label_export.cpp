@@ -5,6 +5,7 @@
 
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/label_tables.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_store.h"
@@ -54,7 +55,9 @@ void export_to_label_table(Context& ctx) {
   if (!ZULNETUSE(ctx, file, true, 5, &why)) return say_and_wait(ctx, "File busy: " + file);
   WorkArea& area = ctx.areas.current();
   DbStatus done = anew ? area.zap() : DbStatus::success();
+  const std::uint32_t before = area.reccount();
   if (done.ok()) done = area.append_from(resolve(ctx.dir, kPagerTable));
+  const bool exported = done.ok() && !area.net_error();
   if (area.net_error()) say_and_wait(ctx, "Network error during transfer, try again");
   else if (!done.ok()) show_store_fault(ctx, done.message);
   const std::uint32_t total = area.reccount();
@@ -63,6 +66,7 @@ void export_to_label_table(Context& ctx) {
   con.say(1, 1, "Total records at DBF: " + std::to_string(total));
   con.say(3, 1, "Press any key");
   ctx.rt.wait_key();
+  if (exported) note_done(ctx, "Exported " + grouped(total - before) + " records to " + file);
 }
 
 }  // namespace zp

@@ -6,6 +6,7 @@
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/drive.h"
 #include "datafiles/pager_index.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_store.h"
@@ -107,7 +108,7 @@ void progress(Context& ctx, std::string_view text) {
 // Steps 9 and 10: the chosen copy in place of the table and the index
 // built afresh, while this station holds the table exclusive.
 void restore_copy(Context& ctx, const std::string& file, const std::string& hidden_name,
-                  Copy which, const std::string& copy, CopyKind kind) {
+                  Copy which, const std::string& copy, CopyKind kind, const std::string& path) {
   Console& con = ctx.rt.con;
   const std::string table = resolve(ctx.dir, file);
   ctx.areas.select('A');
@@ -123,7 +124,7 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
   if (which == Copy::Regular && file_exists(table)) {
     progress(ctx, "Hidden copy being created");
     const std::string hidden = resolve(ctx.dir, hidden_name);
-    if (!copy_with_retry(ctx, [&] { return copy_file(table, hidden); })) {
+    if (!copy_or_report(ctx, [&] { return copy_file(table, hidden); }, hidden_name, table)) {
       ctx.close_tables();
       return;
     }
@@ -131,11 +132,15 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
   progress(ctx, which == Copy::Regular ? "Creating file from backup  "
                                        : "Restoring hidden file        ");
   DbStatus done = hold_table(ctx, held);
-  if (done.ok())
-    done = kind == CopyKind::Whole ? write_with_retry(ctx, [&] { return swap_in(ctx, copy); })
-                                   : refill(ctx, copy);
+  if (done.ok()) done = kind == CopyKind::Whole ? swap_in(ctx, copy) : refill(ctx, copy);
+  const std::uint32_t restored = done.ok() ? ctx.areas.current().reccount() : 0;
   ctx.close_tables();
-  if (!done.ok() && ctx.st.LOOPER == 1) show_store_fault(ctx, done.message);
+  if (done.code == DbCode::IoError)  // the new table's files could not be written
+    report_file_fault(ctx, "Cannot write " + file + ": " + system_reason(done.message));
+  else if (!done.ok())
+    show_store_fault(ctx, done.message);
+  else
+    note_done(ctx, "Restored " + grouped(restored) + " records from " + path);
 }
 
 }  // namespace
@@ -147,7 +152,7 @@ bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup
   con.say(5, 1, "Where is the file to copy back into system?");
   const std::string path = typed_directory(edit_text(ctx, 6, 1, "PATH", "A:\\", kPathWidth));
   if (!drive_root_ready(ctx, path)) {
-    tell_and_wait(ctx, 8, "The drive is not ready - " + path.substr(0, 1) + ":\\*.*");
+    tell_and_wait(ctx, 8, "The drive is not ready - " + drive_root_pattern(path));
     return false;
   }
   const Found found = look_for_copies(ctx, path, backup_name, hidden_name);
@@ -165,7 +170,7 @@ bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup
       con.clear_region(10, 0, 24, 79);
       tell_and_wait(ctx, 10, "The backup file is damaged: " + path + name);
     } else {
-      restore_copy(ctx, file, hidden_name, which, copy, kind);
+      restore_copy(ctx, file, hidden_name, which, copy, kind, path);
     }
   }
   con.clear();

@@ -24,7 +24,9 @@ bool with_tries(Context& ctx, Step step) {
 
 }  // namespace
 
-bool copy_table_snapshot(Context& ctx, const std::string& source, const std::string& target) {
+std::optional<std::uint32_t> copy_table_snapshot(Context& ctx, const std::string& source,
+                                                 const std::string& target,
+                                                 std::string_view target_shown) {
   WorkArea table(&ctx.rt.clock);
   DbStatus why;
   const bool opened = with_tries(ctx, [&] {
@@ -33,13 +35,16 @@ bool copy_table_snapshot(Context& ctx, const std::string& source, const std::str
   });
   if (opened && !why.ok()) {
     show_store_fault(ctx, why.message);
-    return false;
+    return std::nullopt;
   }
   if (!opened || !with_tries(ctx, [&] { return table.lock_file().ok(); })) {
     ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
-    return false;
+    return std::nullopt;
   }
-  return copy_with_retry(ctx, [&] { return copy_file(table.table().path(), target); });
+  const std::string& path = table.table().path();
+  if (!copy_or_report(ctx, [&] { return copy_file(path, target); }, target_shown, path))
+    return std::nullopt;
+  return table.reccount();
 }
 
 }  // namespace zp
