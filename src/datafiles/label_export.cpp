@@ -34,6 +34,17 @@ bool create_anew(Context& ctx) {
   return menu_to(ctx.rt, prompts, kCreate) == kCreate;
 }
 
+// The records of the table at `path` (0 when it cannot be read), the
+// measure of the export's progress.
+std::uint32_t records_in(const std::string& path) {
+  DbfTable table;
+  TableOptions o;
+  o.read_only = true;
+  std::uint32_t n = 0;
+  if (!table.open(path, o).ok() || !table.count(n).ok()) return 0;
+  return n;
+}
+
 // A message on the next screen line, then a key.
 void say_and_wait(Context& ctx, const std::string& text) {
   ctx.rt.con.qout(text);
@@ -56,7 +67,11 @@ void export_to_label_table(Context& ctx) {
   WorkArea& area = ctx.areas.current();
   DbStatus done = anew ? area.zap() : DbStatus::success();
   const std::uint32_t before = area.reccount();
-  if (done.ok()) done = area.append_from(resolve(ctx.dir, kPagerTable));
+  if (done.ok()) {
+    const std::string pager = resolve(ctx.dir, kPagerTable);
+    ProgressLine progress(ctx, "Copying record", records_in(pager));
+    done = area.append_from(pager, [&](std::uint32_t r) { progress.at(r); });
+  }
   const bool exported = done.ok() && !area.net_error();
   if (area.net_error()) say_and_wait(ctx, "Network error during transfer, try again");
   else if (!done.ok()) show_store_fault(ctx, done.message);

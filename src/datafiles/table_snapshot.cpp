@@ -1,6 +1,9 @@
 #include "datafiles/table_snapshot.h"
 
+#include <algorithm>
+
 #include "datafiles/datafiles_screen.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -42,9 +45,16 @@ std::optional<std::uint32_t> copy_table_snapshot(Context& ctx, const std::string
     return std::nullopt;
   }
   const std::string& path = table.table().path();
-  if (!copy_or_report(ctx, [&] { return copy_file(path, target); }, target_shown, path))
+  const std::uint32_t records = table.reccount();
+  const std::uint64_t header = table.table().header_length();
+  const std::uint64_t width = table.table().record_length();
+  ProgressLine progress(ctx, "Copying record", records);
+  const auto copied = [&](std::uint64_t bytes, std::uint64_t) {
+    if (bytes > header) progress.at(std::min<std::uint64_t>(records, (bytes - header) / width));
+  };
+  if (!copy_or_report(ctx, [&] { return copy_file(path, target, copied); }, target_shown, path))
     return std::nullopt;
-  return table.reccount();
+  return records;
 }
 
 }  // namespace zp

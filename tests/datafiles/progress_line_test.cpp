@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/backup.h"
+#include "datafiles/cleanup.h"
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/delimited_import.h"
+#include "datafiles/label_export.h"
+#include "datafiles/restore.h"
 
 namespace zp {
 namespace {
@@ -70,6 +74,31 @@ TEST_F(ProgressLineTest, ALongImportShowsItsLinesAndRecords) {
   EXPECT_TRUE(shown_at(23, 0, "Reading line 6,000 of 6,000"));
   EXPECT_TRUE(shown_at(23, 0, "Adding record 6,000 of 6,000"));
   EXPECT_EQ(note(), "Imported 6,000 records");
+}
+
+// The clean-up, the backup, the restore and the label export of a table of
+// 6,000 records.
+TEST_F(ProgressLineTest, TheCopiesOfALargeTableShowTheirRecords) {
+  std::vector<std::string> people;
+  for (int i = 0; i < 6000; ++i) people.push_back("PERSON " + std::to_string(10000 + i));
+  make_table(people);
+  const std::string last = "Copying record 6,000 of 6,000";
+  ASSERT_TRUE(ZULFILEPAK(ctx, kPagerTable, 2));
+  EXPECT_TRUE(shown_at(23, 0, last)) << "the clean-up";
+  f.display.frames.clear();
+  f.keys.push({key::kEnter, key::kEnter});
+  ASSERT_TRUE(ZULBACKUPS(ctx, kPagerTable, "PAG2BKUP.FIL", 2));
+  EXPECT_TRUE(shown_at(23, 0, last)) << "the backup";
+  f.display.frames.clear();
+  f.keys.push({key::kEnter, key::kEnter});
+  ASSERT_TRUE(ZULRESTORE(ctx, kPagerTable, "PAG2BKUP.FIL", "ZUL00002.000", 2));
+  EXPECT_TRUE(shown_at(23, 0, last)) << "the restore";
+  EXPECT_EQ(note(), "Restored 6,000 records from A:\\");
+  for (const LabelTable& t : label_tables()) make_table_of(t.file, t.fields);
+  f.display.frames.clear();
+  f.keys.push({key::kEnter, key::kEnter, 'x'});  // LABELS1.DBF, Create, the total's key
+  export_to_label_table(ctx);
+  EXPECT_TRUE(shown_at(23, 0, last)) << "the label export";
 }
 
 }  // namespace
