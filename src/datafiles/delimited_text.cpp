@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text_encoding.h"
+#include "platform/terminal/text_encoding.h"
 
 namespace zp {
 

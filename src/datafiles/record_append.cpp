@@ -8,7 +8,7 @@
 #include "datafiles/progress_line.h"
 #include "datafiles/record_sink.h"
 #include "modem/delay_menu.h"
-#include "platform/text_encoding.h"
+#include "platform/terminal/text_encoding.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/field_codec.h"
 #include "store/pager_store.h"

@@ -1,4 +1,4 @@
-#include "platform/text_encoding.h"
+#include "platform/terminal/text_encoding.h"
 
 #include <cstdint>
 #include <optional>
