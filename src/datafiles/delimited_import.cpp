@@ -29,12 +29,12 @@ std::string ask_file_name(Context& ctx) {
                         12, true);
 }
 
-// Reads the opened text through to its end, counting its lines, and goes
-// back to its start.
+// Reads the opened text through to its end, counting the lines that hold
+// something, and goes back to its start.
 FileResult read_through(LineReader& text, std::uint64_t& lines) {
   std::string_view line;
   lines = 0;
-  while (text.next(line)) ++lines;
+  while (next_import_line(text, line)) ++lines;
   if (!text.status()) return text.status();
   return text.rewind();
 }
@@ -79,16 +79,12 @@ bool names_nobody(const std::vector<std::string_view>& values) {
   return true;
 }
 
-struct Staged {
-  std::uint32_t records = 0;
-  std::uint32_t not_read = 0;  // lines that name nobody
-};
-
 // The staging table emptied and filled with one record a line, the values
 // by position into its fields (cut to their widths, missing ones blank,
-// extra ones ignored).
+// extra ones ignored); the lines that name nobody are counted in
+// `not_read`. `lines` is the measure of the progress on row 23.
 DbStatus stage_lines(Context& ctx, WorkArea& staging, LineReader& text, char quote,
-                     std::uint64_t lines, Staged& staged) {
+                     std::uint64_t lines, std::uint32_t& not_read) {
   ZP_TRY(staging.zap());
   const std::vector<FieldInfo>& fields = staging.fields();
   const std::string blank = staging.table().blank_image();
@@ -102,14 +98,13 @@ DbStatus stage_lines(Context& ctx, WorkArea& staging, LineReader& text, char quo
     progress.at(++seen);
     split_import_line(line, quote, values);
     if (names_nobody(values)) {
-      ++staged.not_read;
+      ++not_read;
       continue;
     }
     image = blank;
     for (std::size_t i = 0; i < values.size() && i < fields.size(); ++i)
       ZP_TRY(put_staged_value(fields[i], values[i], image));
     ZP_TRY(sink.add(image));
-    ++staged.records;
   }
   if (!text.status()) return DbStatus::fail(DbCode::IoError, text.status().message);
   return sink.finish();
@@ -146,8 +141,8 @@ void import_delimited(Context& ctx) {
     con.clear();
     return;
   }
-  Staged staged;
-  const DbStatus s = stage_lines(ctx, ctx.areas.current(), text, quote, lines, staged);
+  std::uint32_t not_read = 0;
+  const DbStatus s = stage_lines(ctx, ctx.areas.current(), text, quote, lines, not_read);
   const std::string staging = ctx.areas.current().table().path();
   ctx.close_tables();
   std::uint32_t added = 0;
@@ -155,7 +150,7 @@ void import_delimited(Context& ctx) {
     show_store_fault(ctx, s.message);
   } else if (append_to_pager_table(ctx, staging, "Network error during transfer, try again",
                                    SourceText::Cp437, &added)) {
-    note_done(ctx, import_note(added, staged.not_read));
+    note_done(ctx, import_note(added, not_read));
   }
   con.clear();
 }
