@@ -4,6 +4,7 @@
 
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/drive.h"
+#include "datafiles/progress_line.h"
 #include "datafiles/table_snapshot.h"
 #include "platform/files.h"
 #include "ui/ask.h"
@@ -28,8 +29,12 @@ bool ZULBACKUPS(Context& ctx, const std::string& file, const std::string& backup
   }
   const std::optional<std::string> target = mapped_file(ctx, path, backup_name);
   if (target && file_exists(*target)) con.say(8, 1, "A backup already exists at " + path);
-  if (ZULASK(ctx.rt, language) == 0) return false;
-  return target && copy_table_snapshot(ctx, resolve(ctx.dir, file), *target);
+  if (ZULASK(ctx.rt, language) == 0 || !target) return false;
+  const std::optional<std::uint32_t> copied =
+      copy_table_snapshot(ctx, resolve(ctx.dir, file), *target, path);
+  if (!copied) return false;
+  note_done(ctx, "Backup written: " + grouped(*copied) + " records to " + path);
+  return true;
 }
 
 }  // namespace zp

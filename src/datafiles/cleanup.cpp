@@ -2,6 +2,7 @@
 
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/pager_index.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -46,7 +47,11 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
   }
   WorkArea& area = ctx.areas.current();
   const bool indexed = attach_pager_index(ctx);
-  DbStatus done = area.pack();
+  DbStatus done;
+  {
+    ProgressLine progress(ctx, "Copying record", area.reccount());
+    done = area.pack([&](std::uint32_t written) { progress.at(written); });
+  }
   if (done.ok()) {
     if (indexed)
       show_indexing(ctx);  // the engine rebuilt the index with the table

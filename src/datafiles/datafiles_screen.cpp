@@ -2,7 +2,6 @@
 
 #include "runtime/values/value.h"
 #include "runtime/widgets/form.h"
-#include "ui/error_window.h"
 
 namespace zp {
 
@@ -34,7 +33,8 @@ std::string edit_text(Context& ctx, int row, int col, std::string_view name,
 
 std::string typed_directory(std::string_view typed) {
   std::string dir = rtrim(std::string(typed));
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  const char separator = !dir.empty() && dir.front() == '/' ? '/' : '\\';
+  if (dir.empty() || dir.back() != separator) dir += separator;
   return dir;
 }
 
@@ -45,23 +45,31 @@ std::optional<std::string> mapped_file(const Context& ctx, std::string_view type
   return resolve(*dir, name);
 }
 
-DbStatus write_with_retry(Context& ctx, const std::function<DbStatus()>& attempt) {
-  for (;;) {
-    const DbStatus s = attempt();
-    if (s.code != DbCode::IoError) return s;
-    if (runtime_error_window(ctx.rt, s.message) == ErrorChoice::Quit) {
-      ctx.st.LOOPER = 0;
-      return s;
-    }
-  }
+void report_file_fault(Context& ctx, std::string_view text) {
+  ctx.rt.con.clear_region(kFaultRow, 0, kFaultRow + 1, 79);
+  tell_and_wait(ctx, kFaultRow, text.substr(0, 79));
+}
+
+std::string system_reason(std::string_view message) {
+  const auto colon = message.rfind(": ");
+  return std::string(colon == std::string_view::npos ? message : message.substr(colon + 2));
+}
+
+bool copy_or_report(Context& ctx, const std::function<FileResult()>& attempt,
+                    std::string_view target, const std::string& source) {
+  const FileResult r = attempt();
+  if (r) return true;
+  if (!source.empty() && r.message.find(source) != std::string::npos)
+    report_file_fault(ctx, r.message);  // the source could not be read
+  else
+    report_file_fault(ctx, "Cannot write " + std::string(target) + ": " + system_reason(r.message));
+  return false;
 }
 
 DbStatus file_status(const FileResult& r) {
   return r ? DbStatus::success() : DbStatus::fail(DbCode::IoError, r.message);
 }
 
-bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt) {
-  return write_with_retry(ctx, [&] { return file_status(attempt()); }).ok();
-}
+void note_done(Context& ctx, std::string text) { ctx.rt.note_until_key(kNoteRow, std::move(text)); }
 
 }  // namespace zp

@@ -1,7 +1,7 @@
 // The shapes that every screen of the Data Files menu shares: the boxed
 // title over rows 1-3, the key prompt under a message, the directory typed
-// into an entry field, and the engine's and the file functions' faults
-// shown to the operator. Rows 0-24, columns 0-79.
+// into an entry field, the file faults at row 22 and the note of what was
+// done at row 24. Rows 0-24, columns 0-79.
 #pragma once
 
 #include <functional>
@@ -30,8 +30,9 @@ void tell_and_wait(Context& ctx, int row, std::string_view message);
 std::string edit_text(Context& ctx, int row, int col, std::string_view name,
                       std::string_view initial, int width, const std::string& picture = {});
 
-// A typed directory as the screens use it: trailing blanks removed and a
-// "\" added when it does not end in one.
+// A typed directory as the screens use it: trailing blanks removed and the
+// separator added when it does not end in one: "/" for a native path
+// ("/media/usb/pager" gives "/media/usb/pager/"), "\" for a DOS one.
 std::string typed_directory(std::string_view typed);
 
 // The file `name` in the directory the typed path names through the device
@@ -39,16 +40,29 @@ std::string typed_directory(std::string_view typed);
 std::optional<std::string> mapped_file(const Context& ctx, std::string_view typed_dir,
                                        const std::string& name);
 
-// Shows a failed copy or write in the run-time error window until the
-// operator stops retrying: true when `attempt` succeeded in the end.
-// Quit ends the program through the close-down as everywhere else.
-bool copy_with_retry(Context& ctx, const std::function<FileResult()>& attempt);
+// The row of these screens' file faults.
+inline constexpr int kFaultRow = 22;
+// The row of the note that says what an action did.
+inline constexpr int kNoteRow = 24;
+
+// A file that is missing or cannot be read, or a target that cannot be
+// written, told at row 22 (cut to the screen) with the key prompt under
+// it; the operation then ends having changed nothing.
+void report_file_fault(Context& ctx, std::string_view text);
+// The system's reason in a file function's message ("Cannot write
+// /x/PAG2BKUP.FIL: Read-only file system" gives "Read-only file system").
+std::string system_reason(std::string_view message);
+// Runs a copy or write once; a failure is reported at row 22: one that
+// names the `source` file (missing or unreadable) as the file function
+// says it, any other as "Cannot write " + `target` + ": " + the reason.
+// True when it succeeded.
+bool copy_or_report(Context& ctx, const std::function<FileResult()>& attempt,
+                    std::string_view target, const std::string& source = {});
 // A file function's result as the engine's status: a failure is an
 // IoError with the file function's message.
 DbStatus file_status(const FileResult& r);
-// The same for an engine operation whose write or read the system refused
-// (DbCode::IoError): repeated while the operator chooses Retry; any other
-// outcome, and the failure after Quit, is given back.
-DbStatus write_with_retry(Context& ctx, const std::function<DbStatus()>& attempt);
+
+// What an action did, on row 24 until the next key.
+void note_done(Context& ctx, std::string text);
 
 }  // namespace zp

@@ -17,7 +17,6 @@
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "ui/ask.h"
-#include "ui/error_window.h"
 
 namespace zp {
 
@@ -113,36 +112,25 @@ void export_delimited(Context& ctx) {
   }
   const std::optional<std::string> path = station_file(ctx, file);
   // The lines go to a new version of the file while the table is read; a
-  // failed write leaves the old file whole and is offered again in the
-  // run-time error window, which reads the table anew.
-  for (;;) {
-    if (!open_for_export(ctx)) {
-      con.clear();
-      return;
-    }
+  // failed write leaves the old file whole and is told at row 22.
+  if (!open_for_export(ctx)) {
     con.clear();
-    Written written;
-    FileWriter out;
-    FileResult w = path ? out.open(*path) : FileResult::success();
-    const DbStatus s = write_lines(ctx, quote, path ? &out : nullptr, written);
-    ctx.close_tables();
-    if (!s.ok()) {
-      show_store_fault(ctx, s.message);
-      break;
-    }
-    if (!path) {
-      tell_and_wait(ctx, 1, "The drive is not ready - " + file);
-      break;
-    }
-    if (w) w = out.commit();
-    if (w) {
-      show_total(ctx, written, quote);
-      break;
-    }
-    if (runtime_error_window(ctx.rt, w.message) == ErrorChoice::Quit) {
-      ctx.st.LOOPER = 0;
-      break;
-    }
+    return;
+  }
+  con.clear();
+  Written written;
+  FileWriter out;
+  FileResult w = path ? out.open(*path) : FileResult::success();
+  const DbStatus s = write_lines(ctx, quote, path && w ? &out : nullptr, written);
+  ctx.close_tables();
+  if (!s.ok()) {
+    show_store_fault(ctx, s.message);
+  } else if (!path) {
+    tell_and_wait(ctx, 1, "The drive is not ready - " + file);
+  } else if (w && (w = out.commit())) {
+    show_total(ctx, written, quote);
+  } else {
+    report_file_fault(ctx, "Cannot write " + file + ": " + system_reason(w.message));
   }
   reset_print_destination(ctx);
   con.clear();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/terminal/text_encoding.h"
+
 namespace zp {
 
 namespace {
@@ -67,10 +69,21 @@ void split_import_line(std::string_view line, char quote, std::vector<std::strin
   }
 }
 
-void put_import_value(std::string_view value, char* field, std::size_t width) {
+namespace {
+
+void put_cp437_value(std::string_view value, char* field, std::size_t width) {
   const std::size_t n = std::min(value.size(), width);
   copy_blanking_controls(value.substr(0, n), field);
   std::fill(field + n, field + width, ' ');
+}
+
+}  // namespace
+
+void put_import_value(std::string_view value, char* field, std::size_t width) {
+  if (is_utf8_text(value))
+    put_cp437_value(text_as_cp437(value), field, width);
+  else
+    put_cp437_value(value, field, width);
 }
 
 bool next_import_line(LineReader& in, std::string_view& line) {

@@ -31,8 +31,9 @@ std::size_t append_export_line(std::string& out, std::span<const std::string_vie
 // stays; any other value runs to the next comma.
 void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values);
 
-// Writes an imported value into a character field `width` bytes wide: cut
-// to the width, padded with blanks, bytes below 32 as blanks.
+// Writes an imported value into a character field `width` bytes wide: in
+// CP437 (a value that is valid UTF-8 converted, any other taken as CP437),
+// cut to the width, padded with blanks, bytes below 32 as blanks.
 void put_import_value(std::string_view value, char* field, std::size_t width);
 
 // The next line of the text that holds something: CR LF or LF ends a line,

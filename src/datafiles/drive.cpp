@@ -21,4 +21,9 @@ bool drive_root_ready(const Context& ctx, std::string_view path) {
   return root && directory_exists(*root);
 }
 
+std::string drive_root_pattern(std::string_view path) {
+  if (!path.empty() && path[0] == '/') return std::string(path) + "*.*";
+  return std::string(path.substr(0, 1)) + ":\\*.*";
+}
+
 }  // namespace zp

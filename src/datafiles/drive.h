@@ -2,6 +2,7 @@
 // typed DOS directory ("A:\", "C:\SAVE\") stands for a usable directory.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "state/context.h"
@@ -19,5 +20,8 @@ bool ZULISDRIVE(const Context& ctx, std::string_view path);
 // its directory exists. A native absolute path is ready when its
 // directory exists.
 bool drive_root_ready(const Context& ctx, std::string_view path);
+// The pattern that the restore's drive test names: the drive's root ("A:\*.*"
+// for "A:\SAVE\"), or a native directory's own ("/media/usb/*.*").
+std::string drive_root_pattern(std::string_view path);
 
 }  // namespace zp

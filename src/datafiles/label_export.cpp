@@ -5,6 +5,7 @@
 
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/label_tables.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_store.h"
@@ -33,6 +34,17 @@ bool create_anew(Context& ctx) {
   return menu_to(ctx.rt, prompts, kCreate) == kCreate;
 }
 
+// The records of the table at `path` (0 when it cannot be read), the
+// measure of the export's progress.
+std::uint32_t records_in(const std::string& path) {
+  DbfTable table;
+  TableOptions o;
+  o.read_only = true;
+  std::uint32_t n = 0;
+  if (!table.open(path, o).ok() || !table.count(n).ok()) return 0;
+  return n;
+}
+
 // A message on the next screen line, then a key.
 void say_and_wait(Context& ctx, const std::string& text) {
   ctx.rt.con.qout(text);
@@ -54,7 +66,13 @@ void export_to_label_table(Context& ctx) {
   if (!ZULNETUSE(ctx, file, true, 5, &why)) return say_and_wait(ctx, "File busy: " + file);
   WorkArea& area = ctx.areas.current();
   DbStatus done = anew ? area.zap() : DbStatus::success();
-  if (done.ok()) done = area.append_from(resolve(ctx.dir, kPagerTable));
+  const std::uint32_t before = area.reccount();
+  if (done.ok()) {
+    const std::string pager = resolve(ctx.dir, kPagerTable);
+    ProgressLine progress(ctx, "Copying record", records_in(pager));
+    done = area.append_from(pager, [&](std::uint32_t r) { progress.at(r); });
+  }
+  const bool exported = done.ok() && !area.net_error();
   if (area.net_error()) say_and_wait(ctx, "Network error during transfer, try again");
   else if (!done.ok()) show_store_fault(ctx, done.message);
   const std::uint32_t total = area.reccount();
@@ -63,6 +81,7 @@ void export_to_label_table(Context& ctx) {
   con.say(1, 1, "Total records at DBF: " + std::to_string(total));
   con.say(3, 1, "Press any key");
   ctx.rt.wait_key();
+  if (exported) note_done(ctx, "Exported " + grouped(total - before) + " records to " + file);
 }
 
 }  // namespace zp

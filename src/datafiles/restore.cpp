@@ -6,6 +6,7 @@
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/drive.h"
 #include "datafiles/pager_index.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "runtime/widgets/menu.h"
 #include "store/pager_store.h"
@@ -52,15 +53,24 @@ Copy choose_copy(Context& ctx, const Found& found) {
 }
 
 // What the copy is: a pager table of the whole structure, one with the
-// owner's name field only (an older layout), or none that can be read.
+// owner's name field only (an older layout), or none that can be read; and
+// the records it holds.
 enum class CopyKind { Whole, NameOnly, Unreadable };
 
-CopyKind kind_of_copy(const std::string& copy) {
+struct CopyFacts {
+  CopyKind kind = CopyKind::Unreadable;
+  std::uint32_t records = 0;
+};
+
+CopyFacts examine_copy(const std::string& copy) {
   DbfTable table;
   TableOptions o;
   o.read_only = true;
-  if (!table.open(copy, o).ok() || table.field_index("NAME") < 0) return CopyKind::Unreadable;
-  return pager_structure_fault(table.fields()).empty() ? CopyKind::Whole : CopyKind::NameOnly;
+  CopyFacts facts;
+  if (!table.open(copy, o).ok() || table.field_index("NAME") < 0 || !table.count(facts.records).ok())
+    return facts;
+  facts.kind = pager_structure_fault(table.fields()).empty() ? CopyKind::Whole : CopyKind::NameOnly;
+  return facts;
 }
 
 // The table held exclusive in work area A. When it could not be opened
@@ -80,13 +90,16 @@ DbStatus hold_table(Context& ctx, bool held) {
 // go. An index that cannot be attached is removed first and built after:
 // a crash in between leaves an index reported missing, never one that
 // belongs to the other table.
-DbStatus swap_in(Context& ctx, const std::string& copy) {
+DbStatus swap_in(Context& ctx, const std::string& copy, std::uint32_t records) {
   WorkArea& area = ctx.areas.current();
   const std::string index = resolve(ctx.dir, kPagerIndex);
   const bool indexed = attach_pager_index(ctx);
   if (!indexed && file_exists(index)) ZP_TRY(file_status(delete_file(index)));
   show_indexing(ctx);
-  ZP_TRY(area.replace_from(copy));
+  {
+    ProgressLine progress(ctx, "Copying record", records);
+    ZP_TRY(area.replace_from(copy, [&](std::uint32_t written) { progress.at(written); }));
+  }
   return indexed ? DbStatus::success() : build_pager_index(ctx);
 }
 
@@ -107,7 +120,8 @@ void progress(Context& ctx, std::string_view text) {
 // Steps 9 and 10: the chosen copy in place of the table and the index
 // built afresh, while this station holds the table exclusive.
 void restore_copy(Context& ctx, const std::string& file, const std::string& hidden_name,
-                  Copy which, const std::string& copy, CopyKind kind) {
+                  Copy which, const std::string& copy, const CopyFacts& facts,
+                  const std::string& path) {
   Console& con = ctx.rt.con;
   const std::string table = resolve(ctx.dir, file);
   ctx.areas.select('A');
@@ -123,7 +137,7 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
   if (which == Copy::Regular && file_exists(table)) {
     progress(ctx, "Hidden copy being created");
     const std::string hidden = resolve(ctx.dir, hidden_name);
-    if (!copy_with_retry(ctx, [&] { return copy_file(table, hidden); })) {
+    if (!copy_or_report(ctx, [&] { return copy_file(table, hidden); }, hidden_name, table)) {
       ctx.close_tables();
       return;
     }
@@ -132,10 +146,15 @@ void restore_copy(Context& ctx, const std::string& file, const std::string& hidd
                                        : "Restoring hidden file        ");
   DbStatus done = hold_table(ctx, held);
   if (done.ok())
-    done = kind == CopyKind::Whole ? write_with_retry(ctx, [&] { return swap_in(ctx, copy); })
-                                   : refill(ctx, copy);
+    done = facts.kind == CopyKind::Whole ? swap_in(ctx, copy, facts.records) : refill(ctx, copy);
+  const std::uint32_t restored = done.ok() ? ctx.areas.current().reccount() : 0;
   ctx.close_tables();
-  if (!done.ok() && ctx.st.LOOPER == 1) show_store_fault(ctx, done.message);
+  if (done.code == DbCode::IoError)  // the new table's files could not be written
+    report_file_fault(ctx, "Cannot write " + file + ": " + system_reason(done.message));
+  else if (!done.ok())
+    show_store_fault(ctx, done.message);
+  else
+    note_done(ctx, "Restored " + grouped(restored) + " records from " + path);
 }
 
 }  // namespace
@@ -147,7 +166,7 @@ bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup
   con.say(5, 1, "Where is the file to copy back into system?");
   const std::string path = typed_directory(edit_text(ctx, 6, 1, "PATH", "A:\\", kPathWidth));
   if (!drive_root_ready(ctx, path)) {
-    tell_and_wait(ctx, 8, "The drive is not ready - " + path.substr(0, 1) + ":\\*.*");
+    tell_and_wait(ctx, 8, "The drive is not ready - " + drive_root_pattern(path));
     return false;
   }
   const Found found = look_for_copies(ctx, path, backup_name, hidden_name);
@@ -161,11 +180,11 @@ bool ZULRESTORE(Context& ctx, const std::string& file, const std::string& backup
     const std::string table = resolve(ctx.dir, file);
     if (same_file(copy, table)) {
       // The table itself named as its own backup: there is nothing to bring back.
-    } else if (const CopyKind kind = kind_of_copy(copy); kind == CopyKind::Unreadable) {
+    } else if (const CopyFacts facts = examine_copy(copy); facts.kind == CopyKind::Unreadable) {
       con.clear_region(10, 0, 24, 79);
       tell_and_wait(ctx, 10, "The backup file is damaged: " + path + name);
     } else {
-      restore_copy(ctx, file, hidden_name, which, copy, kind);
+      restore_copy(ctx, file, hidden_name, which, copy, facts, path);
     }
   }
   con.clear();

@@ -10,8 +10,10 @@
 // or with none. A copy of an older layout (with the owner's name field) is
 // written into the held table field by field by name. Either way the name
 // index is built afresh under the hold. A busy table or a damaged copy
-// changes nothing; a write the system refuses is offered again (Retry) in
-// the run-time error window.
+// changes nothing; a write the system refuses is told at row 22 ("Cannot
+// write ZULPAGER.NGA: " and the reason) and changes nothing either. After
+// a restore row 24 says "Restored 1,234 records from A:\" until the next
+// key.
 #pragma once
 
 #include <string>

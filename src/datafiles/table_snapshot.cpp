@@ -1,6 +1,9 @@
 #include "datafiles/table_snapshot.h"
 
+#include <algorithm>
+
 #include "datafiles/datafiles_screen.h"
+#include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -24,7 +27,9 @@ bool with_tries(Context& ctx, Step step) {
 
 }  // namespace
 
-bool copy_table_snapshot(Context& ctx, const std::string& source, const std::string& target) {
+std::optional<std::uint32_t> copy_table_snapshot(Context& ctx, const std::string& source,
+                                                 const std::string& target,
+                                                 std::string_view target_shown) {
   WorkArea table(&ctx.rt.clock);
   DbStatus why;
   const bool opened = with_tries(ctx, [&] {
@@ -33,13 +38,23 @@ bool copy_table_snapshot(Context& ctx, const std::string& source, const std::str
   });
   if (opened && !why.ok()) {
     show_store_fault(ctx, why.message);
-    return false;
+    return std::nullopt;
   }
   if (!opened || !with_tries(ctx, [&] { return table.lock_file().ok(); })) {
     ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
-    return false;
+    return std::nullopt;
   }
-  return copy_with_retry(ctx, [&] { return copy_file(table.table().path(), target); });
+  const std::string& path = table.table().path();
+  const std::uint32_t records = table.reccount();
+  const std::uint64_t header = table.table().header_length();
+  const std::uint64_t width = table.table().record_length();
+  ProgressLine progress(ctx, "Copying record", records);
+  const auto copied = [&](std::uint64_t bytes, std::uint64_t) {
+    if (bytes > header) progress.at(std::min<std::uint64_t>(records, (bytes - header) / width));
+  };
+  if (!copy_or_report(ctx, [&] { return copy_file(path, target, copied); }, target_shown, path))
+    return std::nullopt;
+  return records;
 }
 
 }  // namespace zp

@@ -3,7 +3,10 @@
 // half-way through it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "state/context.h"
 
@@ -14,7 +17,11 @@ namespace zp {
 // Without the table or its file lock after five tries a second apart, the
 // busy-file window names the pager file and nothing is copied; a table
 // that cannot be opened for another reason is reported on the bottom row.
-// A failed copy goes to the run-time error window. True when copied.
-bool copy_table_snapshot(Context& ctx, const std::string& source, const std::string& target);
+// A failed copy is reported at row 22, a refused write naming
+// `target_shown` (the directory as the operator typed it). The records
+// copied, or nothing when no copy was made.
+std::optional<std::uint32_t> copy_table_snapshot(Context& ctx, const std::string& source,
+                                                 const std::string& target,
+                                                 std::string_view target_shown);
 
 }  // namespace zp

@@ -1,6 +1,7 @@
 // The group editor (GROUPLIST): two forms over the 18 tag groups, first the
 // names and return numbers, then the schedules (page date, time, status),
-// and the settings file saved after the second form in every case. The
+// and the settings file saved after the second form in every case (row 24
+// then says so until the next key). The
 // forms have no cancel: Esc is not an exit key, so the second form always
 // follows the first.
 //
@@ -20,6 +21,7 @@ namespace {
 constexpr int kBoxTop = 2;
 constexpr int kBoxBottom = 21;
 constexpr std::size_t kNumberWidth = 20;  // MOTAGn
+constexpr int kNoteRow = 24;               // the note of the save, until the next key
 
 constexpr int editor_row(int group) { return group + 2; }
 
@@ -96,7 +98,7 @@ bool GROUPLIST(Context& ctx) {
   open_settings_edit(ctx);
   names_and_numbers(ctx);
   schedules(ctx);
-  save_settings_edit(ctx);
+  if (save_settings_edit(ctx)) ctx.rt.note_until_key(kNoteRow, "Group names and times saved");
   ctx.st.IX2 = 5;
   return true;
 }

@@ -98,6 +98,11 @@ bool SET_DELAY(Context& ctx) {
   return true;
 }
 
+PagerDelay default_pager_delay() {
+  const DelayChoice& first = choice_or_first(0);
+  return {first.commas, first.seconds};
+}
+
 bool SET_DELAY2(Context& ctx) {
   ctx.st.MPDELAY = choice_or_first(run_delay_menu(ctx, kTwelveSeconds)).commas;
   return true;

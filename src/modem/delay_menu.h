@@ -25,6 +25,14 @@ namespace zp {
 // (written when the caller releases its lock) and sets MPDELAY and DELTIME.
 // A put the table refuses is shown on row 24. True.
 bool SET_DELAY(Context& ctx);
+
+// The delay of a record that holds none, as SET_DELAY gives it on Esc: the
+// first choice, PDELAY ",," and SECDELAY " 4".
+struct PagerDelay {
+  const char* commas;
+  const char* seconds;
+};
+PagerDelay default_pager_delay();
 // The delay menu for manual paging: writes only MPDELAY and DELTIME. True.
 bool SET_DELAY2(Context& ctx);
 

@@ -181,7 +181,7 @@ FileResult executable_path(std::string& out) {
   }
 }
 
-FileResult copy_file(const std::string& from, const std::string& to) {
+FileResult copy_file(const std::string& from, const std::string& to, const CopyProgress& progress) {
   const std::string source = resolve_path(from);
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.fd < 0) return FileResult::failure(os_error("Cannot open", source, errno));
@@ -193,6 +193,7 @@ FileResult copy_file(const std::string& from, const std::string& to) {
   out.set_mode(st.st_mode & 07777);
   // Pieces of the writer's buffer size go to the new file as they are read.
   std::vector<char> buf(FileWriter::kBufferSize);
+  std::uint64_t copied = 0;
   for (;;) {
     const ssize_t n = ::read(in.fd, buf.data(), buf.size());
     if (n < 0) {
@@ -202,6 +203,8 @@ FileResult copy_file(const std::string& from, const std::string& to) {
     if (n == 0) return out.commit();
     out.write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
     if (!out.status()) return out.status();
+    copied += static_cast<std::uint64_t>(n);
+    if (progress) progress(copied, static_cast<std::uint64_t>(st.st_size));
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,11 @@ FileResult current_directory(std::string& out);
 FileResult executable_path(std::string& out);
 
 // A byte-for-byte copy of `from` to `to`, replacing `to`; the copy keeps the
-// source's permission bits.
-FileResult copy_file(const std::string& from, const std::string& to);
+// source's permission bits. `progress`, when given, is told the bytes
+// copied so far and the source's size after each piece.
+using CopyProgress = std::function<void(std::uint64_t copied, std::uint64_t size)>;
+FileResult copy_file(const std::string& from, const std::string& to,
+                     const CopyProgress& progress = {});
 // Renames a file; refuses when `to` exists already, so nothing is lost.
 FileResult rename_file(const std::string& from, const std::string& to);
 // Renames a file over `to` in one step, replacing it: whoever opens `to`

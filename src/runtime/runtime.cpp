@@ -41,22 +41,43 @@ int Runtime::inkey(double seconds) {
   return k;
 }
 
+void Runtime::note_until_key(int row, std::string text) {
+  note_row_ = row;
+  note_ = std::move(text);
+}
+
 int Runtime::wait_key(const std::string& proc, const std::string& var, int timeout_ms) {
   const std::int64_t deadline = timeout_ms > 0 ? clock.steady_ms() + timeout_ms : 0;
+  const int note_row = note_row_;
+  if (note_row >= 0) {
+    note_.resize(kCols, ' ');
+    con.say(note_row, 0, note_);
+    note_row_ = -1;
+  }
+  const auto take_note_away = [&] {
+    if (note_row >= 0) con.say(note_row, 0, std::string(kCols, ' '));
+  };
   for (;;) {
     refresh_before(true);
     int remaining = -1;
     if (timeout_ms > 0) {
       remaining = static_cast<int>(deadline - clock.steady_ms());
-      if (remaining <= 0) return 0;
+      if (remaining <= 0) {
+        take_note_away();
+        return 0;
+      }
     }
     const int k = keys.read_key(remaining);
     if (k == 0) {
       if (timeout_ms > 0) continue;
-      if (timeout_ms == 0) return 0;
+      if (timeout_ms == 0) {
+        take_note_away();
+        return 0;
+      }
       continue;
     }
     if (serve_hot_key(k, proc, 0, var)) continue;
+    take_note_away();
     last_key_ = k;
     return k;
   }

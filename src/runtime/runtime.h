@@ -62,6 +62,11 @@ class Runtime {
   // inside menus, forms and "press any key"). A positive time-out in
   // milliseconds gives 0 when it runs out.
   int wait_key(const std::string& proc = {}, const std::string& var = {}, int timeout_ms = -1);
+  // A note on `row` that stays until the next key of a key wait: what an
+  // action did, shown over the screen it returns to (a menu, whose own
+  // message comes back with the key). Written as that wait begins; the row
+  // is blanked when the key comes.
+  void note_until_key(int row, std::string text);
   int last_key() const { return last_key_; }
   void clear_keyboard() { keys.clear(); }
 
@@ -106,6 +111,8 @@ class Runtime {
   std::function<void()> discard_fields_;
   std::mt19937 rng_;
   int last_key_ = 0;
+  int note_row_ = -1;  // the row of a note not yet taken away by a key
+  std::string note_;
   bool refreshed_ = false;
   std::int64_t last_refresh_ms_ = 0;
 };

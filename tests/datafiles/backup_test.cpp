@@ -1,8 +1,11 @@
 // The backup: the drive test (an empty directory is ready, an unmapped
 // drive is not), the notice of an old backup and the question, the copy as
-// a snapshot under the table's file lock, and a failed copy that leaves the
-// old backup whole.
+// a snapshot under the table's file lock, a failed copy that leaves the
+// old backup whole and is told at row 22, native directories, and the note
+// of what was written.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "datafiles/backup.h"
 #include "datafiles/datafiles_fixture.h"
@@ -67,18 +70,41 @@ TEST_F(BackupTest, NoCopyWithoutTheFileLock) {
   EXPECT_FALSE(file_exists(drive_a / "PAG2BKUP.FIL"));
 }
 
-TEST_F(BackupTest, AFailedCopyKeepsTheOldBackupAndIsReported) {
+TEST_F(BackupTest, AFailedCopyKeepsTheOldBackupAndIsToldAtRow22) {
   drive_a.write("PAG2BKUP.FIL", "old");
   const std::size_t size = dir.read(kPagerTable).size();
-  f.keys.push({kEnter, kEnter});
-  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  f.keys.push({kEnter, kEnter, 'x'});
   {
     test::FileSizeLimit limit(size / 2);
     EXPECT_FALSE(back_up());
   }
   EXPECT_EQ(backup(), "old");
-  EXPECT_EQ(ctx.st.LOOPER, 0) << "Quit ends the program";
-  EXPECT_TRUE(shown(" Retry ")) << "the run-time error window";
+  EXPECT_TRUE(shown_at(22, 1, "Cannot write A:\\: File too large"));
+  EXPECT_TRUE(shown_at(23, 1, "Press any key to continue..."));
+  EXPECT_FALSE(shown(" Retry ")) << "no run-time error window";
+  EXPECT_EQ(ctx.st.LOOPER, 1) << "the station goes on";
+  EXPECT_EQ(note(), "");
+}
+
+TEST_F(BackupTest, SaysWhatWasWritten) {
+  f.keys.push({kEnter, kEnter});
+  ASSERT_TRUE(back_up());
+  EXPECT_EQ(note(), "Backup written: 2 records to A:\\");
+}
+
+TEST_F(BackupTest, NativeDirectoriesWithOrWithoutTheSlash) {
+  for (const std::string& typed : {drive_a.path(), drive_a.path() + "/"}) {
+    std::filesystem::remove(drive_a / "PAG2BKUP.FIL");
+    f.keys.push_text(pad_right(typed, 40));
+    f.keys.push({kEnter, kEnter});
+    ASSERT_TRUE(back_up()) << typed;
+    EXPECT_EQ(backup(), dir.read(kPagerTable)) << typed;
+    EXPECT_EQ(note(), "Backup written: 2 records to " + drive_a.path() + "/") << typed;
+  }
+  f.keys.push_text(pad_right(drive_a.path() + "/NONE", 40));
+  f.keys.push({kEnter, 'x'});
+  EXPECT_FALSE(back_up());
+  EXPECT_TRUE(shown_at(8, 1, "The drive is not ready - " + drive_a.path() + "/NONE/*.*"));
 }
 
 }  // namespace

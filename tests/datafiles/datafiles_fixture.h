@@ -26,6 +26,13 @@ struct DataFilesFixture : StoreFixture {
 
   TempDir drive_a;
 
+  // Row 24 as the next key wait shows it: the note an action left there.
+  std::string note() {
+    f.keys.push({kSnapshotKey, 'x'});
+    f.rt.wait_key();
+    return rtrim(snapshots.back().row_text(24));
+  }
+
   // The names of a table in record order, a deleted record as "*" + name.
   std::vector<std::string> names_in(const std::string& path) {
     std::vector<std::string> names;

@@ -56,5 +56,21 @@ TEST_F(DataFilesMenuTest, LettersChooseAndTheHighlightStaysOnTheLastChoice) {
   EXPECT_TRUE(shown_at(2, 28, "RESTORE DATA FILE"));
 }
 
+// What an action did stands on row 24 over the menu it returns to, over
+// the highlighted entry's own message, until the next key.
+TEST_F(DataFilesMenuTest, TheNoteOfWhatWasDoneStaysUntilTheNextKey) {
+  make_table({"CLARK", "ADAMS"});
+  for (const LabelTable& t : label_tables()) make_table_of(t.file, t.fields);
+  f.keys.push({'e', key::kEnter, key::kEnter, 'x'});  // LABELS1.DBF, Create, the total's key
+  f.keys.push({kSnapshotKey, kDown, kSnapshotKey, kEsc});
+  EXPECT_TRUE(DATAFILES(ctx));
+  ASSERT_EQ(snapshots.size(), 2u);
+  EXPECT_EQ(text(snapshots[0], 2, 28, 21), "DATA FILE MAINTENANCE");
+  EXPECT_EQ(snapshots[0].at(9, 28).attr, f.console.enhanced()) << "on the label export";
+  EXPECT_EQ(rtrim(snapshots[0].row_text(24)), "Exported 2 records to LABELS1.DBF");
+  EXPECT_EQ(rtrim(snapshots[1].row_text(24)),
+            "Exports Company name, Name, Address, City, State, Zip Code and Pager Number");
+}
+
 }  // namespace
 }  // namespace zp

@@ -103,44 +103,20 @@ TEST_F(DelimitedExportTest, MissingIndexSendsTheOperatorToTheCleanUp) {
   EXPECT_FALSE(file_exists(dir / "X.DLM"));
 }
 
-TEST_F(DelimitedExportTest, AFailedWriteKeepsTheOldFile) {
+TEST_F(DelimitedExportTest, AFailedWriteKeepsTheOldFileAndIsToldAtRow22) {
   dir.write("BIG.DLM", "old");
   script(false, "BIG");
-  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  f.keys.push('x');
   {
     test::FileSizeLimit limit(40);
     export_delimited(ctx);
   }
   EXPECT_EQ(dir.read("BIG.DLM"), "old");
-  EXPECT_EQ(ctx.st.LOOPER, 0);
-}
-
-TEST_F(DelimitedExportTest, RetryAfterAFailedWriteExportsTheTableAnew) {
-  dir.write("BIG.DLM", "old");
-  script(false, "BIG");
-  f.keys.push(kEnter);  // Retry in the run-time error window
-  f.keys.push({kSnapshotKey, 'x'});
-  std::optional<test::FileSizeLimit> limit(std::in_place, 40);
-  f.keys.on_look = [&] {
-    if (!limit || !shown("Cannot write")) return;
-    EXPECT_EQ(dir.read("BIG.DLM"), "old");
-    limit.reset();
-    // Meanwhile another station adds a person.
-    WorkArea other(&f.clock);
-    ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
-    ASSERT_TRUE(other.set_index({index()}).ok());
-    ASSERT_TRUE(other.append_record({{"NAME", Value::text("BAKER")}}).ok());
-  };
-  export_delimited(ctx);
-  f.keys.on_look = nullptr;
-  EXPECT_FALSE(limit) << "the write failed";
-  EXPECT_EQ(dir.read("BIG.DLM"),
-            "\r\n,ADAMS,2 ELM,DOVER,DE,19901     ,555-0200"
-            "\r\n,BAKER,,,  ,          ,"
-            "\r\nACME, INC,SMITH,1 MAIN,SPRINGFIELD,IL,62701     ,555-0100");
-  ASSERT_EQ(snapshots.size(), 1u);
-  EXPECT_EQ(rtrim(snapshots[0].row_text(1)), " Total records at destination: 3");
-  EXPECT_NE(ctx.st.LOOPER, 0);
+  EXPECT_TRUE(shown_at(22, 1, "Cannot write BIG.DLM: File too large"));
+  EXPECT_TRUE(shown_at(23, 1, "Press any key to continue..."));
+  EXPECT_FALSE(shown(" Retry ")) << "no run-time error window";
+  EXPECT_FALSE(shown("Total records at destination")) << "no total for a file not written";
+  EXPECT_EQ(ctx.st.LOOPER, 1) << "the station goes on";
 }
 
 // A table of many batches of index steps.

@@ -3,6 +3,7 @@
 // a text of many read blocks, a missing text file that changes nothing,
 // and the file lock not had.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/delimited_import.h"
@@ -95,7 +96,7 @@ TEST_F(DelimitedImportTest, TheScreen) {
   EXPECT_EQ(text(snapshots[1], 6, 1, 29), "Please provide file extension");
 }
 
-TEST_F(DelimitedImportTest, MissingTextChangesNothing) {
+TEST_F(DelimitedImportTest, AMissingOrUnreadableTextChangesNothingAndIsToldAtRow22) {
   const std::string before = dir.read(kPagerTable);
   ASSERT_TRUE(DbfTable::create(staging(), fields_of_pager(delimited_fields()), &f.clock, true).ok());
   {
@@ -103,13 +104,41 @@ TEST_F(DelimitedImportTest, MissingTextChangesNothing) {
     ASSERT_TRUE(a.use(staging(), OpenMode::Exclusive).ok());
     ASSERT_TRUE(a.append_record({{"NAME", Value::text("STAGED")}}).ok());
   }
-  script(true, "NONE.TXT");
-  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0600), 0);  // no plain file to read
+  const struct {
+    std::string name, told;
+  } cases[] = {
+      {"NONE.TXT", "File not found: NONE.TXT"},
+      {"PIPE.TXT", "Cannot read PIPE.TXT: "},
+  };
+  for (const auto& c : cases) {
+    script(true, c.name);
+    f.keys.push('x');
+    import_delimited(ctx);
+    EXPECT_TRUE(shown_at(22, 1, c.told)) << c.name;
+    EXPECT_TRUE(shown_at(23, 1, "Press any key to continue...")) << c.name;
+    EXPECT_FALSE(shown(" Retry ")) << "no run-time error window";
+    EXPECT_EQ(ctx.st.LOOPER, 1) << c.name;
+    EXPECT_TRUE(dir.read(kPagerTable) == before) << c.name;
+    EXPECT_EQ(column(staging(), "NAME"), (std::vector<std::string>{"STAGED"})) << c.name;
+    EXPECT_EQ(note(), "") << c.name;
+  }
+}
+
+TEST_F(DelimitedImportTest, Utf8TextBecomesCp437AndEveryRecordGetsTheDefaultDelay) {
+  dir.write("IN.TXT",
+            "\r\n\"\",\"M\xC3\xBCller\",\"K\xC3\xB6ln \xE2\x82\xAC\",\"\",\"\",\"\",\"5553002\""
+            "\r\n\"\",\"Gr\x81n\""   // CP437 already
+            "\r\n,,,,,,"                // names nobody: not read
+            "\r\n  ,  \r\n");
+  script(true, "IN.TXT");
   import_delimited(ctx);
-  EXPECT_TRUE(shown("NONE.TXT"));
-  EXPECT_EQ(ctx.st.LOOPER, 0);
-  EXPECT_EQ(dir.read(kPagerTable), before);
-  EXPECT_EQ(column(staging(), "NAME"), (std::vector<std::string>{"STAGED"}));
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"Gr\x81n", "MILLER", "M\x81ller"}));
+  EXPECT_EQ(column(table(), "ADDRESS")[1], "K\x94ln ?");
+  EXPECT_EQ(column(table(), "PDELAY"), (std::vector<std::string>{"", ",,", ",,"}));
+  EXPECT_EQ(column(table(), "SECDELAY"), (std::vector<std::string>{"", " 4", " 4"}));
+  EXPECT_EQ(column(staging(), "NAME"), (std::vector<std::string>{"M\x81ller", "Gr\x81n"}));
+  EXPECT_EQ(note(), "Imported 2 records (2 lines not read)");
 }
 
 TEST_F(DelimitedImportTest, NothingIsAppendedWithoutTheFileLock) {

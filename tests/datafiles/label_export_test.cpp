@@ -49,6 +49,7 @@ TEST_F(LabelExportTest, CreateThenAppend) {
   export_to_label_table(ctx);
   EXPECT_EQ(text(snapshots[4], 1, 1, 23), "Total records at DBF: 4");
   EXPECT_EQ(column(labels(2), "NAME"), (std::vector<std::string>{"SMITH", "ADAMS", "SMITH", "ADAMS"}));
+  EXPECT_EQ(note(), "Exported 2 records to LABELS2.DBF") << "the records this export added";
 
   // Esc at the action appends too; Create leaves only the current export.
   f.keys.push({kDown, kEnter, kEsc, 'x'});
@@ -74,6 +75,7 @@ TEST_F(LabelExportTest, MissingOrBusyTableIsNamed) {
   f.keys.push({kEnter, kEnter, 'x'});
   export_to_label_table(ctx);
   EXPECT_TRUE(shown("File missing: LABELS1.DBF"));
+  EXPECT_EQ(note().find("Exported"), std::string::npos);
 
   auto other = test::OtherStation::exclusive(labels(3));
   f.keys.push({kDown, kDown, kEnter, kEnter});

@@ -1,7 +1,9 @@
 // Appending the records of another table to the pager table by field name:
 // text cut or padded to the pager's widths, numbers and dates written again
 // in the pager's form, fields of another type or missing left blank (0 in
-// numeric ones), deleted records left out, the index kept.
+// numeric ones), deleted records left out, the index kept; a record without
+// a delay gets the record editor's default, and text from outside that is
+// valid UTF-8 goes in as CP437.
 #include "datafiles/record_append.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,9 @@ TEST_F(RecordAppendTest, FieldsByNameInThePagerTablesForm) {
                                  {"EXTRA", Value::text("IGNORED")}})
                     .ok());
   }
-  ASSERT_TRUE(append_to_pager_table(ctx, source(), "busy"));
+  std::uint32_t added = 0;
+  ASSERT_TRUE(append_to_pager_table(ctx, source(), "busy", SourceText::Cp437, &added));
+  EXPECT_EQ(added, 1u) << "the deleted record is left out";
   EXPECT_EQ(names_by_index(), (std::vector<std::string>{"ADAMS", "MILLER"}));
   const struct {
     const char* field;
@@ -70,6 +74,52 @@ TEST_F(RecordAppendTest, FieldsByNameInThePagerTablesForm) {
   };
   ASSERT_EQ(column(table(), "NAME").size(), 2u);
   for (const auto& c : cases) EXPECT_EQ(raw(2, c.field), c.bytes) << c.field;
+}
+
+TEST_F(RecordAppendTest, ARecordWithoutADelayGetsTheDefaultOne) {
+  ASSERT_TRUE(DbfTable::create(source(),
+                               {{"NAME", 'C', 10, 0}, {"PDELAY", 'C', 10, 0}, {"SECDELAY", 'C', 2, 0}},
+                               &f.clock)
+                  .ok());
+  {
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(source(), OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("NONE")}}).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("HELD")},
+                                 {"PDELAY", Value::text(",,,,,")},
+                                 {"SECDELAY", Value::text("10")}})
+                    .ok());
+  }
+  ASSERT_TRUE(append_to_pager_table(ctx, source(), "busy", SourceText::Outside));
+  EXPECT_EQ(rtrim(raw(2, "PDELAY")), ",,");
+  EXPECT_EQ(raw(2, "SECDELAY"), " 4");
+  EXPECT_EQ(rtrim(raw(3, "PDELAY")), ",,,,,") << "the source's own delay is kept";
+  EXPECT_EQ(raw(3, "SECDELAY"), "10");
+}
+
+TEST_F(RecordAppendTest, TextOfAnOutsideSourceThatIsUtf8GoesInAsCp437) {
+  ASSERT_TRUE(DbfTable::create(source(), {{"NAME", 'C', 20, 0}}, &f.clock).ok());
+  const struct {
+    std::string stored;  // the source's bytes
+    std::string outside, own;  // the pager's bytes from an outside source, from one of ours
+  } cases[] = {
+      {"M\xC3\xBCller", "M\x81ller", "M\xC3\xBCller"},         // UTF-8 "Müller"
+      {"M\x81ller", "M\x81ller", "M\x81ller"},                 // CP437 already
+      {"\xE2\x82\xAC 5", "? 5", "\xE2\x82\xAC 5"},            // the euro sign: none in CP437
+      {"\xE2\x98\xBA", "?", "\xE2\x98\xBA"},                  // a smiley would be byte 1
+  };
+  {
+    WorkArea a(&f.clock);
+    ASSERT_TRUE(a.use(source(), OpenMode::Exclusive).ok());
+    for (const auto& c : cases) ASSERT_TRUE(a.append_record({{"NAME", Value::text(c.stored)}}).ok());
+  }
+  ASSERT_TRUE(append_to_pager_table(ctx, source(), "busy", SourceText::Outside));
+  ASSERT_TRUE(append_to_pager_table(ctx, source(), "busy", SourceText::Cp437));
+  const std::uint32_t n = std::size(cases);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(rtrim(raw(2 + i, "NAME")), cases[i].outside) << i;
+    EXPECT_EQ(rtrim(raw(2 + n + i, "NAME")), cases[i].own) << i;
+  }
 }
 
 }  // namespace

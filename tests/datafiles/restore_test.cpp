@@ -200,19 +200,46 @@ TEST_F(RestoreTest, TheIndexIsBuiltWhateverItsState) {
   }
 }
 
-TEST_F(RestoreTest, AFailedCopyLeavesTableAndIndex) {
+TEST_F(RestoreTest, AFailedCopyLeavesTableAndIndexAndIsToldAtRow22) {
   regular({"NEW", "ONES", "HERE"});
   const std::string table_before = dir.read(kPagerTable), index_before = dir.read(kPagerIndex);
-  f.keys.push({kEnter, kEnter});
-  f.keys.push({kRight, kEnter});  // Quit in the run-time error window
+  f.keys.push({kEnter, kEnter, 'x'});
   {
     test::FileSizeLimit limit(table_before.size() + 100);
     EXPECT_TRUE(restore());
   }
-  EXPECT_EQ(ctx.st.LOOPER, 0);
+  EXPECT_EQ(ctx.st.LOOPER, 1) << "the station goes on";
+  EXPECT_FALSE(shown(" Retry ")) << "no run-time error window";
+  EXPECT_TRUE(shown_at(22, 1, "Cannot write ZULPAGER.NGA: File too large"));
+  EXPECT_TRUE(shown_at(23, 1, "Press any key to continue..."));
   EXPECT_EQ(dir.read(kPagerTable), table_before);
   EXPECT_EQ(dir.read(kPagerIndex), index_before);
   EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty());
+  EXPECT_EQ(note(), "");
+}
+
+TEST_F(RestoreTest, SaysWhatWasRestoredFromADriveOrANativeDirectory) {
+  const std::string native = drive_a.path();
+  const struct {
+    std::string typed;  // over the offered "A:\"
+    std::string from;
+  } cases[] = {
+      {"A:\\", "A:\\"},
+      {native, native + "/"},
+      {native + "/", native + "/"},
+  };
+  for (const auto& c : cases) {
+    regular({"ONE", "TWO", "THREE"});
+    f.keys.push_text(pad_right(c.typed, 40));
+    f.keys.push({kEnter, kEnter});
+    EXPECT_TRUE(restore()) << c.typed;
+    EXPECT_EQ(names_by_index(), (std::vector<std::string>{"ONE", "THREE", "TWO"})) << c.typed;
+    EXPECT_EQ(note(), "Restored 3 records from " + c.from) << c.typed;
+  }
+  f.keys.push_text(pad_right(native + "/NONE", 40));
+  f.keys.push({kEnter, 'x'});
+  EXPECT_FALSE(restore());
+  EXPECT_TRUE(shown_at(8, 1, "The drive is not ready - " + native + "/NONE/*.*"));
 }
 
 TEST_F(RestoreTest, TwoRestoresKeepTheTableAsItWasBeforeTheSecond) {

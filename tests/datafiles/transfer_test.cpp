@@ -70,15 +70,51 @@ TEST_F(TransferTest, ImportAppendsTheLiveRecordsAndLeavesTheSource) {
   EXPECT_FALSE(file_exists(dir / "ZULXFER.TMP")) << "the private copy is deleted";
 }
 
-TEST_F(TransferTest, NothingHappensWithoutTheSourceOrTheDestination) {
-  f.keys.push({kEnter, kEnter});
+TEST_F(TransferTest, WithoutTheSourceOrTheDestinationNothingHappensAndRow22SaysWhy) {
+  f.keys.push({kEnter, kEnter, 'x'});
   export_all_data(ctx);
   EXPECT_FALSE(file_exists(transfer())) << "no source table";
+  EXPECT_TRUE(shown_at(22, 1, "File not found: C:\\ZULMARK\\ZULPAGER\\ZULPAGER.NGA"));
+  EXPECT_TRUE(shown_at(23, 1, "Press any key to continue..."));
   other_installation();
   std::filesystem::remove(drive_c / "ZULMARK/ZULPAGE2");
-  f.keys.push({kEnter, kEnter});
+  f.keys.push({kEnter, kEnter, 'x'});
   export_all_data(ctx);
   EXPECT_FALSE(file_exists(transfer())) << "no destination directory";
+  EXPECT_TRUE(shown_at(22, 1, "The drive is not ready - C:\\ZULMARK\\ZULPAGE2\\*.*"));
+  EXPECT_EQ(note(), "");
+}
+
+TEST_F(TransferTest, AnUnwritableDestinationIsToldAtRow22) {
+  other_installation();
+  std::filesystem::create_directories(drive_c / "ZULMARK/ZULPAGE2/PAGER.ZUL");  // no file can go there
+  f.keys.push({kEnter, kEnter, 'x'});
+  export_all_data(ctx);
+  EXPECT_TRUE(shown_at(22, 1, "Cannot write C:\\ZULMARK\\ZULPAGE2\\")) << frame_row(frames().size() - 1, 22);
+  EXPECT_FALSE(shown(" Retry "));
+  EXPECT_EQ(ctx.st.LOOPER, 1);
+}
+
+// Both entries with native directories, with and without the closing "/",
+// each saying what it did.
+TEST_F(TransferTest, NativeDirectoriesAndTheNotes) {
+  other_installation();
+  const std::string from = drive_c / "ZULMARK/ZULPAGER", to = drive_c / "ZULMARK/ZULPAGE2";
+  auto directories = [&](const std::string& a, const std::string& b) {
+    f.keys.push_text(pad_right(a, 45));
+    f.keys.push(kEnter);
+    f.keys.push_text(pad_right(b, 45));
+    f.keys.push(kEnter);
+  };
+  directories(from, to + "/");
+  f.keys.push('x');  // the total
+  export_all_data(ctx);
+  EXPECT_EQ(static_cast<unsigned char>(drive_c.read("ZULMARK/ZULPAGE2/PAGER.ZUL")[0]), 0x5A);
+  EXPECT_EQ(note(), "Transfer file written: 2 records to " + to + "/");
+  directories(from + "/", to);
+  import_all_data(ctx);
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"AWAY", "FAR", "LOCAL"}));
+  EXPECT_EQ(note(), "Imported 2 records from " + from + "/");
 }
 
 TEST_F(TransferTest, TheStationsOwnTableIsNoSource) {

@@ -86,6 +86,7 @@ def test_cleanup_backup_and_restore():
             st.wait_text("Continue?")
             st.keys("Enter")
             back_at_menu(st)
+            st.wait_row(24, "Backup written: 2 records to A:\\", col=0)
             backup = os.path.join(diskette, "PAG2BKUP.FIL")
             with open(backup, "rb") as f:
                 first = f.read()
@@ -159,8 +160,8 @@ def test_exports_and_an_import_into_a_fresh_station():
         assert names(os.path.join(st.dir, "LABELS1.DBF")) == ["CLARK", "BAKER"] * 2
 
         # The delimited export with quotation marks, from the highlight on
-        # entry 4 one down.
-        st.wait_row(24, "DBASE III compatible file")
+        # entry 4 one down: the key takes the export's note away.
+        st.wait_row(24, "Exported 2 records to LABELS1.DBF", col=0)
         st.keys("Down")
         st.wait_row(24, "Exports Company name")
         st.keys("Enter")
@@ -203,6 +204,7 @@ def test_exports_and_an_import_into_a_fresh_station():
         fresh.wait_text("Continue?")
         fresh.keys("Enter")
         back_at_menu(fresh)
+        fresh.wait_row(24, "Imported 2 records", col=0)
         table = os.path.join(fresh.dir, "ZULPAGER.NGA")
         import dbfread
         records = {r["NAME"]: r for r in dbfread.DBF(table, load=True).records}

@@ -1,6 +1,7 @@
 // The group editor: both forms with their boxes and headings, what is typed
 // saved in the settings file after the second form in every case, the page
-// time and status refusals, and the file read again when the editor opens.
+// time and status refusals, the note of the save on row 24, and the file
+// read again when the editor opens.
 #include <gtest/gtest.h>
 
 #include "groups/groups.h"
@@ -101,6 +102,11 @@ TEST_F(GroupEditorTest, TypedValuesAreSavedAfterTheSecondFormAndEscDoesNothing) 
   EXPECT_EQ(saved.MOTAG[0], pad_right("55A1", 20)) << "upper case";
   EXPECT_EQ(saved.MOTAGS[0], 1);
   EXPECT_EQ(saved.MOTAGT[0], "10:00");
+  // Row 24 says so at the next key wait, until its key.
+  f.keys.push({kSnapshotKey, 'x'});
+  f.rt.wait_key();
+  EXPECT_EQ(rtrim(snapshots.at(2).row_text(24)), "Group names and times saved");
+  EXPECT_EQ(rtrim(row(24)), "");
 }
 
 TEST_F(GroupEditorTest, PageTimeAndStatusRefusalsKeepTheCursorInTheField) {

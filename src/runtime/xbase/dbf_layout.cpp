@@ -16,6 +16,7 @@ DbfHeaderBytes encode_dbf_header(const DbfHeader& h) {
   le::put32(&b[4], h.record_count);
   le::put16(&b[8], h.header_length);
   le::put16(&b[10], h.record_length);
+  b[kDbfLanguageOffset] = kDbfLanguageCp437;
   return b;
 }
 

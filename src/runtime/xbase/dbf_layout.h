@@ -19,6 +19,10 @@ constexpr unsigned char kDbfTerminator = 0x0D;
 constexpr unsigned char kDbfEof = 0x1A;
 constexpr unsigned char kDbfVersion = 0x03;
 constexpr unsigned char kDbfVersionMemo = 0x83;
+// The language driver of header offset 29 in every table written here: code
+// page 437, so that other readers decode the text. Any value is read.
+constexpr std::size_t kDbfLanguageOffset = 29;
+constexpr unsigned char kDbfLanguageCp437 = 0x01;
 constexpr char kLiveMark = ' ';
 constexpr char kDeletedMark = '*';
 constexpr int kMaxFieldNameLength = 10;

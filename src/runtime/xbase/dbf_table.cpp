@@ -490,6 +490,7 @@ DbStatus DbfTable::rewrite(DbfTable& from, bool live_only, const RecordHook& eac
   std::string head = from.header_bytes_;
   const auto hb = encode_dbf_header(h);
   std::memcpy(head.data(), hb.data(), 12);
+  head[kDbfLanguageOffset] = static_cast<char>(hb[kDbfLanguageOffset]);
   if (!(s = out.write_at(0, head)).ok()) return fail(s);
   out.start_sync(0, size);
   // The indexes are finished while the disk takes the table.

@@ -66,7 +66,7 @@ DbStatus WorkArea::copy_to(const std::string& path, const std::vector<std::strin
   return DbStatus::success();
 }
 
-DbStatus WorkArea::append_from(const std::string& path) {
+DbStatus WorkArea::append_from(const std::string& path, const Progress& progress) {
   ZP_TRY(need_open());
   DbfTable src;
   TableOptions o;
@@ -79,7 +79,8 @@ DbStatus WorkArea::append_from(const std::string& path) {
   for (std::size_t i = 0; i < fields().size(); ++i) from[i] = src.field_index(fields()[i].name);
   const bool hide = hide_deleted();
   DbStatus s;
-  DbStatus scan = src.scan(1, [&](std::uint32_t, std::string_view rec) {
+  DbStatus scan = src.scan(1, [&](std::uint32_t r, std::string_view rec) {
+    if (progress) progress(r);
     if (hide && rec[0] == kDeletedMark) return true;
     std::string image = table_.blank_image();
     image[0] = rec[0] == kDeletedMark ? kDeletedMark : kLiveMark;

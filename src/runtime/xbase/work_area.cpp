@@ -742,7 +742,7 @@ DbStatus WorkArea::seek(std::string_view key, bool soft) {
 // new table has fewer records than the old index has entries, as soon as
 // pack removed any), which the open check refuses, and the clean-up
 // rebuilds the index.
-DbStatus WorkArea::pack() {
+DbStatus WorkArea::pack(const Progress& progress) {
   ZP_TRY(need_open());
   ZP_TRY(commit());
   pause_batch();
@@ -750,8 +750,12 @@ DbStatus WorkArea::pack() {
   clear_stale_files();
   IndexRewrite rewrite;
   ZP_TRY(rewrite.begin(indexes_, table_, table_));
-  ZP_TRY(table_.pack([&](std::uint32_t r, std::string_view rec) { return rewrite.add(r, rec); },
-                     [&] { return rewrite.finish(); }));
+  ZP_TRY(table_.pack(
+      [&](std::uint32_t r, std::string_view rec) {
+        if (progress) progress(r);
+        return rewrite.add(r, rec);
+      },
+      [&] { return rewrite.finish(); }));
   ZP_TRY(rewrite.adopt(indexes_));
   return go_top();
 }
@@ -763,7 +767,7 @@ DbStatus WorkArea::pack() {
 // only then is the table renamed into place, then each index. A crash
 // leaves the old table or the new one with its own index or with none,
 // which the opening sequence reports missing and the clean-up builds.
-DbStatus WorkArea::replace_from(const std::string& path) {
+DbStatus WorkArea::replace_from(const std::string& path, const Progress& progress) {
   ZP_TRY(need_open());
   ZP_TRY(commit());
   pause_batch();
@@ -784,7 +788,12 @@ DbStatus WorkArea::replace_from(const std::string& path) {
     return DbStatus::success();
   };
   const DbStatus s = table_.replace_with(
-      source, [&](std::uint32_t r, std::string_view rec) { return rewrite.add(r, rec); }, finish_indexes);
+      source,
+      [&](std::uint32_t r, std::string_view rec) {
+        if (progress) progress(r);
+        return rewrite.add(r, rec);
+      },
+      finish_indexes);
   if (!s.ok()) {
     // Removed, the indexes no longer stand beside the table they were of.
     if (old_indexes_gone) clear_index();

@@ -169,14 +169,18 @@ class WorkArea {
   DbStatus unlock_record(std::uint32_t r);
   bool is_locked(std::uint32_t r) const;
 
-  DbStatus pack();
+  // Told how far a long operation has come, after each record: the records
+  // a pack or a replacement has written, the source records an append has
+  // read.
+  using Progress = std::function<void(std::uint32_t records)>;
+  DbStatus pack(const Progress& progress = {});
   // Replaces the table held exclusive in this area by a copy of the table
   // file at `path` (structure, header and every record), written beside it
   // and put in place with a new file for every open index, as the pack
   // does; this area goes on holding the new table exclusive, at the top.
   // Stale temporary files are cleared. The copy must hold the fields the
   // index keys name.
-  DbStatus replace_from(const std::string& path);
+  DbStatus replace_from(const std::string& path, const Progress& progress = {});
   DbStatus zap();
   // Walks every open index and checks that each record of the table is in
   // it exactly once, under the key the record holds: Damaged otherwise.
@@ -206,7 +210,7 @@ class WorkArea {
   DbStatus copy_to(const std::string& path, const std::vector<std::string>& field_names = {});
   // Appends the records of another table, field by field by name; records
   // marked deleted there are skipped while the setting is on.
-  DbStatus append_from(const std::string& path);
+  DbStatus append_from(const std::string& path, const Progress& progress = {});
   // Delimited text: one line per record, fields in table order, separated by
   // commas, character fields enclosed in `quote` (0: none), CR LF.
   DbStatus copy_to_delimited(const std::string& path, char quote = '"');

@@ -28,7 +28,8 @@ TEST(DbfFormat, SmallTableBytesMatchTheLayout) {
   ASSERT_TRUE(DbfTable::create(path, small_fields(), &clock).ok());
 
   const std::string header =
-      hex("03 7E 0C 16  00 00 00 00  A2 00  1C 00") + std::string(20, '\0');
+      hex("03 7E 0C 16  00 00 00 00  A2 00  1C 00") + std::string(17, '\0') +
+      hex("01 00 00");  // the language driver at offset 29: code page 437
   auto field = [](const char* name, char type, int width, int dec) {
     std::string f(32, '\0');
     std::memcpy(f.data(), name, std::strlen(name));
@@ -53,6 +54,31 @@ TEST(DbfFormat, SmallTableBytesMatchTheLayout) {
   with_count[4] = 1;
   EXPECT_EQ(test::file_bytes(path),
             with_count + fields + std::string(" SMITH        -0.5019991231T") + hex("1A"));
+}
+
+TEST(DbfFormat, AnyLanguageDriverIsReadAndARewriteSetsCodePage437) {
+  test::TempDir dir;
+  test::VirtualClock clock;
+  const std::string path = dir / "OTHER.DBF";
+  ASSERT_TRUE(DbfTable::create(path, small_fields(), &clock).ok());
+  {
+    WorkArea a(&clock);
+    ASSERT_TRUE(a.use(path, OpenMode::Exclusive).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("KEEP")}}).ok());
+    ASSERT_TRUE(a.append_record({{"NAME", Value::text("GONE")}}).ok());
+    ASSERT_TRUE(a.delete_record().ok());
+  }
+  for (const unsigned char foreign : {0x00, 0x57, 0xC8}) {
+    std::string bytes = test::file_bytes(path);
+    bytes[kDbfLanguageOffset] = static_cast<char>(foreign);
+    test::write_bytes(path, bytes);
+    WorkArea a(&clock);
+    ASSERT_TRUE(a.use(path, OpenMode::Exclusive).ok()) << int(foreign);
+    EXPECT_EQ(rtrim(a.get("NAME").str()), "KEEP");
+    ASSERT_TRUE(a.pack().ok());
+    ASSERT_TRUE(a.close().ok());
+    EXPECT_EQ(test::file_bytes(path)[kDbfLanguageOffset], '\x01') << int(foreign);
+  }
 }
 
 TEST(DbfFormat, PagerSizedStructureGivesTheCheckValue) {

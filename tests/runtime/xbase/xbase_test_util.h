@@ -16,6 +16,10 @@ inline std::string file_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+inline void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // Bytes from a text of hex pairs ("03 7E 0C"), blanks ignored.
 inline std::string hex(const std::string& text) {
   std::string out;
