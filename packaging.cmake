@@ -1,15 +1,16 @@
 # Installation and the Debian package.
 #
-# `cmake --install build [--prefix DIR]` puts the executable in bin/, the
-# manual page in share/man/man1/ and the delivered texts in share/zulpager/,
-# where the executable finds them (../share/zulpager beside itself); it makes
+# `cmake --install build [--prefix DIR]` puts the executable in bin/, its
+# print modules in libexec/zulpager/, the manual page in share/man/man1/ and the
+# delivered texts in share/zulpager/, where the executable finds them
+# (../libexec/zulpager and ../share/zulpager beside itself); it makes
 # the tables, index, pictures and forms of a program directory itself
 # (`zulpager --init DIR`).
 #
 # `cpack -G DEB` (in the build directory) makes zulpager_<release>-1_<arch>.deb
 # with the same files under /usr; the run-time dependencies come from the
-# shared libraries the executable links (dpkg-shlibdeps, Debian's dpkg-dev),
-# plus the font package of the PDF output. Both carry share/doc/zulpager/
+# shared libraries the executable and its print modules link (dpkg-shlibdeps,
+# Debian's dpkg-dev), plus the font package of the PDF output. Both carry share/doc/zulpager/
 # with the copyright (the licence of LICENSE at the root) and the changelog,
 # and the package's lintian overrides (packaging/); lintian finds no error
 # in the package (tests/packaging).
@@ -37,6 +38,7 @@ add_custom_command(
 add_custom_target(package_changelog ALL DEPENDS ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz)
 
 install(TARGETS zulpager RUNTIME DESTINATION bin)
+install(TARGETS zulpager-pdf zulpager-cups LIBRARY DESTINATION libexec/zulpager)
 install(FILES ${ZUL_MAN_PAGE}.gz DESTINATION share/man/man1)
 install(DIRECTORY ${ZUL_SHARE_DIR}/ DESTINATION share/zulpager)
 install(FILES ${ZUL_PACKAGE_DOC_DIR}/copyright ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz

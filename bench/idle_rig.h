@@ -78,6 +78,11 @@ class KeyAfter : public KeySource {
     const int k = inner_.poll_key();
     return k ? k : (clock_.steady_ms() >= end_ ? key_ : 0);
   }
+  int poll_key_until(std::int64_t steady_ms) override {
+    if (clock_.steady_ms() >= end_) return key_;
+    const int k = inner_.poll_key_until(steady_ms < 0 ? end_ : std::min(steady_ms, end_));
+    return k ? k : (clock_.steady_ms() >= end_ ? key_ : 0);
+  }
   void hold_one() override { inner_.hold_one(); }
   void clear() override { inner_.clear(); }
 

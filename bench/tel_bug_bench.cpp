@@ -60,6 +60,12 @@ class KeysFirst : public zp::KeySource {
     keys_.pop_front();
     return k;
   }
+  int poll_key_until(std::int64_t steady_ms) override {
+    if (keys_.empty()) return then_.poll_key_until(steady_ms);
+    const int k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
   void hold_one() override {
     if (keys_.empty()) then_.hold_one();
   }

@@ -10,6 +10,8 @@
 // key is kept, and only when the buffer is empty.
 #pragma once
 
+#include <cstdint>
+
 namespace zp {
 
 class KeySource {
@@ -24,6 +26,17 @@ class KeySource {
   // within a short wait (about 10 ms, so that polling loops do not spin);
   // the rest of what arrives with it is dropped. 0 when none.
   virtual int poll_key() = 0;
+  // The same look from a loop whose screen cannot change before a known
+  // moment (the next whole second of a clock it shows): the keys are held as
+  // by poll_key, but when none is held the wait lasts until a key arrives or
+  // the steady clock (Clock::steady_ms) reaches `steady_ms`, so the loop
+  // wakes only when there is something to show. A moment already past gives
+  // a look without waiting; a negative one waits until a key. A source with
+  // no notion of time keeps the default: one poll.
+  virtual int poll_key_until(std::int64_t steady_ms) {
+    (void)steady_ms;
+    return poll_key();
+  }
   // Busy work goes on (a pause, a tone, a pacing step): the held keys are cut
   // to the first, and what has arrived since drains into the one-key buffer.
   virtual void hold_one() = 0;

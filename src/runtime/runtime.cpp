@@ -46,6 +46,19 @@ void Runtime::note_until_key(int row, std::string text) {
   note_ = std::move(text);
 }
 
+int Runtime::inkey_until(std::int64_t steady_ms) {
+  refresh_before(true);
+  const int k = keys.poll_key_until(steady_ms);
+  if (k != 0) last_key_ = k;
+  return k;
+}
+
+std::int64_t Runtime::next_second_ms() {
+  // Hundredths are cut, not rounded, so the moment is never before the
+  // second turns.
+  return clock.steady_ms() + (100 - clock.now().hundredths) * 10;
+}
+
 int Runtime::wait_key(const std::string& proc, const std::string& var, int timeout_ms) {
   const std::int64_t deadline = timeout_ms > 0 ? clock.steady_ms() + timeout_ms : 0;
   const int note_row = note_row_;

@@ -58,6 +58,14 @@ class Runtime {
   // waits for ever (key waits: every key that arrives is kept, in order).
   // 0 when none came.
   int inkey(double seconds);
+  // INKEY(0) of a loop whose screen cannot change before the steady moment
+  // `steady_ms` (Clock::steady_ms; negative: nothing but a key changes it):
+  // the same busy look, but the process sleeps until a key comes or that
+  // moment, instead of waking for a poll every few milliseconds.
+  int inkey_until(std::int64_t steady_ms);
+  // The steady moment of the clock's next whole second: when a clock shown
+  // on the screen next changes.
+  std::int64_t next_second_ms();
   // Waits for a key, serving hot keys meanwhile (the run time's key wait
   // inside menus, forms and "press any key"). A positive time-out in
   // milliseconds gives 0 when it runs out.

@@ -168,7 +168,9 @@ bool tel_bug(Context& ctx) {
     const CallTime now = call_time_of(rt.now());
     show_progress(con, now, next, CALLTIMES, DIALTIMES);
     if (now.after(next)) due = true;
-    if (rt.inkey(0) == key::kEsc) break;
+    // Until the call is due the row changes, and the call falls due, only
+    // when the second turns: the look sleeps until then.
+    if ((due ? rt.inkey(0) : rt.inkey_until(rt.next_second_ms())) == key::kEsc) break;
   }
   con.cursor_on(true);
   return true;

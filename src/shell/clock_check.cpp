@@ -10,13 +10,14 @@ namespace zp {
 namespace {
 
 // Rewrites the date and time on every look at the keyboard until a key
-// comes, so the clock runs on the screen. The look does not wait and
-// serves no hot keys. Gives the key.
+// comes, so the clock runs on the screen. Between two looks the program
+// sleeps until the clock's next second or a key; the look serves no hot
+// keys. Gives the key.
 template <typename Show>
 int run_clock_until_key(Runtime& rt, Show show) {
   for (;;) {
     show();
-    if (const int key = rt.inkey(0)) return key;
+    if (const int key = rt.inkey_until(rt.next_second_ms())) return key;
   }
 }
 

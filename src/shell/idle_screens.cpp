@@ -1,6 +1,7 @@
 // The screens that stand in front of the program while the operator is
 // away: the sleeping screen and the clock window. Both look at the keyboard
-// without waiting (bare polls: no hot keys run inside them).
+// as busy work (bare polls: no hot keys run inside them); the clock window
+// sleeps between its looks until the next second or a key.
 #include "shell/idle_screens.h"
 
 #include "runtime/values/value.h"
@@ -56,7 +57,7 @@ bool ZULTIME24(Context& ctx, const std::string&, int, const std::string&) {
     con.say(6, 18, rt.today_text());
     con.say(7, 18, rt.time_text());
     con.say(8, 18, pad_right(weekday_name(rt.today().weekday()), kDayWidth));
-  } while (rt.inkey(0) == 0);
+  } while (rt.inkey_until(rt.next_second_ms()) == 0);
   con.cursor_on(true);
   ctx.st.I = 1;
   con.restore(saved);

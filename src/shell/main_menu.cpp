@@ -127,7 +127,7 @@ bool ZULPROGCOP(Context& ctx, const std::string&, int, const std::string&) {
   con.clear();
   for (;;) {
     con.say(1, 1, "*", colour_attr("W*"));
-    const int k = rt.inkey(0);
+    const int k = rt.inkey_until(-1);  // nothing but a key changes this screen
     if (k != 27) continue;  // every other key is thrown away
     con.set_colour("W");
     // Every attempt starts from a blank field: the mask hides what a wrong

@@ -102,5 +102,19 @@ def test_reports_through_a_private_cups_queue():
         server.remove()
 
 
+def test_a_missing_print_module_is_named():
+    """The print modules are loaded when a job needs one: a program directory
+    without them starts and runs, and a PDF destination says what is missing."""
+    def setup(d):
+        with_people_and_lpt1("pdf:OUT.PDF")(d)
+        for module in ("zulpager-pdf.so", "zulpager-cups.so"):
+            os.remove(os.path.join(d, module))
+    with harness.Station(files=INIT, setup=setup) as st:
+        to_browse(st)
+        beeper_report(st, not_ready_because="Printing to PDF needs zulpager-pdf")
+        assert not st.has_file("OUT.PDF")
+
+
 if __name__ == "__main__":
-    harness.run([test_a_pdf_chosen_with_file, test_reports_through_a_private_cups_queue])
+    harness.run([test_a_pdf_chosen_with_file, test_reports_through_a_private_cups_queue,
+                 test_a_missing_print_module_is_named])

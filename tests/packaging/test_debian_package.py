@@ -48,12 +48,17 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("fonts-dejavu-core", depends)
         self.assertIn("libc6", depends)  # found in the executable by dpkg-shlibdeps
         self.assertTrue(any(d.startswith("libncursesw") for d in depends), depends)
+        # The printing libraries, which only the print modules link.
+        for library in ("libcairo2", "libcups2", "libfreetype6"):
+            self.assertIn(library, depends)
 
     def test_contents(self):
         listing = tool("dpkg-deb", "--contents", self.deb, check=True).stdout.splitlines()
         entries = {line.split()[-1]: line.split()[0] for line in listing}
         self.assertTrue(entries.get("./usr/bin/zulpager", "").startswith("-rwx"), entries)
         self.assertIn("./usr/share/man/man1/zulpager.1.gz", entries)
+        for module in ("zulpager-pdf.so", "zulpager-cups.so"):
+            self.assertIn(f"./usr/libexec/zulpager/{module}", entries)
         for name in os.listdir(SHARE):
             self.assertIn(f"./usr/share/zulpager/{name}", entries)
 

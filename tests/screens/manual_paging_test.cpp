@@ -183,6 +183,8 @@ TEST_F(TelBug, ThreeCallsEachAboutTwoMinutesAndASecondAfterTheLastEnded) {
     EXPECT_GT(began - ended, 120000) << call;
     EXPECT_LE(began - ended, 121000) << call;
   }
+  // The waits sleep from second to second (about 121 looks each), not 10 ms polls.
+  EXPECT_LE(f.keys.empty_polls, 2 * 123);
 }
 
 TEST_F(TelBug, EscBetweenCallsEndsTheRepeatAndRowTwentyFourShowsWhereItStood) {

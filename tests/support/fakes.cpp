@@ -1,5 +1,6 @@
 #include "support/fakes.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zp::test {
@@ -47,7 +48,7 @@ bool VirtualClock::set(const DateTime& when) {
   return true;
 }
 
-bool ScriptedKeys::arrive(int timeout_ms, bool keep_all) {
+bool ScriptedKeys::arrive(std::int64_t wait_us, bool keep_all, bool key_wins_tie) {
   if (!queue_.empty()) {
     if (ready_at_us_ < 0) ready_at_us_ = clock_.elapsed_us() + queue_.front().delay_ms * 1000;
     const std::int64_t now = clock_.elapsed_us();
@@ -63,24 +64,28 @@ bool ScriptedKeys::arrive(int timeout_ms, bool keep_all) {
       return keep_first;
     }
     const std::int64_t wait = ready_at_us_ - now;
-    if (timeout_ms < 0 || static_cast<std::int64_t>(timeout_ms) * 1000 >= wait) {
+    if (wait_us < 0 || wait_us > wait || (wait_us == wait && key_wins_tie)) {
       clock_.advance_us(wait);
       return arrive(0, keep_all);
     }
-    clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
+    clock_.advance_us(wait_us);
     ++empty_polls;
     return false;
   }
-  if (timeout_ms < 0) throw KeysExhausted("the screen waits for a key but the script has run out");
-  clock_.advance_ms(timeout_ms == 0 ? 10 : timeout_ms);
+  if (wait_us < 0) throw KeysExhausted("the screen waits for a key but the script has run out");
+  clock_.advance_us(wait_us);
   ++empty_polls;
   if (empty_polls > 2000000) throw KeysExhausted("the screen polls for ever without a key");
   return false;
 }
 
+std::int64_t ScriptedKeys::timeout_wait_us(int timeout_ms) {
+  return timeout_ms == 0 ? kPollUs : static_cast<std::int64_t>(timeout_ms) * 1000;
+}
+
 int ScriptedKeys::read_key(int timeout_ms) {
   if (on_look) on_look();
-  if (held_.empty() && !arrive(timeout_ms, true)) return 0;
+  if (held_.empty() && !arrive(timeout_wait_us(timeout_ms), true)) return 0;
   const int k = held_.front();
   held_.pop_front();
   return k;
@@ -89,7 +94,20 @@ int ScriptedKeys::read_key(int timeout_ms) {
 int ScriptedKeys::poll_key() {
   if (on_look) on_look();
   hold_one();
-  if (held_.empty() && !arrive(0, false)) return 0;
+  if (held_.empty() && !arrive(kPollUs, false)) return 0;
+  const int k = held_.front();
+  held_.pop_front();
+  return k;
+}
+
+int ScriptedKeys::poll_key_until(std::int64_t steady_ms) {
+  if (on_look) on_look();
+  hold_one();
+  timed_polls.push_back(clock_.steady_ms());
+  const std::int64_t left_us = steady_ms < 0 ? -1 : std::max<std::int64_t>(0, steady_ms * 1000 - clock_.elapsed_us());
+  // A key that arrives just as the moment comes is read by the next look,
+  // after the loop has drawn the moment, as with polls on a grid of 10 ms.
+  if (held_.empty() && !arrive(left_us, false, false)) return 0;
   const int k = held_.front();
   held_.pop_front();
   return k;

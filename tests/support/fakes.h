@@ -45,7 +45,9 @@ class VirtualClock : public Clock {
   std::int64_t us_ = 0;         // virtual time passed
 };
 
-// A queue of keys. A poll with no key advances the clock by 10 ms; a key can
+// A queue of keys. A poll with no key advances the clock by 10 ms, a poll
+// until a moment (poll_key_until) to that moment or to the next key's
+// arrival, whichever is first; a key can
 // be scripted to arrive only after some virtual time. A blocking wait when
 // the script has run out fails the test (throws), so a screen that waits
 // for a key the test did not give cannot hang.
@@ -60,6 +62,7 @@ class ScriptedKeys : public KeySource {
   explicit ScriptedKeys(VirtualClock& clock) : clock_(clock) {}
   int read_key(int timeout_ms) override;
   int poll_key() override;
+  int poll_key_until(std::int64_t steady_ms) override;
   void hold_one() override;
   void clear() override;
 
@@ -83,8 +86,10 @@ class ScriptedKeys : public KeySource {
   void push_after_ms(std::int64_t ms, int key) { queue_.push_back({key, ms, false}); }
   bool empty() const { return queue_.empty() && held_.empty(); }
   std::size_t pending() const { return queue_.size() + held_.size(); }
-  // Number of reads that found no key, and of keyboard clears.
+  // Number of reads that found no key and of keyboard clears; the program
+  // time (steady ms) at which each poll until a moment began.
   int empty_polls = 0;
+  std::vector<std::int64_t> timed_polls;
   int clears = 0;
   std::function<void()> on_look;  // called at every key wait, poll and hold
 
@@ -96,7 +101,12 @@ class ScriptedKeys : public KeySource {
   };
   // The next arrival (a key, or a whole burst) into the held keys, waiting
   // up to the time-out for it; false when none came.
-  bool arrive(int timeout_ms, bool keep_all);
+  // `wait_us` negative: for ever. A key due just as the wait ends is taken
+  // when `key_wins_tie`, else left for the next read.
+  bool arrive(std::int64_t wait_us, bool keep_all, bool key_wins_tie = true);
+  // The wait of a read with this time-out (0: one poll).
+  static std::int64_t timeout_wait_us(int timeout_ms);
+  static constexpr std::int64_t kPollUs = 10000;
   VirtualClock& clock_;
   std::deque<Scripted> queue_;
   std::deque<int> held_;           // arrived and not yet read

@@ -24,10 +24,6 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-bool PdfRunFiles::written(const std::string& path) const { return written_.count(resolve_path(path)) > 0; }
-
-void PdfRunFiles::note_written(const std::string& path) { written_.insert(resolve_path(path)); }
-
 std::string pdf_backup_path(const std::string& path) { return path + "~"; }
 
 PdfFile::PdfFile(std::string path, Paper paper, PdfRunFiles& run, PdfFonts fonts)

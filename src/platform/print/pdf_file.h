@@ -7,26 +7,15 @@
 // made the job fails and the old file stays untouched.
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/print/paper.h"
 #include "platform/print/pdf_document.h"
+#include "platform/print/pdf_run_files.h"
 #include "platform/print/print_result.h"
 
 namespace zp {
-
-// The PDF files this run has written, which need no PATH~ copy again. One
-// for the run, kept by whoever keeps the print destination.
-class PdfRunFiles {
- public:
-  bool written(const std::string& path) const;
-  void note_written(const std::string& path);
-
- private:
-  std::set<std::string> written_;  // resolved paths
-};
 
 class PdfFile {
  public:

@@ -2,13 +2,17 @@
 // print server (PDF files, CUPS queues) rather than write its bytes to a
 // device or file. The printer asks this one factory for the back end of a
 // Pdf, Cups or CupsRaw target and drives it through this interface.
+//
+// The back ends live in print modules (print_module.h), loaded with the
+// printing libraries when the first job needs them; the program itself
+// links none of those libraries.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/print/pdf_file.h"
+#include "platform/print/pdf_run_files.h"
 #include "platform/printer.h"
 
 namespace zp {
@@ -27,8 +31,15 @@ class PrintBackend {
 // The back end of a Pdf, Cups or CupsRaw target. `run` is the printer's
 // record of the PDF files this run has written (the first job of a run over
 // an existing file keeps the old one as PATH~); none, with the reason for
-// the operator, for a target of another kind.
+// the operator, for a target of another kind or when its module or a
+// library the module needs cannot be loaded.
 std::unique_ptr<PrintBackend> make_print_backend(const PrintTarget& target, PdfRunFiles& run,
                                                  std::string& error);
+
+// What the operator is told when a module did not load: "`purpose` needs
+// PACKAGE: " and the loader's reason, PACKAGE being the Debian package of the
+// library the reason names, else `main_package`.
+std::string print_module_failure(std::string_view purpose, std::string_view main_package,
+                                 std::string_view loader_error);
 
 }  // namespace zp

@@ -17,11 +17,21 @@ constexpr int kMaxChunksPerLook = 16;
 TerminalKeys::TerminalKeys(ByteSource& bytes, Clock& clock, bool utf8)
     : bytes_(bytes), clock_(clock), utf8_(utf8) {}
 
-int TerminalKeys::read_key(int timeout_ms) { return read(timeout_ms, Keep::all); }
+int TerminalKeys::read_key(int timeout_ms) { return read(deadline_after(timeout_ms), Keep::all); }
 
 int TerminalKeys::poll_key() {
   cut_to_one();
-  return read(0, Keep::one);
+  return read(deadline_after(0), Keep::one);
+}
+
+int TerminalKeys::poll_key_until(std::int64_t steady_ms) {
+  cut_to_one();
+  return read(steady_ms < 0 ? -1 : steady_ms, Keep::one);
+}
+
+std::int64_t TerminalKeys::deadline_after(int timeout_ms) {
+  const std::int64_t wait = timeout_ms == 0 ? kPollMs : timeout_ms;
+  return wait < 0 ? -1 : clock_.steady_ms() + wait;
 }
 
 void TerminalKeys::hold_one() {
@@ -31,9 +41,7 @@ void TerminalKeys::hold_one() {
   decode_pending(ended_, Keep::one);
 }
 
-int TerminalKeys::read(int timeout_ms, Keep keep) {
-  const std::int64_t wait = timeout_ms == 0 ? kPollMs : timeout_ms;
-  const std::int64_t deadline = wait < 0 ? -1 : clock_.steady_ms() + wait;
+int TerminalKeys::read(std::int64_t deadline, Keep keep) {
   for (;;) {
     const std::int64_t now = clock_.steady_ms();
     settle_expired_partial(keep);

@@ -18,7 +18,7 @@
 //
 // Time-outs: read_key(0) and poll_key() may block up to kPollMs so that
 // polling loops do not spin; read_key(n) waits up to n ms; a negative value
-// waits for ever. When the input has ended, reads give 0 after their
+// waits for ever; poll_key_until(t) waits until the steady clock reads t. When the input has ended, reads give 0 after their
 // time-out (a wait for ever then pauses kPollMs) and the input-lost handler,
 // if set, runs.
 #pragma once
@@ -45,6 +45,7 @@ class TerminalKeys : public KeySource {
 
   int read_key(int timeout_ms) override;
   int poll_key() override;
+  int poll_key_until(std::int64_t steady_ms) override;
   void hold_one() override;
   void clear() override;
 
@@ -57,7 +58,10 @@ class TerminalKeys : public KeySource {
   // How decoded keys are kept: all of them (a key wait) or one (busy work).
   enum class Keep { all, one };
 
-  int read(int timeout_ms, Keep keep);
+  // The steady moment a read of this time-out ends (negative: never).
+  std::int64_t deadline_after(int timeout_ms);
+  // Reads until a key or the steady moment `deadline` (negative: never).
+  int read(std::int64_t deadline, Keep keep);
   // Reads the bytes that are there without waiting.
   void take_available();
   // Waits up to ms for bytes (negative: for ever); false when none came.

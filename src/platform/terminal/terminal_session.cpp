@@ -39,6 +39,8 @@ struct RestoreState {
   int in_fd = -1;
   int out_fd = -1;
   termios saved{};
+  termios program{};  // the program's raw modes, set again after a stop
+  volatile sig_atomic_t program_known = 0;
   char bytes[128] = {};
   volatile sig_atomic_t length = 0;
 };
@@ -52,6 +54,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
                                SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_old_end[std::size(kEndSignals)];
 struct sigaction g_old_winch;
+struct sigaction g_old_stop;
 
 void write_all(int fd, const char* data, std::size_t n) {
   while (n > 0) {
@@ -79,12 +82,36 @@ extern "C" void on_end_signal(int sig) {
   raise(sig);
 }
 
-extern "C" void on_resize_signal(int) {
-  const int saved_errno = errno;
+// Counts a resize and wakes the waits: the display then takes the size and
+// draws the whole screen again.
+void note_resize_from_signal() {
   g_resizes = g_resizes + 1;
   if (g_wake_write >= 0) {
     const char c = 'w';
     [[maybe_unused]] const ssize_t w = ::write(g_wake_write, &c, 1);
+  }
+}
+
+extern "C" void on_resize_signal(int) {
+  const int saved_errno = errno;
+  note_resize_from_signal();
+  errno = saved_errno;
+}
+
+// A stop from outside (kill -TSTP; the raw keyboard sends none): the terminal
+// is given back as for an end, the process stops, and when it goes on the
+// program's modes are set again and the whole screen is drawn anew.
+extern "C" void on_stop_signal(int) {
+  const int saved_errno = errno;
+  const bool taken = g_restore.armed;
+  if (taken) {
+    write_all(g_restore.out_fd, g_restore.bytes, static_cast<std::size_t>(g_restore.length));
+    tcsetattr(g_restore.in_fd, TCSANOW, &g_restore.saved);
+  }
+  raise(SIGSTOP);
+  if (taken && g_restore.armed) {
+    if (g_restore.program_known) tcsetattr(g_restore.in_fd, TCSANOW, &g_restore.program);
+    note_resize_from_signal();
   }
   errno = saved_errno;
 }
@@ -93,6 +120,10 @@ extern "C" void restore_at_exit() {
   if (g_active) g_active->restore();
 }
 
+// Every handler is set here, once, as the session opens and before the
+// terminal library starts: the library then finds each signal taken and sets
+// none of its own. (Its own stop handler would be switched off and on again
+// around every screen update: two system calls a refresh.)
 void install_handlers() {
   struct sigaction end {};
   end.sa_handler = on_end_signal;
@@ -104,11 +135,17 @@ void install_handlers() {
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &g_old_winch);
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &stop, &g_old_stop);
 }
 
 void remove_handlers() {
   for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &g_old_end[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
+  sigaction(SIGTSTP, &g_old_stop, nullptr);
 }
 
 // A terminfo string, or null when the terminal has none.
@@ -253,7 +290,12 @@ bool TerminalSession::start(std::string& error) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
+  // The program reads the keyboard itself: the library neither looks at the
+  // input before each update (a poll a refresh) nor cuts an update short
+  // for a key.
+  typeahead(-1);
   make_raw(in);
+  if (tcgetattr(in, &g_restore.program) == 0) g_restore.program_known = 1;
   def_prog_mode();
 
   // The library switches to the alternate screen as it starts (the switch
@@ -284,6 +326,7 @@ void TerminalSession::restore() {
   if (restored_ || !started_) return;
   restored_ = true;
   g_restore.armed = 0;
+  g_restore.program_known = 0;
   set_term(screen_);
   endwin();
   // The library leaves the cursor on the last row; the shell goes on at the

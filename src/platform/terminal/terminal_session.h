@@ -10,7 +10,10 @@
 //
 // One session at a time (the signal handlers need to find it). The session
 // also owns the resize signal: SIGWINCH counts up resize_count() and makes
-// wake_fd() readable, so waits can notice a resize at once.
+// wake_fd() readable, so waits can notice a resize at once; and the stop
+// signal: SIGTSTP gives the terminal back, stops, and on going on takes the
+// terminal again and has the screen drawn anew. Every handler is set once,
+// at open, so no screen update touches a signal.
 //
 // Floor: the platform's terminal side (the session, the ncursesw renderer, the
 // key decoder, the speaker as the bell, the picture screen); it may include
