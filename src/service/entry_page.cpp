@@ -50,7 +50,7 @@ EntryFields entry_fields(WorkArea& area, int entry) {
 EntryOutcome page_entry(Context& ctx, const EntryPage& page) {
   WorkArea& area = ctx.areas.current();
   if (page.before_lock) page.before_lock();
-  const DbStatus locked = lock_quietly(ctx, area);
+  const DbStatus locked = page.pass_over_busy ? area.lock_record() : lock_quietly(ctx, area);
   if (locked.ok()) {
     if (area.deleted() || !page.due(area)) {
       area.unlock();
@@ -67,6 +67,7 @@ EntryOutcome page_entry(Context& ctx, const EntryPage& page) {
     show_store_fault(ctx, locked.message);
     return EntryOutcome::NotDue;
   }
+  if (page.pass_over_busy) return EntryOutcome::Busy;
   // Held elsewhere for a minute: page, then lock through the busy dialog.
   if (!area.refresh().ok() || area.deleted() || !page.due(area)) return EntryOutcome::NotDue;
   if (!call(ctx, area, page) || !ZULRECLOCK(ctx, ctx.st.SPEAK)) return EntryOutcome::Kept;

@@ -28,6 +28,8 @@ class GroupClaims {
   // True when the group is this pass's to page: claimed earlier in it, or
   // due by the station's values and claimed now.
   bool claim(Context& ctx, int index);
+  // The group's page is over for this pass: no later claim pages it again.
+  void finish(int index) { state_[static_cast<std::size_t>(index)] = State::Refused; }
 
  private:
   enum class State { Open, Claimed, Refused };

@@ -2,12 +2,26 @@
 // in name order, the nine entry checks and the wake-up check) and the group
 // pass (for every record, the 18 group checks), over and over, until a key
 // found by one of the polls ends the run at the next end point. A run keeps
-// only its pending key, the group-paged flags of the pass, the claims of the
-// pass and the last visit of every record (for the wake-up calls).
+// its pending key, the group-paged flags of the pass, the claims of the
+// pass, the last visit of every record (for the wake-up calls), the due list
+// and the records found busy.
+//
+// Beside the visible pass the service keeps the due list (due_list.h):
+// before each record of either pass it pages every item of the list whose
+// moment has come, oldest first, with the screens, tone and pause that the
+// visible pass shows for that page, and then goes back to where the visible
+// pass stood. So a page goes out at its time however long a pass takes; the
+// visible pass still pages what it finds due, which is normally nothing.
+//
+// The service never waits for an operator: a record locked by another
+// station is passed over and tried again a minute later, and a record
+// without a pager number is passed over; the note row (note_row.h) says so.
 #include "service/service.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 
 #include "modem/pager_call.h"
 #include "modem/settings_file.h"
@@ -15,8 +29,10 @@
 #include "runtime/values/value.h"
 #include "runtime/xbase/work_area.h"
 #include "service/due.h"
+#include "service/due_list.h"
 #include "service/entry_page.h"
 #include "service/group_claim.h"
+#include "service/note_row.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "sys/date_routines.h"
@@ -31,6 +47,7 @@ constexpr int kSpeakerTicks = 10;
 constexpr int kSilenceTicks = 50;
 constexpr std::int64_t kWakeUpPauseMs = 1000;
 constexpr int kColourTextMode = 3;  // 80 x 25 colour text
+constexpr std::int64_t kBusyNoteMs = 60'000;  // a record busy this long is named
 
 // Weekday names as C_SYSDAY gives them, Monday first as WD1 .. WD7 count.
 constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
@@ -44,7 +61,29 @@ struct Run {
   std::array<bool, kTagGroups> paged{};
   GroupClaims claims;
   VisitLog visits;
+  DueList due;
+  std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
+  std::map<std::uint32_t, std::int64_t> busy_since;  // first refused lock, by record
+  std::string last_note;     // the note row's text, as this run last wrote it
+  std::string carried_note;  // a note of the due list, shown on the visible pass's next record
 };
+
+void note(Run& r, const std::string& text) {
+  show_service_note(r.ctx, text);
+  r.last_note = text;
+}
+
+std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
+std::string check_time(Runtime& rt) { return rt.time_text().substr(0, 5); }
+std::int64_t now_moment(Runtime& rt) { return moment_of(rt.today(), check_time(rt)); }
+
+// Today's weekday row, 1 (Monday) to 7.
+int weekday_row(Runtime& rt) {
+  const std::string day = C_SYSDAY(rt.clock);
+  for (std::size_t i = 0; i < kWeekdayNames.size(); ++i)
+    if (day == kWeekdayNames[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
 
 // A poll without waiting, unless a key is pending already.
 void poll(Run& r) {
@@ -63,6 +102,25 @@ void speaker_signal(Context& ctx) {
 
 std::string field_text(WorkArea& area, const char* name) { return area.get(name).str(); }
 
+// A record passed over for want of a pager number; false when it has one.
+bool passed_without_number(Run& r) {
+  if (has_pager_number(pager_line(r.ctx))) return false;
+  note(r, "No pager number: " + rtrim(field_text(r.area, "NAME")));
+  return true;
+}
+
+// An entry's page came back: a busy record is named on the note row once it
+// has been refused for a minute across tries; a lock had forgets it.
+void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
+  if (outcome != EntryOutcome::Busy) {
+    r.busy_since.erase(record);
+    return;
+  }
+  const auto since = r.busy_since.try_emplace(record, now_ms(r)).first->second;
+  if (now_ms(r) - since >= kBusyNoteMs)
+    note(r, "Record busy: " + rtrim(field_text(r.area, "NAME")) + " (tried again in a minute)");
+}
+
 // A step of the engine; a failure is shown and ends the run.
 bool stepped(Run& r, const DbStatus& s) {
   if (s.ok()) return true;
@@ -74,42 +132,75 @@ bool entry_due(const EntryFields& e, Date today, const std::string& check) {
   return e.dialed == 1 && schedule_due(e.date, e.time, today, check);
 }
 
-// One of the nine entry checks; false when a pending key ends the pass.
-bool entry_check(Run& r, int n, const std::string& check) {
-  Context& ctx = r.ctx;
+void draw_record_header(Context& ctx, const std::string& check) {
   Console& con = ctx.rt.con;
-  con.say(24, 0, "Checking 9 entries");
-  if (r.pending != 0) return false;
-  poll(r);
-  const EntryFields e = entry_fields(r.area, n);
+  con.cursor_on(false);
+  con.clear();
+  con.say(3, 1, "Current Date  :");
+  con.say(4, 1, "Current Time  :");
+  con.say(3, 17, ctx.rt.today_text());
+  con.say(4, 17, check);
+}
+
+void draw_entry_check(Run& r, int n, const EntryFields& e) {
+  Console& con = r.ctx.rt.con;
   con.say(8, 1, "Pagable entry : ");
   con.say(9, 1, "Pagable today : ");
   con.say(10, 1, "Record entry  : " + std::to_string(n));
   con.say(12, 1, "Pagable entry : " + ltrim(num_text(e.dialed)));
   con.say(13, 1, "Pager Owner   : " + field_text(r.area, "NAME"));
   con.say(14, 1, "To be paged by: " + e.send_name);
-  con.say(15, 1, "Date          : " + ctx.rt.date_text(e.date));
+  con.say(15, 1, "Date          : " + r.ctx.rt.date_text(e.date));
   con.say(16, 1, "Time          : " + e.time);
-  pace(ctx);
-  const Date today = ctx.rt.today();
-  if (e.date.empty() || e.date <= today) {
-    con.say(8, 17, "Yes");
-    con.say(9, 17, e.date == today ? "Yes" : "No ");
-    if (entry_due(e, today, check)) {
-      EntryPage page;
-      page.entry = n;
-      page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
-      page.before_call = [&] {
-        con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
-                           field_text(r.area, "FROM"));
-        speaker_signal(ctx);
-        ctx.rt.pause_ticks(kSilenceTicks);
-      };
-      page_entry(ctx, page);
-    }
-  } else {
+}
+
+// "Yes" or "No " at rows 8 and 9 for the entry's date; true when it is on
+// or before today.
+bool draw_entry_day(Run& r, const EntryFields& e) {
+  Console& con = r.ctx.rt.con;
+  const Date today = r.ctx.rt.today();
+  if (!e.date.empty() && e.date > today) {
     con.say(8, 17, "No ");
+    return false;
   }
+  con.say(8, 17, "Yes");
+  con.say(9, 17, e.date == today ? "Yes" : "No ");
+  return true;
+}
+
+// Pages entry n of the current record, which was found due at `check`:
+// "Ready to call", the tone and the pause once the record is locked, then
+// the call. A record without a pager number is passed over.
+EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
+  Context& ctx = r.ctx;
+  if (passed_without_number(r)) return EntryOutcome::Kept;
+  const Date today = ctx.rt.today();
+  EntryPage page;
+  page.entry = n;
+  page.pass_over_busy = true;
+  page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
+  page.before_call = [&] {
+    ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
+                              field_text(r.area, "FROM"));
+    speaker_signal(ctx);
+    ctx.rt.pause_ticks(kSilenceTicks);
+  };
+  const EntryOutcome outcome = page_entry(ctx, page);
+  note_outcome(r, r.area.recno(), outcome);
+  if (outcome == EntryOutcome::Paged) r.due.mark_stale();
+  return outcome;
+}
+
+// One of the nine entry checks; false when a pending key ends the pass.
+bool entry_check(Run& r, int n, const std::string& check) {
+  Context& ctx = r.ctx;
+  ctx.rt.con.say(24, 0, "Checking 9 entries");
+  if (r.pending != 0) return false;
+  poll(r);
+  const EntryFields e = entry_fields(r.area, n);
+  draw_entry_check(r, n, e);
+  pace(ctx);
+  if (draw_entry_day(r, e) && entry_due(e, ctx.rt.today(), check)) page_due_entry(r, n, check);
   poll(r);
   return true;
 }
@@ -124,6 +215,24 @@ std::optional<std::string> wake_up_time(WorkArea& area, const std::string& day) 
   return std::nullopt;
 }
 
+void draw_wake_up(Context& ctx, const std::string& day, const std::optional<std::string>& time) {
+  ctx.rt.con.say(14, 17, "WAKE-UP" + std::string(20, ' '));
+  ctx.rt.con.say(15, 17, day);
+  ctx.rt.con.say(16, 17, time.value_or("00:00"));
+}
+
+// The wake-up call of the current record, due now: the tone and the call,
+// remembered as placed today. False when it was passed over (no pager number).
+bool place_wake_up(Run& r, const std::string& check) {
+  Context& ctx = r.ctx;
+  if (passed_without_number(r)) return false;
+  speaker_signal(ctx);
+  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  r.due.placed_wake_up(r.area.recno(), ctx.rt.today());
+  r.visits.visit(r.area.recno(), {ctx.rt.today(), check});
+  return true;
+}
+
 void wake_up_check(Run& r, const std::string& check) {
   Context& ctx = r.ctx;
   Runtime& rt = ctx.rt;
@@ -131,35 +240,31 @@ void wake_up_check(Run& r, const std::string& check) {
   rt.pause_ms(kWakeUpPauseMs);
   const std::string day = C_SYSDAY(rt.clock);
   const std::optional<std::string> time = wake_up_time(r.area, day);
-  rt.con.say(14, 17, "WAKE-UP" + std::string(20, ' '));
-  rt.con.say(15, 17, day);
-  rt.con.say(16, 17, time.value_or("00:00"));
+  draw_wake_up(ctx, day, time);
   rt.pause_ms(kWakeUpPauseMs);
   const Date today = rt.today();
   const std::uint32_t record = r.area.recno();
-  const bool due = time && wake_up_due(*time, r.visits.last(record), today, check);
+  const bool due = time && !r.due.wake_up_placed(record, today) &&
+                   wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
-  if (!due) return;
-  speaker_signal(ctx);
-  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  if (due) place_wake_up(r, check);
 }
+
+void page_due_items(Run& r);
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
   Runtime& rt = r.ctx.rt;
-  Console& con = rt.con;
   // Every record's checks look at a key and pace, so each batch of the walk
   // is one record's step, let go before the checks.
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
     walk.pause();
-    con.cursor_on(false);
-    con.clear();
-    con.say(3, 1, "Current Date  :");
-    con.say(4, 1, "Current Time  :");
-    con.say(3, 17, rt.today_text());
-    const std::string check = rt.time_text().substr(0, 5);
-    con.say(4, 17, check);
+    page_due_items(r);
+    const std::string check = check_time(rt);
+    draw_record_header(r.ctx, check);
+    r.last_note.clear();
+    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
     for (int n = 1; n <= kEntries; ++n)
       if (!entry_check(r, n, check)) return false;
     wake_up_check(r, check);
@@ -170,6 +275,34 @@ bool records_pass(Run& r) {
 
 bool member(WorkArea& area, int group) {
   return area.get(numbered("PAGE_TAG", group)).num() == 1;
+}
+
+void draw_group_record(Context& ctx) {
+  Console& con = ctx.rt.con;
+  con.set_colour("B+/R");
+  con.say(13, 1, field_text(ctx.areas.current(), "NAME"));
+  con.set_colour("W+/R");
+}
+
+void draw_group_check(Context& ctx, int n) {
+  Console& con = ctx.rt.con;
+  const ModemSettings& mo = ctx.st.mo;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  con.say(8, 17, std::string(8, ' '));
+  con.say(8, 17, num_text(mo.MOTAGS[i]));
+  con.say(14, 17, mo.MOTAGNAM[i]);
+  con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
+}
+
+// Group n's page to the current record, a member; a member without a pager
+// number is passed over.
+void page_group_member(Run& r, int n) {
+  Context& ctx = r.ctx;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  if (passed_without_number(r)) return;
+  ctx.st.NUMBERT = Value::text(ctx.st.mo.MOTAG[i]);
+  BATCHDIAL(ctx, pager_line(ctx));
+  r.paged[i] = true;
 }
 
 // False when the table fails.
@@ -185,21 +318,15 @@ bool group_pass(Run& r) {
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
     walk.pause();
-    con.set_colour("B+/R");
-    con.say(13, 1, field_text(r.area, "NAME"));
-    con.set_colour("W+/R");
+    page_due_items(r);
+    clear_service_note(ctx);
+    r.last_note.clear();
+    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    draw_group_record(ctx);
     for (int n = 1; n <= kTagGroups; ++n) {
-      const std::size_t i = static_cast<std::size_t>(n - 1);
-      con.say(8, 17, std::string(8, ' '));
-      con.say(8, 17, num_text(mo.MOTAGS[i]));
-      con.say(14, 17, mo.MOTAGNAM[i]);
-      con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
+      draw_group_check(ctx, n);
       pace(ctx);
-      if (member(r.area, n) && r.claims.claim(ctx, n - 1)) {
-        ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
-        BATCHDIAL(ctx, pager_line(ctx));
-        r.paged[i] = true;
-      }
+      if (member(r.area, n) && r.claims.claim(ctx, n - 1)) page_group_member(r, n);
     }
     if (!stepped(r, r.area.skip(1))) return false;
   }
@@ -208,6 +335,142 @@ bool group_pass(Run& r) {
     if (r.paged[i]) mo.MOTAGS[i] = 0;
   r.paged.fill(false);
   return stepped(r, r.area.go_top());
+}
+
+// The due list made again when it is a minute old or after this station's
+// own writes, with the settings file read again when another station changed
+// it. A table that cannot be read keeps the old list, named on the note row.
+void refresh_due_list(Run& r) {
+  Context& ctx = r.ctx;
+  if (!r.due.stale(now_ms(r))) return;
+  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
+  DueScope scope;
+  scope.today = ctx.rt.today();
+  scope.weekday = weekday_row(ctx.rt);
+  scope.now = now_moment(ctx.rt);
+  scope.wake_from = r.started;
+  scope.mo = &ctx.st.mo;
+  const DbStatus s = r.due.build(r.area.table(), scope, now_ms(r));
+  if (!s.ok()) note(r, "Due pages not read: " + s.message);
+}
+
+// Moves to the item's record, read again; false (the item done with) when
+// it is gone.
+bool go_to_item(Run& r, const DueItem& item) {
+  const DbStatus s = r.area.go_to(item.record);
+  r.area.pause_batch();
+  if (s.ok() && !r.area.eof() && !r.area.deleted()) return true;
+  r.due.done(item);
+  return false;
+}
+
+// A note made while paging from the list outlives the visible pass's next
+// clearing of the row.
+void keep_note(Run& r) { r.carried_note = r.last_note; }
+
+void page_listed_entry(Run& r, const DueItem& item) {
+  if (!go_to_item(r, item)) return;
+  const std::string check = check_time(r.ctx.rt);
+  const EntryFields e = entry_fields(r.area, item.slot);
+  draw_record_header(r.ctx, check);
+  draw_entry_check(r, item.slot, e);
+  if (!draw_entry_day(r, e) || !entry_due(e, r.ctx.rt.today(), check)) {
+    r.due.done(item);  // disarmed or moved meanwhile
+    return;
+  }
+  const EntryOutcome outcome = page_due_entry(r, item.slot, check);
+  if (outcome == EntryOutcome::Paged || outcome == EntryOutcome::NotDue)
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
+}
+
+void page_listed_wake_up(Run& r, const DueItem& item) {
+  if (!go_to_item(r, item)) return;
+  Context& ctx = r.ctx;
+  const std::string check = check_time(ctx.rt);
+  const std::string day = C_SYSDAY(ctx.rt.clock);
+  const std::optional<std::string> time = wake_up_time(r.area, day);
+  const Date today = ctx.rt.today();
+  if (!time || !valid_time_of_day(*time) || check < *time ||
+      r.due.wake_up_placed(item.record, today)) {
+    r.due.done(item);
+    return;
+  }
+  draw_record_header(ctx, check);
+  ctx.rt.con.say(24, 0, "Wake-up Calls" + std::string(19, ' '));
+  draw_wake_up(ctx, day, time);
+  if (place_wake_up(r, check))
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
+}
+
+// A group's page at its moment: claimed, its members paged in name order,
+// then its status set to 0 and the settings saved.
+void page_listed_group(Run& r, const DueItem& item) {
+  Context& ctx = r.ctx;
+  const int n = item.slot;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  r.due.done(item);
+  if (!group_due(ctx.rt, ctx.st.mo, static_cast<int>(i)) || !r.claims.claim(ctx, n - 1)) return;
+  std::vector<std::uint32_t> members;
+  const DbStatus listed = group_members(r.area.table(), n, members);
+  if (!listed.ok()) {
+    note(r, "Group members not read: " + listed.message);
+    return;
+  }
+  draw_record_header(ctx, check_time(ctx.rt));
+  ctx.rt.con.say(24, 0, "Groups" + std::string(23, ' '));
+  for (std::uint32_t record : members) {
+    if (!go_to_item(r, {DueItem::Kind::Group, 0, record, n}) || !member(r.area, n)) continue;
+    draw_group_record(ctx);
+    draw_group_check(ctx, n);
+    page_group_member(r, n);
+  }
+  r.claims.finish(n - 1);
+  if (!r.paged[i]) return;
+  r.paged[i] = false;
+  ctx.st.mo.MOTAGS[i] = 0;
+  save_modem_settings(ctx.rt, ctx.vars, ctx.dir, ctx.st.mo_seen, kModemSettingsFile, [&] {
+    ctx.st.mo.MOTAGS[i] = 0;
+    return true;
+  });
+}
+
+void page_item(Run& r, const DueItem& item) {
+  switch (item.kind) {
+    case DueItem::Kind::Entry: return page_listed_entry(r, item);
+    case DueItem::Kind::WakeUp: return page_listed_wake_up(r, item);
+    case DueItem::Kind::Group: return page_listed_group(r, item);
+  }
+}
+
+// Before a record of either pass: every item of the due list whose moment
+// has come, oldest first; then back to the visible pass's record and screen.
+// A key waiting in the type-ahead ends the run at the next entry check, so
+// it is looked at first and nothing more is paged.
+void page_due_items(Run& r) {
+  poll(r);
+  if (r.pending != 0) return;
+  refresh_due_list(r);
+  std::optional<DueItem> item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
+  if (!item) return;
+  Console& con = r.ctx.rt.con;
+  const SavedScreen screen = con.save();
+  const bool at_end = r.area.eof();
+  const std::uint32_t record = r.area.recno();
+  r.last_note.clear();
+  while (item) {
+    page_item(r, *item);
+    refresh_due_list(r);
+    item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
+  }
+  keep_note(r);
+  const DbStatus back = at_end ? r.area.go_bottom() : r.area.go_to(record);
+  if (back.ok() && at_end) r.area.skip(1);
+  r.area.pause_batch();
+  con.restore(screen);
 }
 
 void service_loop(Run& r) {
@@ -238,6 +501,7 @@ bool PAGESERVIC(Context& ctx) {
       break;
   }
   Run run(ctx);
+  run.started = now_moment(ctx.rt);
   service_loop(run);
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();

@@ -65,8 +65,9 @@ TEST_F(Service, OverdueEntriesAreDueAtOnceAndFutureOnesNever) {
   run_for(120'000);
   const auto sent = dials();
   ASSERT_EQ(sent.size(), 2u) << f.dump();
-  EXPECT_EQ(sent[0].data.substr(0, 11), "ATDT5550001");
-  EXPECT_EQ(sent[1].data.substr(0, 11), "ATDT5550002");
+  // Oldest first: an empty date is due before every date.
+  EXPECT_EQ(sent[0].data.substr(0, 11), "ATDT5550002");
+  EXPECT_EQ(sent[1].data.substr(0, 11), "ATDT5550001");
   EXPECT_EQ(field("Anna", "DIALED2").num(), 0);
   EXPECT_EQ(field("Bert", "DIALED5").num(), 0);
   EXPECT_EQ(field("Carl", "DIALED9").num(), 1);
