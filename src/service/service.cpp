@@ -2,9 +2,9 @@
 // in name order, the nine entry checks and the wake-up check) and the group
 // pass (for every record, the 18 group checks), over and over, until a key
 // found by one of the polls ends the run at the next end point. A run keeps
-// its pending key, the group-paged flags of the pass, the claims of the
-// pass, the last visit of every record (for the wake-up calls), the due list
-// and the records found busy.
+// its pending key, the groups looked at in the pass, the last visit of every
+// record (for the wake-up calls), the due list, the records found busy and
+// the claims table it shares with the services of other stations.
 //
 // Beside the visible pass the service keeps the due list (due_list.h):
 // before each record of either pass it pages every item of the list whose
@@ -12,6 +12,12 @@
 // visible pass shows for that page, and then goes back to where the visible
 // pass stood. So a page goes out at its time however long a pass takes; the
 // visible pass still pages what it finds due, which is normally nothing.
+//
+// A wake-up call and a group page are claimed in the claims table
+// (journal/claims.h) before they go out, so that of several services on one
+// directory one places them, once, and a group left half paged by a service
+// that died is finished by another. A group's status is set to 0 and the
+// settings saved after its page.
 //
 // The service never waits for an operator: a record locked by another
 // station is passed over and tried again a minute later, and a record
@@ -33,6 +39,7 @@
 #include "service/entry_page.h"
 #include "service/group_claim.h"
 #include "service/note_row.h"
+#include "journal/claims.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "sys/date_routines.h"
@@ -54,12 +61,13 @@ constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 struct Run {
-  explicit Run(Context& c) : ctx(c), area(c.areas.current()) {}
+  explicit Run(Context& c) : ctx(c), area(c.areas.current()), claims(c.dir, c.rt.clock, this_claimant()) {}
   Context& ctx;
   WorkArea& area;
   int pending = 0;  // the key that ends the run, 0 while none
-  std::array<bool, kTagGroups> paged{};
-  GroupClaims claims;
+  std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
+  std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
+  ClaimsTable claims;
   VisitLog visits;
   DueList due;
   std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
@@ -74,6 +82,37 @@ void note(Run& r, const std::string& text) {
 }
 
 std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
+
+// A claims table that failed is named once, on row 24; the service goes on
+// as a station alone.
+void show_claims_fault(Run& r) {
+  std::string fault = r.claims.take_fault();
+  if (fault.empty()) return;
+  fault.resize(80, ' ');
+  r.ctx.rt.con.say(24, 0, fault);
+}
+
+// Where a page that the visible pass did not reach leaves from, and comes
+// back to: the visible pass's record and screen.
+class Detour {
+ public:
+  explicit Detour(Run& r)
+      : r_(r), screen_(r.ctx.rt.con.save()), at_end_(r.area.eof()), record_(r.area.recno()) {}
+  ~Detour() {
+    const DbStatus back = at_end_ ? r_.area.go_bottom() : r_.area.go_to(record_);
+    if (back.ok() && at_end_) r_.area.skip(1);
+    r_.area.pause_batch();
+    r_.ctx.rt.con.restore(screen_);
+  }
+  Detour(const Detour&) = delete;
+  Detour& operator=(const Detour&) = delete;
+
+ private:
+  Run& r_;
+  SavedScreen screen_;
+  bool at_end_;
+  std::uint32_t record_;
+};
 std::string check_time(Runtime& rt) { return rt.time_text().substr(0, 5); }
 std::int64_t now_moment(Runtime& rt) { return moment_of(rt.today(), check_time(rt)); }
 
@@ -221,16 +260,32 @@ void draw_wake_up(Context& ctx, const std::string& day, const std::optional<std:
   ctx.rt.con.say(16, 17, time.value_or("00:00"));
 }
 
-// The wake-up call of the current record, due now: the tone and the call,
-// remembered as placed today. False when it was passed over (no pager number).
-bool place_wake_up(Run& r, const std::string& check) {
+enum class Outcome { Done, Later };
+
+// The wake-up call of the current record at `time`, due now: claimed, then
+// the tone and the call, and remembered as placed today. Later when it was
+// passed over (no pager number, the claims table busy); a call another
+// station claimed is done with here.
+Outcome place_wake_up(Run& r, const std::string& check, const std::string& time) {
   Context& ctx = r.ctx;
-  if (passed_without_number(r)) return false;
+  if (passed_without_number(r)) return Outcome::Later;
+  const Date today = ctx.rt.today();
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::WakeUp;
+  key.name = field_text(r.area, "NAME");
+  key.beep_phone = field_text(r.area, "BEEP_PHONE");
+  key.entry = weekday_row(ctx.rt);
+  key.due_date = today;
+  key.due_time = time;
+  const Claim claim = r.claims.claim_wake_up(key);
+  show_claims_fault(r);
+  if (claim == Claim::Busy) return Outcome::Later;
+  r.due.placed_wake_up(r.area.recno(), today);
+  r.visits.visit(r.area.recno(), {today, check});
+  if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
   MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
-  r.due.placed_wake_up(r.area.recno(), ctx.rt.today());
-  r.visits.visit(r.area.recno(), {ctx.rt.today(), check});
-  return true;
+  return Outcome::Done;
 }
 
 void wake_up_check(Run& r, const std::string& check) {
@@ -247,7 +302,7 @@ void wake_up_check(Run& r, const std::string& check) {
   const bool due = time && !r.due.wake_up_placed(record, today) &&
                    wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
-  if (due) place_wake_up(r, check);
+  if (due) place_wake_up(r, check, *time);
 }
 
 void page_due_items(Run& r);
@@ -294,25 +349,89 @@ void draw_group_check(Context& ctx, int n) {
   con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
 }
 
-// Group n's page to the current record, a member; a member without a pager
-// number is passed over.
-void page_group_member(Run& r, int n) {
+// The statuses set to 0 go into the settings file, read again under its
+// lock; a save that fails is tried again a minute later.
+void save_group_statuses(Run& r) {
+  Context& ctx = r.ctx;
+  if (std::none_of(r.unsaved.begin(), r.unsaved.end(), [](bool u) { return u; })) return;
+  const DbStatus s = save_modem_settings(ctx.rt, ctx.vars, ctx.dir, ctx.st.mo_seen, kModemSettingsFile, [&] {
+    for (std::size_t i = 0; i < r.unsaved.size(); ++i)
+      if (r.unsaved[i]) ctx.st.mo.MOTAGS[i] = 0;
+    return true;
+  });
+  if (s.ok())
+    r.unsaved.fill(false);
+  else
+    note(r, "Settings not saved: " + s.message + " (tried again in a minute)");
+}
+
+// Group n's page, due now: claimed; its members in name order (after the
+// member a dead station paged last, when its claim is taken over), each
+// passed over without a pager number; then its status set to 0 and the
+// settings saved. A group none of whose members could be paged keeps its
+// status and its claim is withdrawn. Later when another station has the
+// group now (it may die) or the claims table is busy.
+Outcome page_group(Run& r, int n) {
   Context& ctx = r.ctx;
   const std::size_t i = static_cast<std::size_t>(n - 1);
-  if (passed_without_number(r)) return;
-  ctx.st.NUMBERT = Value::text(ctx.st.mo.MOTAG[i]);
-  BATCHDIAL(ctx, pager_line(ctx));
-  r.paged[i] = true;
+  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
+  ModemSettings& mo = ctx.st.mo;
+  if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Group;
+  key.name = mo.MOTAGNAM[i];
+  key.beep_phone = mo.MOTAG[i];
+  key.entry = n;
+  key.due_date = mo.MOTAGD[i];
+  key.due_time = mo.MOTAGT[i];
+  const GroupClaim claim = r.claims.claim_group(key);
+  show_claims_fault(r);
+  if (claim.claim == Claim::Taken || claim.claim == Claim::Busy) return Outcome::Later;
+  std::vector<std::uint32_t> members;
+  const DbStatus listed = group_members(r.area.table(), n, members);
+  if (!listed.ok()) {
+    r.claims.withdraw(claim);
+    note(r, "Group members not read: " + listed.message);
+    return Outcome::Later;
+  }
+  const Detour detour(r);
+  Console& con = ctx.rt.con;
+  draw_record_header(ctx, check_time(ctx.rt));
+  con.say(24, 0, "Groups" + std::string(23, ' '));
+  bool paged = false;
+  for (std::uint32_t record : members) {
+    const DbStatus s = r.area.go_to(record);
+    r.area.pause_batch();
+    if (!s.ok() || r.area.eof() || r.area.deleted() || !member(r.area, n)) continue;
+    const std::string name = rtrim(field_text(r.area, "NAME"));
+    if (!claim.last_name.empty() && name <= claim.last_name) continue;  // paged before
+    draw_group_record(ctx);
+    draw_group_check(ctx, n);
+    if (passed_without_number(r)) continue;
+    ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
+    BATCHDIAL(ctx, pager_line(ctx));
+    r.claims.member_paged(claim, name);
+    paged = true;
+  }
+  if (!paged && claim.last_name.empty()) {
+    r.claims.withdraw(claim);
+    return Outcome::Later;
+  }
+  r.claims.group_done(claim);
+  show_claims_fault(r);
+  mo.MOTAGS[i] = 0;
+  r.unsaved[i] = true;
+  save_group_statuses(r);
+  return Outcome::Done;
 }
 
 // False when the table fails.
 bool group_pass(Run& r) {
   Context& ctx = r.ctx;
   Console& con = ctx.rt.con;
-  ModemSettings& mo = ctx.st.mo;
   con.say(24, 0, "Groups" + std::string(23, ' '));
   if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
-  r.claims.reset();
+  r.looked_at.fill(false);
   if (!stepped(r, r.area.go_top())) return false;
   // Every record's group checks pace: each batch is one record's step.
   BatchedWalk walk(r.area);
@@ -324,25 +443,29 @@ bool group_pass(Run& r) {
     if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
     draw_group_record(ctx);
     for (int n = 1; n <= kTagGroups; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
       draw_group_check(ctx, n);
       pace(ctx);
-      if (member(r.area, n) && r.claims.claim(ctx, n - 1)) page_group_member(r, n);
+      if (r.looked_at[i] || !member(r.area, n) || !group_due(ctx.rt, ctx.st.mo, n - 1)) continue;
+      r.looked_at[i] = true;
+      page_group(r, n);
+      walk.pause();
+      if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
     }
     if (!stepped(r, r.area.skip(1))) return false;
   }
-  // The claims wrote the statuses into the file already; memory follows.
-  for (std::size_t i = 0; i < r.paged.size(); ++i)
-    if (r.paged[i]) mo.MOTAGS[i] = 0;
-  r.paged.fill(false);
   return stepped(r, r.area.go_top());
 }
 
 // The due list made again when it is a minute old or after this station's
 // own writes, with the settings file read again when another station changed
-// it. A table that cannot be read keeps the old list, named on the note row.
+// it (and the statuses of groups paged saved first, when an earlier save
+// failed). A table that cannot be read keeps the old list, named on the note
+// row.
 void refresh_due_list(Run& r) {
   Context& ctx = r.ctx;
   if (!r.due.stale(now_ms(r))) return;
+  save_group_statuses(r);
   if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
   DueScope scope;
   scope.today = ctx.rt.today();
@@ -400,42 +523,18 @@ void page_listed_wake_up(Run& r, const DueItem& item) {
   draw_record_header(ctx, check);
   ctx.rt.con.say(24, 0, "Wake-up Calls" + std::string(19, ' '));
   draw_wake_up(ctx, day, time);
-  if (place_wake_up(r, check))
+  if (place_wake_up(r, check, *time) == Outcome::Done)
     r.due.done(item);
   else
     r.due.retry_later(item, now_ms(r));
 }
 
-// A group's page at its moment: claimed, its members paged in name order,
-// then its status set to 0 and the settings saved.
+// A group's page at its moment.
 void page_listed_group(Run& r, const DueItem& item) {
-  Context& ctx = r.ctx;
-  const int n = item.slot;
-  const std::size_t i = static_cast<std::size_t>(n - 1);
-  r.due.done(item);
-  if (!group_due(ctx.rt, ctx.st.mo, static_cast<int>(i)) || !r.claims.claim(ctx, n - 1)) return;
-  std::vector<std::uint32_t> members;
-  const DbStatus listed = group_members(r.area.table(), n, members);
-  if (!listed.ok()) {
-    note(r, "Group members not read: " + listed.message);
-    return;
-  }
-  draw_record_header(ctx, check_time(ctx.rt));
-  ctx.rt.con.say(24, 0, "Groups" + std::string(23, ' '));
-  for (std::uint32_t record : members) {
-    if (!go_to_item(r, {DueItem::Kind::Group, 0, record, n}) || !member(r.area, n)) continue;
-    draw_group_record(ctx);
-    draw_group_check(ctx, n);
-    page_group_member(r, n);
-  }
-  r.claims.finish(n - 1);
-  if (!r.paged[i]) return;
-  r.paged[i] = false;
-  ctx.st.mo.MOTAGS[i] = 0;
-  save_modem_settings(ctx.rt, ctx.vars, ctx.dir, ctx.st.mo_seen, kModemSettingsFile, [&] {
-    ctx.st.mo.MOTAGS[i] = 0;
-    return true;
-  });
+  if (page_group(r, item.slot) == Outcome::Done)
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
 }
 
 void page_item(Run& r, const DueItem& item) {
@@ -449,17 +548,16 @@ void page_item(Run& r, const DueItem& item) {
 // Before a record of either pass: every item of the due list whose moment
 // has come, oldest first; then back to the visible pass's record and screen.
 // A key waiting in the type-ahead ends the run at the next entry check, so
-// it is looked at first and nothing more is paged.
+// it is looked at before the first page (and only then: a look costs the
+// visible pass its time) and nothing more is paged.
 void page_due_items(Run& r) {
-  poll(r);
   if (r.pending != 0) return;
   refresh_due_list(r);
   std::optional<DueItem> item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
   if (!item) return;
-  Console& con = r.ctx.rt.con;
-  const SavedScreen screen = con.save();
-  const bool at_end = r.area.eof();
-  const std::uint32_t record = r.area.recno();
+  poll(r);
+  if (r.pending != 0) return;
+  const Detour detour(r);
   r.last_note.clear();
   while (item) {
     page_item(r, *item);
@@ -467,10 +565,6 @@ void page_due_items(Run& r) {
     item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
   }
   keep_note(r);
-  const DbStatus back = at_end ? r.area.go_bottom() : r.area.go_to(record);
-  if (back.ok() && at_end) r.area.skip(1);
-  r.area.pause_batch();
-  con.restore(screen);
 }
 
 void service_loop(Run& r) {
@@ -502,6 +596,8 @@ bool PAGESERVIC(Context& ctx) {
   }
   Run run(ctx);
   run.started = now_moment(ctx.rt);
+  run.claims.open(ctx.rt.today());
+  show_claims_fault(run);
   service_loop(run);
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();
