@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "journal/claims.h"
+#include "platform/files.h"
 #include "service/service.h"
 #include "service_fixture.h"
 
@@ -273,6 +275,91 @@ TEST_F(Pacing, ARecordWithoutAPagerNumberIsPassedOverWithANote) {
   run_for(60'000);
   EXPECT_EQ(dials().size(), 3u) << "the entry, the wake-up call and the group once the number is there\n"
                                 << f.dump();
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+// A second station on the same program directory, with its own clock
+// (started at the same time of day), keys and modem.
+struct TwoServices : ServiceFixture {
+  test::StationFixture second;
+
+  TwoServices() { second.ctx.dir = ctx.dir; }
+
+  // An entry due at 10:05, a wake-up call at 10:07 and group 2 (Anna, Bert
+  // and Carl) at 10:10.
+  void three_items() {
+    make_table({"Anna", "Bert", "Carl", "Dora"});
+    for (const char* p : {"Anna", "Bert", "Carl"}) {
+      pager(p, std::string("555000") + static_cast<char>('1' + (p[0] - 'A')));
+      set(p, {{"PAGE_TAG2", Value::number(1)}});
+    }
+    pager("Dora", "5550009");
+    set("Dora", {{"DIALED3", Value::number(1)}, {"DATE2CALL3", Value::date(today())},
+                 {"TIME2CALL3", Value::text("10:05")}, {"SENDPHONE3", Value::text("33")},
+                 {"WD2", Value::number(1)}, {"WTUE", Value::text("10:07")},
+                 {"WAKENUMB", Value::text("4444")}});
+    write_settings_elsewhere([&](ModemSettings& mo) { arm_group(mo, 1, "222", today(), "10:10"); });
+    ASSERT_TRUE(read_modem_settings(ctx));
+    ASSERT_TRUE(read_modem_settings(second.ctx));
+  }
+  static std::vector<std::string> dialed(const test::FakeSerial& modem) {
+    std::vector<std::string> r;
+    for (const auto& e : modem.sends())
+      if (e.data.rfind("ATDT", 0) == 0) r.push_back(e.data.substr(0, 11));
+    return r;
+  }
+  void run_second_for(std::int64_t ms) {
+    second.ctx.st.mo.MOAUTOSPED = 0;
+    second.keys().push_after_ms(second.now_ms() + ms, 'x');
+    EXPECT_TRUE(PAGESERVIC(second.ctx));
+  }
+};
+
+// The second service runs over the same minutes after the first: the
+// disarmed entry, the claimed wake-up call and the group saved as paged
+// leave it nothing to page.
+TEST_F(TwoServices, ServicesStartedTogetherPageEachItemOnce) {
+  three_items();
+  run_for(20 * 60'000);
+  const std::vector<std::string> first_calls = {"ATDT5550009", "ATDT5550009", "ATDT5550001",
+                                                "ATDT5550002", "ATDT5550003"};
+  EXPECT_EQ(dialed(serial), first_calls) << f.dump();
+  run_second_for(20 * 60'000);
+  EXPECT_EQ(dialed(second.serial), std::vector<std::string>{}) << second.f.dump();
+  EXPECT_EQ(setting("MOTAG2S").num(), 0);
+}
+
+struct Killed {};
+
+// The first service dies after paging Anna, the group's first member; a
+// service started six minutes later takes the group's claim over and pages
+// Bert and Carl, once each.
+TEST_F(TwoServices, AGroupLeftByADeadServiceIsFinishedByTheNext) {
+  three_items();
+  set("Dora", {{"DIALED3", Value::number(0)}, {"WD2", Value::number(0)}});
+  f.clock.on_sleep = [&] {
+    if (dialed(serial).size() != 1) return;
+    WorkArea claims(&f.clock);
+    if (!claims.use(resolve(ctx.dir, kClaimsTable), OpenMode::Shared).ok()) return;
+    if (claims.go_top().ok() && !claims.eof() && rtrim(claims.get("LASTNAME").str()) == "Anna")
+      throw Killed{};
+  };
+  clock_at(10, 9);
+  EXPECT_THROW(run_for(5 * 60'000), Killed);
+  f.clock.on_sleep = nullptr;
+  ctx.close_tables();
+  EXPECT_EQ(dialed(serial), std::vector<std::string>{"ATDT5550001"});
+  EXPECT_EQ(setting("MOTAG2S").num(), 1) << "not saved by the dead service";
+  second.f.clock.advance_ms((16 * 60 + 30) * 1000LL);  // 10:16:30
+  run_second_for(3 * 60'000);
+  const std::vector<std::string> rest = {"ATDT5550002", "ATDT5550003"};
+  EXPECT_EQ(dialed(second.serial), rest) << second.f.dump();
+  EXPECT_EQ(setting("MOTAG2S").num(), 0);
 }
 
 }  // namespace
