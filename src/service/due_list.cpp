@@ -26,15 +26,6 @@ bool holds_one(std::string_view bytes) {
   return i == bytes.size();
 }
 
-// A date field's bytes, YYYYMMDD; the empty date for blanks or nonsense.
-Date stored_date(std::string_view b) {
-  if (b.size() != 8) return {};
-  for (char c : b)
-    if (c < '0' || c > '9') return {};
-  return Date::from_ymd(two_digit(b[0], b[1]) * 100 + two_digit(b[2], b[3]), two_digit(b[4], b[5]),
-                        two_digit(b[6], b[7]));
-}
-
 // Where a field lies in the record image; width 0 when the table lacks it.
 struct Place {
   int offset = 0, width = 0;
@@ -104,7 +95,7 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
       if (image[0] == kDeletedMark) continue;
       for (std::size_t i = 0; i < at.dialed.size(); ++i) {
         if (!holds_one(at.dialed[i].in(image))) continue;
-        const std::int64_t m = schedule_moment(stored_date(at.date[i].in(image)), at.time[i].in(image));
+        const std::int64_t m = schedule_moment(date_from_dtos(at.date[i].in(image)), at.time[i].in(image));
         if (m <= horizon) found.push_back({DueItem::Kind::Entry, m, record, static_cast<int>(i) + 1});
       }
       if (holds_one(at.wake_flag.in(image)) && !wake_up_placed(record, scope.today)) {

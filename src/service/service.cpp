@@ -39,6 +39,7 @@
 #include "service/entry_page.h"
 #include "service/group_claim.h"
 #include "service/note_row.h"
+#include "service/pass_fields.h"
 #include "journal/claims.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -60,10 +61,23 @@ constexpr std::int64_t kBusyNoteMs = 60'000;  // a record busy this long is name
 constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
+// The texts of the group pass's checks, made once for the settings in
+// memory and again after they change.
+struct GroupTexts {
+  std::array<std::string, kTagGroups> status, date;
+};
+
 struct Run {
-  explicit Run(Context& c) : ctx(c), area(c.areas.current()), claims(c.dir, c.rt.clock, this_claimant()) {}
+  explicit Run(Context& c)
+      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {}
   Context& ctx;
   WorkArea& area;
+  PassFields at;
+  GroupTexts group_texts;
+  Date shown_day;         // the day whose text today_text holds
+  std::string today_text;
+  Date shown_date;        // the entry date whose text date_text holds
+  std::string date_text = std::string(10, ' ');
   int pending = 0;  // the key that ends the run, 0 while none
   std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
   std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
@@ -113,7 +127,7 @@ class Detour {
   bool at_end_;
   std::uint32_t record_;
 };
-std::string check_time(Runtime& rt) { return rt.time_text().substr(0, 5); }
+std::string check_time(Runtime& rt) { return hhmm(rt.clock.now()); }
 std::int64_t now_moment(Runtime& rt) { return moment_of(rt.today(), check_time(rt)); }
 
 // Today's weekday row, 1 (Monday) to 7.
@@ -124,15 +138,34 @@ int weekday_row(Runtime& rt) {
   return 0;
 }
 
-// A poll without waiting, unless a key is pending already.
+void let_go(Run& r);
+
+// A poll "without waiting" (which may block for a few milliseconds), unless
+// a key is pending already.
 void poll(Run& r) {
-  if (r.pending == 0) r.pending = r.ctx.rt.inkey(0);
+  if (r.pending != 0) return;
+  let_go(r);
+  r.pending = r.ctx.rt.inkey(0);
 }
 
+// The walks of the passes hold the index's read lock across a batch of
+// steps, and let go of it before anything that waits: a key poll, a pause
+// that takes time, a page, a message that waits for a key. So the records
+// pass, which polls in every entry check, takes the lock once a record, and
+// the group pass, which polls nowhere, once a batch.
+void let_go(Run& r) { r.area.pause_batch(); }
+
 // The pacing pause of MOAUTOSPED steps, once per entry and per group check.
-void pace(Context& ctx) {
-  const double steps = std::clamp(ctx.st.mo.MOAUTOSPED, 0.0, 9999.0);
-  ctx.rt.idle_steps(static_cast<std::int64_t>(steps));
+void pace(Run& r) {
+  const auto steps = static_cast<std::int64_t>(std::clamp(r.ctx.st.mo.MOAUTOSPED, 0.0, 9999.0));
+  if (steps > 0) let_go(r);
+  r.ctx.rt.idle_steps(steps);
+}
+
+// A pause of the pass (the wake-up check's).
+void pass_pause(Run& r, std::int64_t ms) {
+  if (r.ctx.rt.clock.sleeps_take_time()) let_go(r);
+  r.ctx.rt.pause_ms(ms);
 }
 
 void speaker_signal(Context& ctx) {
@@ -163,6 +196,7 @@ void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
 // A step of the engine; a failure is shown and ends the run.
 bool stepped(Run& r, const DbStatus& s) {
   if (s.ok()) return true;
+  let_go(r);
   show_store_fault(r.ctx, s.message);
   return false;
 }
@@ -170,32 +204,56 @@ bool stepped(Run& r, const DbStatus& s) {
 bool entry_due(const EntryFields& e, Date today, const std::string& check) {
   return e.dialed == 1 && schedule_due(e.date, e.time, today, check);
 }
+bool entry_due(const EntryView& e, Date today, const std::string& check) {
+  return e.dialed == 1 && schedule_due(e.date, e.time, today, check);
+}
 
-void draw_record_header(Context& ctx, const std::string& check) {
-  Console& con = ctx.rt.con;
+const std::string& today_text(Run& r, Date today) {
+  if (today != r.shown_day || r.today_text.empty()) {
+    r.shown_day = today;
+    r.today_text = r.ctx.rt.date_text(today);
+  }
+  return r.today_text;
+}
+
+void draw_record_header(Run& r, const std::string& check) {
+  Console& con = r.ctx.rt.con;
   con.cursor_on(false);
   con.clear();
   con.say(3, 1, "Current Date  :");
   con.say(4, 1, "Current Time  :");
-  con.say(3, 17, ctx.rt.today_text());
+  con.say(3, 17, today_text(r, r.ctx.rt.today()));
   con.say(4, 17, check);
 }
 
-void draw_entry_check(Run& r, int n, const EntryFields& e) {
+// The entry's texts, each after its 16-column label.
+void draw_entry_check(Run& r, int n, const EntryView& e) {
+  static constexpr std::array<std::string_view, kEntries> kRecordEntry = {
+      "Record entry  : 1", "Record entry  : 2", "Record entry  : 3", "Record entry  : 4", "Record entry  : 5",
+      "Record entry  : 6", "Record entry  : 7", "Record entry  : 8", "Record entry  : 9"};
   Console& con = r.ctx.rt.con;
   con.say(8, 1, "Pagable entry : ");
   con.say(9, 1, "Pagable today : ");
-  con.say(10, 1, "Record entry  : " + std::to_string(n));
-  con.say(12, 1, "Pagable entry : " + ltrim(num_text(e.dialed)));
-  con.say(13, 1, "Pager Owner   : " + field_text(r.area, "NAME"));
-  con.say(14, 1, "To be paged by: " + e.send_name);
-  con.say(15, 1, "Date          : " + r.ctx.rt.date_text(e.date));
-  con.say(16, 1, "Time          : " + e.time);
+  con.say(10, 1, kRecordEntry[static_cast<std::size_t>(n - 1)]);
+  con.say(12, 1, "Pagable entry : ");
+  con.say(12, 17, e.dialed == 0 ? std::string("0") : e.dialed == 1 ? std::string("1") : whole_number_text(e.dialed));
+  con.say(13, 1, "Pager Owner   : ");
+  con.say(13, 17, r.area.raw(r.at.name));
+  con.say(14, 1, "To be paged by: ");
+  con.say(14, 17, e.send_name);
+  if (e.date != r.shown_date) {
+    r.shown_date = e.date;
+    r.date_text = r.ctx.rt.date_text(e.date);
+  }
+  con.say(15, 1, "Date          : ");
+  con.say(15, 17, r.date_text);
+  con.say(16, 1, "Time          : ");
+  con.say(16, 17, e.time);
 }
 
 // "Yes" or "No " at rows 8 and 9 for the entry's date; true when it is on
 // or before today.
-bool draw_entry_day(Run& r, const EntryFields& e) {
+bool draw_entry_day(Run& r, const EntryView& e) {
   Console& con = r.ctx.rt.con;
   const Date today = r.ctx.rt.today();
   if (!e.date.empty() && e.date > today) {
@@ -212,6 +270,7 @@ bool draw_entry_day(Run& r, const EntryFields& e) {
 // the call. A record without a pager number is passed over.
 EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   Context& ctx = r.ctx;
+  let_go(r);
   if (passed_without_number(r)) return EntryOutcome::Kept;
   const Date today = ctx.rt.today();
   EntryPage page;
@@ -236,9 +295,9 @@ bool entry_check(Run& r, int n, const std::string& check) {
   ctx.rt.con.say(24, 0, "Checking 9 entries");
   if (r.pending != 0) return false;
   poll(r);
-  const EntryFields e = entry_fields(r.area, n);
+  const EntryView e = entry_view(r.area, r.at, n);
   draw_entry_check(r, n, e);
-  pace(ctx);
+  pace(r);
   if (draw_entry_day(r, e) && entry_due(e, ctx.rt.today(), check)) page_due_entry(r, n, check);
   poll(r);
   return true;
@@ -246,18 +305,19 @@ bool entry_check(Run& r, int n, const std::string& check) {
 
 // The day's wake-up time of the current record: the first weekday row
 // named today whose flag is 1; "00:00" and none when there is no such row.
-std::optional<std::string> wake_up_time(WorkArea& area, const std::string& day) {
-  for (int i = 0; i < kWeekdays; ++i)
-    if (day == kWeekdayNames[static_cast<std::size_t>(i)] &&
-        area.get(numbered("WD", i + 1)).num() == 1)
-      return area.get(kWakeTimeFields[static_cast<std::size_t>(i)]).str();
+std::optional<std::string> wake_up_time(Run& r, const std::string& day) {
+  for (std::size_t i = 0; i < kWeekdayNames.size(); ++i)
+    if (day == kWeekdayNames[i])
+      return field_number(r.area, r.at.wake_flag[i]) == 1
+                 ? std::optional<std::string>(r.area.raw(r.at.wake_time[i]))
+                 : std::nullopt;
   return std::nullopt;
 }
 
 void draw_wake_up(Context& ctx, const std::string& day, const std::optional<std::string>& time) {
-  ctx.rt.con.say(14, 17, "WAKE-UP" + std::string(20, ' '));
+  ctx.rt.con.say(14, 17, "WAKE-UP                    ");
   ctx.rt.con.say(15, 17, day);
-  ctx.rt.con.say(16, 17, time.value_or("00:00"));
+  ctx.rt.con.say(16, 17, time ? std::string_view(*time) : std::string_view("00:00"));
 }
 
 enum class Outcome { Done, Later };
@@ -291,12 +351,12 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
 void wake_up_check(Run& r, const std::string& check) {
   Context& ctx = r.ctx;
   Runtime& rt = ctx.rt;
-  rt.con.say(24, 0, "Wake-up Calls" + std::string(19, ' '));
-  rt.pause_ms(kWakeUpPauseMs);
+  rt.con.say(24, 0, "Wake-up Calls                   ");
+  pass_pause(r, kWakeUpPauseMs);
   const std::string day = C_SYSDAY(rt.clock);
-  const std::optional<std::string> time = wake_up_time(r.area, day);
+  const std::optional<std::string> time = wake_up_time(r, day);
   draw_wake_up(ctx, day, time);
-  rt.pause_ms(kWakeUpPauseMs);
+  pass_pause(r, kWakeUpPauseMs);
   const Date today = rt.today();
   const std::uint32_t record = r.area.recno();
   const bool due = time && !r.due.wake_up_placed(record, today) &&
@@ -310,14 +370,13 @@ void page_due_items(Run& r);
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
   Runtime& rt = r.ctx.rt;
-  // Every record's checks look at a key and pace, so each batch of the walk
-  // is one record's step, let go before the checks.
+  // The walk lets go of its batch before every wait of the checks (a
+  // pacing step, a pause that takes time, a page).
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
-    walk.pause();
     page_due_items(r);
     const std::string check = check_time(rt);
-    draw_record_header(r.ctx, check);
+    draw_record_header(r, check);
     r.last_note.clear();
     if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
     for (int n = 1; n <= kEntries; ++n)
@@ -328,25 +387,42 @@ bool records_pass(Run& r) {
   return true;
 }
 
-bool member(WorkArea& area, int group) {
-  return area.get(numbered("PAGE_TAG", group)).num() == 1;
+bool member(Run& r, int group) {
+  return field_number(r.area, r.at.tag[static_cast<std::size_t>(group - 1)]) == 1;
 }
 
-void draw_group_record(Context& ctx) {
-  Console& con = ctx.rt.con;
+// The group texts for the settings in memory.
+void make_group_texts(Run& r);
+
+// The settings file read again when another station changed it.
+void reread_settings(Run& r) {
+  if (!modem_settings_changed(r.ctx.dir, r.ctx.st.mo_seen)) return;
+  read_modem_settings(r.ctx);
+  make_group_texts(r);
+}
+
+void make_group_texts(Run& r) {
+  const ModemSettings& mo = r.ctx.st.mo;
+  for (std::size_t i = 0; i < r.group_texts.status.size(); ++i) {
+    r.group_texts.status[i] = num_text(mo.MOTAGS[i]);
+    r.group_texts.date[i] = r.ctx.rt.date_text(mo.MOTAGD[i]);
+  }
+}
+
+void draw_group_record(Run& r) {
+  Console& con = r.ctx.rt.con;
   con.set_colour("B+/R");
-  con.say(13, 1, field_text(ctx.areas.current(), "NAME"));
+  con.say(13, 1, r.area.raw(r.at.name));
   con.set_colour("W+/R");
 }
 
-void draw_group_check(Context& ctx, int n) {
-  Console& con = ctx.rt.con;
-  const ModemSettings& mo = ctx.st.mo;
+void draw_group_check(Run& r, int n) {
+  Console& con = r.ctx.rt.con;
   const std::size_t i = static_cast<std::size_t>(n - 1);
-  con.say(8, 17, std::string(8, ' '));
-  con.say(8, 17, num_text(mo.MOTAGS[i]));
-  con.say(14, 17, mo.MOTAGNAM[i]);
-  con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
+  con.say(8, 17, "        ");
+  con.say(8, 17, r.group_texts.status[i]);
+  con.say(14, 17, r.ctx.st.mo.MOTAGNAM[i]);
+  con.say(15, 17, r.group_texts.date[i]);
 }
 
 // The statuses set to 0 go into the settings file, read again under its
@@ -374,7 +450,7 @@ void save_group_statuses(Run& r) {
 Outcome page_group(Run& r, int n) {
   Context& ctx = r.ctx;
   const std::size_t i = static_cast<std::size_t>(n - 1);
-  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
+  reread_settings(r);
   ModemSettings& mo = ctx.st.mo;
   if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
   ClaimKey key;
@@ -394,19 +470,21 @@ Outcome page_group(Run& r, int n) {
     note(r, "Group members not read: " + listed.message);
     return Outcome::Later;
   }
+  let_go(r);
   const Detour detour(r);
   Console& con = ctx.rt.con;
-  draw_record_header(ctx, check_time(ctx.rt));
+  make_group_texts(r);
+  draw_record_header(r, check_time(ctx.rt));
   con.say(24, 0, "Groups" + std::string(23, ' '));
   bool paged = false;
   for (std::uint32_t record : members) {
     const DbStatus s = r.area.go_to(record);
     r.area.pause_batch();
-    if (!s.ok() || r.area.eof() || r.area.deleted() || !member(r.area, n)) continue;
+    if (!s.ok() || r.area.eof() || r.area.deleted() || !member(r, n)) continue;
     const std::string name = rtrim(field_text(r.area, "NAME"));
     if (!claim.last_name.empty() && name <= claim.last_name) continue;  // paged before
-    draw_group_record(ctx);
-    draw_group_check(ctx, n);
+    draw_group_record(r);
+    draw_group_check(r, n);
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
     BATCHDIAL(ctx, pager_line(ctx));
@@ -422,6 +500,7 @@ Outcome page_group(Run& r, int n) {
   mo.MOTAGS[i] = 0;
   r.unsaved[i] = true;
   save_group_statuses(r);
+  make_group_texts(r);
   return Outcome::Done;
 }
 
@@ -430,26 +509,25 @@ bool group_pass(Run& r) {
   Context& ctx = r.ctx;
   Console& con = ctx.rt.con;
   con.say(24, 0, "Groups" + std::string(23, ' '));
-  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
+  reread_settings(r);
   r.looked_at.fill(false);
   if (!stepped(r, r.area.go_top())) return false;
-  // Every record's group checks pace: each batch is one record's step.
+  // The walk lets go of its batch before every wait (a pacing step, a page).
+  make_group_texts(r);
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
-    walk.pause();
     page_due_items(r);
-    clear_service_note(ctx);
+    if (!r.last_note.empty()) clear_service_note(ctx);
     r.last_note.clear();
     if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
-    draw_group_record(ctx);
+    draw_group_record(r);
     for (int n = 1; n <= kTagGroups; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      draw_group_check(ctx, n);
-      pace(ctx);
-      if (r.looked_at[i] || !member(r.area, n) || !group_due(ctx.rt, ctx.st.mo, n - 1)) continue;
+      draw_group_check(r, n);
+      pace(r);
+      if (r.looked_at[i] || !member(r, n) || !group_due(ctx.rt, ctx.st.mo, n - 1)) continue;
       r.looked_at[i] = true;
       page_group(r, n);
-      walk.pause();
       if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
     }
     if (!stepped(r, r.area.skip(1))) return false;
@@ -466,7 +544,7 @@ void refresh_due_list(Run& r) {
   Context& ctx = r.ctx;
   if (!r.due.stale(now_ms(r))) return;
   save_group_statuses(r);
-  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
+  reread_settings(r);
   DueScope scope;
   scope.today = ctx.rt.today();
   scope.weekday = weekday_row(ctx.rt);
@@ -494,8 +572,8 @@ void keep_note(Run& r) { r.carried_note = r.last_note; }
 void page_listed_entry(Run& r, const DueItem& item) {
   if (!go_to_item(r, item)) return;
   const std::string check = check_time(r.ctx.rt);
-  const EntryFields e = entry_fields(r.area, item.slot);
-  draw_record_header(r.ctx, check);
+  const EntryView e = entry_view(r.area, r.at, item.slot);
+  draw_record_header(r, check);
   draw_entry_check(r, item.slot, e);
   if (!draw_entry_day(r, e) || !entry_due(e, r.ctx.rt.today(), check)) {
     r.due.done(item);  // disarmed or moved meanwhile
@@ -513,15 +591,15 @@ void page_listed_wake_up(Run& r, const DueItem& item) {
   Context& ctx = r.ctx;
   const std::string check = check_time(ctx.rt);
   const std::string day = C_SYSDAY(ctx.rt.clock);
-  const std::optional<std::string> time = wake_up_time(r.area, day);
+  const std::optional<std::string> time = wake_up_time(r, day);
   const Date today = ctx.rt.today();
   if (!time || !valid_time_of_day(*time) || check < *time ||
       r.due.wake_up_placed(item.record, today)) {
     r.due.done(item);
     return;
   }
-  draw_record_header(ctx, check);
-  ctx.rt.con.say(24, 0, "Wake-up Calls" + std::string(19, ' '));
+  draw_record_header(r, check);
+  ctx.rt.con.say(24, 0, "Wake-up Calls                   ");
   draw_wake_up(ctx, day, time);
   if (place_wake_up(r, check, *time) == Outcome::Done)
     r.due.done(item);
@@ -553,6 +631,7 @@ void page_item(Run& r, const DueItem& item) {
 void page_due_items(Run& r) {
   if (r.pending != 0) return;
   refresh_due_list(r);
+  if (r.due.items().empty()) return;
   std::optional<DueItem> item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
   if (!item) return;
   poll(r);
