@@ -155,12 +155,18 @@ void poll(Run& r) {
 // the group pass, which polls nowhere, once a batch.
 void let_go(Run& r) { r.area.pause_batch(); }
 
-// The pacing pause of MOAUTOSPED steps, once per entry and per group check.
+// The pacing pause of MOAUTOSPED steps, once per entry and per group check;
+// 0 makes none.
 void pace(Run& r) {
   const auto steps = static_cast<std::int64_t>(std::clamp(r.ctx.st.mo.MOAUTOSPED, 0.0, 9999.0));
-  if (steps > 0) let_go(r);
+  if (steps == 0) return;
+  let_go(r);
   r.ctx.rt.idle_steps(steps);
 }
+
+// The screen brought up to date (as often as the run time's refresh allows)
+// once a record of the group pass, which has no key look to do it.
+void refresh_point(Run& r) { r.ctx.rt.idle_steps(0); }
 
 // A pause of the pass (the wake-up check's).
 void pass_pause(Run& r, std::int64_t ms) {
@@ -530,6 +536,7 @@ bool group_pass(Run& r) {
       page_group(r, n);
       if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
     }
+    refresh_point(r);
     if (!stepped(r, r.area.skip(1))) return false;
   }
   return stepped(r, r.area.go_top());
