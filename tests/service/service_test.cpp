@@ -214,7 +214,7 @@ TEST_F(Service, AnEntryHeldByAnotherStationIsLeftToIt) {
   ASSERT_TRUE(other.put("DIALED1", Value::number(0)).ok());
   ASSERT_TRUE(other.commit().ok());
   run_for(70'000);
-  EXPECT_TRUE(dials().empty()) << "waited out the other station and found it disarmed";
+  EXPECT_TRUE(dials().empty()) << "passed over while held, then found disarmed";
   EXPECT_GE(now_ms(), 60'000);
 }
 
