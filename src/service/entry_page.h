@@ -32,6 +32,9 @@ struct EntryPage {
   std::function<void()> before_lock, before_call;
   // One try of the lock, and Busy when it is refused (the service).
   bool pass_over_busy = false;
+  // Where a store fault (a record that cannot be read or written) is told;
+  // empty: on row 24, waiting for a key.
+  std::function<void(const std::string&)> on_fault;
 };
 
 enum class EntryOutcome {

@@ -282,6 +282,7 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   EntryPage page;
   page.entry = n;
   page.pass_over_busy = true;
+  page.on_fault = [&](const std::string& message) { note(r, message); };
   page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
   page.before_call = [&] {
     ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
