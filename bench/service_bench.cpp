@@ -9,7 +9,12 @@
 //    batches under one read lock (batched_walk_ms); the pass looks at a key
 //    after every record, so its own batches are one step each,
 //  - the bytes written to the terminal per second of real time
-//    (terminal_bytes_per_s, goal: under 50 KB).
+//    (terminal_bytes_per_s, goal: under 50 KB),
+//  - the pass into the cell buffer over the batched walk
+//    (buffer_over_batched_walk, goal: at most 3),
+//  - the due list's fast pass over the same table (due_list_ms, goal: well
+//    under a second at 1,000,000 records), made at the start of the service
+//    and every minute.
 // Arguments: the number of records (100,000 and 1,000,000; ZUL_BENCH_N gives
 // others and ZUL_BENCH_SMALL=1 runs 2,000 for CI, bench_sizes.h). The table
 // is built in a temporary folder, removed at the end (the million records
@@ -34,6 +39,7 @@
 #include "platform/terminal/terminal_session.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
+#include "service/due_list.h"
 #include "service/service.h"
 #include "shell/startup.h"
 #include "state/context.h"
@@ -166,6 +172,26 @@ double indexed_walk(const std::string& dir, bool batched) {
   return real_ms() - start;
 }
 
+// One making of the due list over the table: every record read for its
+// armed entries, the day's wake-up call and its groups.
+double due_list_pass(const std::string& dir) {
+  zp::WorkArea a;
+  a.use(dir + "/" + zp::kPagerTable, zp::OpenMode::Shared);
+  zp::ModemSettings mo;
+  zp::DueScope scope;
+  scope.today = zp::Date::from_ymd(2026, 12, 22);
+  scope.weekday = 2;
+  scope.now = zp::moment_of(scope.today, "10:00");
+  scope.wake_from = scope.now;
+  scope.mo = &mo;
+  zp::DueList list;
+  const double start = real_ms();
+  list.build(a.table(), scope, 0);
+  const double ms = real_ms() - start;
+  benchmark::DoNotOptimize(list.items().size());
+  return ms;
+}
+
 void BM_ServicePass(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string dir = table_dir(n);
@@ -194,7 +220,10 @@ void BM_ServicePass(benchmark::State& state) {
     state.counters["buffer_ms"] = buffer;
     state.counters["terminal_over_buffer"] = buffer > 0 ? drawn / buffer : 0;
     state.counters["walk_ms"] = indexed_walk(dir, false);
-    state.counters["batched_walk_ms"] = indexed_walk(dir, true);
+    const double batched = indexed_walk(dir, true);
+    state.counters["batched_walk_ms"] = batched;
+    state.counters["buffer_over_batched_walk"] = batched > 0 ? buffer / batched : 0;
+    state.counters["due_list_ms"] = due_list_pass(dir);
     state.counters["terminal_bytes_per_s"] = drawn > 0 ? bytes * 1000.0 / drawn : 0;
   }
   state.SetLabel(std::to_string(n) + " records");

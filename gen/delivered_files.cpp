@@ -2,6 +2,7 @@
 
 #include "datafiles/label_tables.h"
 #include "help_file.h"
+#include "journal/claims.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -72,6 +73,9 @@ const std::vector<DeliveredFile>& delivered_files() {
       by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above
       by_engine(kStagingTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return make_staging_table(path); }),
+      // The services' claims: the stations' data once they run, never emptied.
+      by_engine(kClaimsTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_claims_table(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;

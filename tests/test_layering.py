@@ -7,7 +7,7 @@ terminal header outside src/platform/.
 
 Floors, top down: shell/; gen/ (the program-directory generator beside src/,
 which the shell links for --init); the rooms screens/, service/, groups/,
-datafiles/, reports/; modem/; store/ and tools/; state/; ui/ and sys/; runtime/ (inside
+datafiles/, reports/; modem/; store/, journal/ and tools/; state/; ui/ and sys/; runtime/ (inside
 it values/ < xbase/ < its own files < widgets/); platform/ with its posix/,
 terminal/, picture/ and print/ behind the interfaces.
 
@@ -25,7 +25,7 @@ FLOORS = {
     "gen": 85,
     "screens": 80, "service": 80, "groups": 80, "datafiles": 80, "reports": 80,
     "modem": 70,
-    "store": 60, "tools": 60,
+    "store": 60, "journal": 60, "tools": 60,
     "state": 50,
     "ui": 40, "sys": 40,
     "runtime/widgets": 33, "runtime": 32, "runtime/xbase": 31, "runtime/values": 30,

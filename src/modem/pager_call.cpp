@@ -37,10 +37,16 @@ std::string dial_command(const std::string& number, const std::string& delay,
   return line + "#\r";
 }
 
+bool has_pager_number(const PagerLine& record) {
+  return !rtrim(modem_text(record.beep_phone)).empty();
+}
+
+void show_no_pager_number(Context& ctx) { ctx.rt.con.say(23, 40, kNoNumber); }
+
 bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
                const std::string& return_number, std::size_t limit) {
-  if (rtrim(modem_text(number)).empty()) {
-    ctx.rt.con.say(23, 40, kNoNumber);
+  if (!has_pager_number(PagerLine{number, delay, {}})) {
+    show_no_pager_number(ctx);
     return false;
   }
   return NPAGEDIAL(ctx, dial_command(number, delay, return_number, limit));

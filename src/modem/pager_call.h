@@ -25,6 +25,15 @@ namespace zp {
 std::string dial_command(const std::string& number, const std::string& delay,
                          const std::string& return_number, std::size_t limit);
 
+// Whether the record has a number to dial: BEEP_PHONE is not blank once its
+// control characters are gone. The service and the batch dialer pass over a
+// record without one before its screen, tone, waits and hang-up.
+bool has_pager_number(const PagerLine& record);
+
+// "No pager number to dial" at row 23, column 40: what the dial screens
+// outside the service show for a record without a number.
+void show_no_pager_number(Context& ctx);
+
 // The one send of every call routine: the dial command of dial_command on a
 // freshly reopened port (NPAGEDIAL). True when the command reached the port.
 // A number that is blank once its control characters are gone is not dialed

@@ -107,6 +107,12 @@ class DbFile {
   // Renames this open file over `target` (atomic on one file system); the
   // gate is asked first, as for a write.
   DbStatus rename_to(const std::string& target);
+  // Gives this open file the name `target` as well, only while no file of
+  // that name exists (a hard link, which the system refuses when the name is
+  // taken), so that of two stations making one file at once exactly one
+  // succeeds. A taken name gives BadArgument "file exists: ...". The gate is
+  // asked first, as for a write.
+  DbStatus link_to(const std::string& target);
   // True when `path` names this open file (the same device and inode).
   bool names_this_file(const std::string& path) const;
 

@@ -12,10 +12,12 @@ void Console::put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
 void Console::say(int row, int col, std::string_view text) { say(row, col, text, standard()); }
 
 void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
-  int c = col;
-  for (char ch : text) {
-    put(row, c, static_cast<std::uint8_t>(ch), attr);
-    ++c;
+  const int c = col + static_cast<int>(text.size());
+  if (row >= 0 && row < kRows) {
+    // The part of the text that falls on the row, written in one run.
+    const int from = std::max(col, 0), to = std::min(c, kCols);
+    Cell* out = &cells_.at(row, 0);
+    for (int k = from; k < to; ++k) out[k] = Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(k - col)]), attr};
   }
   wrap_pending_ = false;
   cursor_.row = std::clamp(row, 0, kRows - 1);
@@ -23,7 +25,7 @@ void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
 }
 
 void Console::clear() {
-  for (auto& cell : cells_.cell) cell = Cell{' ', standard()};
+  cells_.cell.fill(Cell{' ', standard()});
   cursor_.row = 0;
   cursor_.col = 0;
   wrap_pending_ = false;

@@ -1,5 +1,7 @@
 #include "service/due.h"
 
+#include <algorithm>
+
 namespace zp {
 
 namespace {
@@ -34,9 +36,19 @@ bool wake_up_due(std::string_view wake_time, const std::optional<Visit>& last, D
 }
 
 std::optional<Visit> VisitLog::last(std::uint32_t record) const {
-  auto it = visits_.find(record);
-  if (it == visits_.end()) return std::nullopt;
-  return it->second;
+  if (record >= visits_.size() || visits_[record].minute < 0) return std::nullopt;
+  const Packed& p = visits_[record];
+  const int h = p.minute / 60, m = p.minute % 60;
+  return Visit{Date{p.day}, {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                             static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)}};
+}
+
+void VisitLog::visit(std::uint32_t record, const Visit& v) {
+  if (!valid_time_of_day(v.check)) return;  // the check time is always one
+  if (record >= visits_.size()) visits_.resize(std::max<std::size_t>(record + 1, visits_.size() * 2));
+  const int minute = ((v.check[0] - '0') * 10 + (v.check[1] - '0')) * 60 + (v.check[3] - '0') * 10 +
+                     (v.check[4] - '0');
+  visits_[record] = {v.day.jdn, static_cast<std::int16_t>(minute)};
 }
 
 }  // namespace zp

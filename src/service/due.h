@@ -16,7 +16,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,14 +38,20 @@ struct Visit {
 bool wake_up_due(std::string_view wake_time, const std::optional<Visit>& last, Date today,
                  std::string_view check);
 
-// The last visit of each record in one run of the service, by record number.
+// The last visit of each record in one run of the service, by record
+// number: a day and a minute a record, so that a run over a million records
+// keeps a few megabytes.
 class VisitLog {
  public:
   std::optional<Visit> last(std::uint32_t record) const;
-  void visit(std::uint32_t record, Visit v) { visits_[record] = std::move(v); }
+  void visit(std::uint32_t record, const Visit& v);
 
  private:
-  std::map<std::uint32_t, Visit> visits_;
+  struct Packed {
+    std::int32_t day = 0;
+    std::int16_t minute = -1;  // -1: not visited
+  };
+  std::vector<Packed> visits_;
 };
 
 }  // namespace zp

@@ -27,12 +27,19 @@ bool call(Context& ctx, WorkArea& area, const EntryPage& page) {
   return MULT_DIAL(ctx, pager_line(ctx), entry_fields(area, page.entry).send_phone);
 }
 
+void tell_fault(Context& ctx, const EntryPage& page, const std::string& message) {
+  if (page.on_fault)
+    page.on_fault(message);
+  else
+    show_store_fault(ctx, message);
+}
+
 // Disarms the entry and writes the record; the lock is released.
-void disarm(Context& ctx, WorkArea& area, int entry) {
-  DbStatus s = area.put(numbered("DIALED", entry), Value::number(0));
+void disarm(Context& ctx, WorkArea& area, const EntryPage& page) {
+  DbStatus s = area.put(numbered("DIALED", page.entry), Value::number(0));
   const DbStatus w = area.unlock();
   if (s.ok()) s = w;
-  if (!s.ok()) show_store_fault(ctx, s.message);
+  if (!s.ok()) tell_fault(ctx, page, s.message);
 }
 
 }  // namespace
@@ -50,7 +57,7 @@ EntryFields entry_fields(WorkArea& area, int entry) {
 EntryOutcome page_entry(Context& ctx, const EntryPage& page) {
   WorkArea& area = ctx.areas.current();
   if (page.before_lock) page.before_lock();
-  const DbStatus locked = lock_quietly(ctx, area);
+  const DbStatus locked = page.pass_over_busy ? area.lock_record() : lock_quietly(ctx, area);
   if (locked.ok()) {
     if (area.deleted() || !page.due(area)) {
       area.unlock();
@@ -60,17 +67,18 @@ EntryOutcome page_entry(Context& ctx, const EntryPage& page) {
       area.unlock();
       return EntryOutcome::Kept;
     }
-    disarm(ctx, area, page.entry);
+    disarm(ctx, area, page);
     return EntryOutcome::Paged;
   }
   if (locked.code != DbCode::LockFailed) {  // the record is gone or cannot be read
-    show_store_fault(ctx, locked.message);
+    tell_fault(ctx, page, locked.message);
     return EntryOutcome::NotDue;
   }
+  if (page.pass_over_busy) return EntryOutcome::Busy;
   // Held elsewhere for a minute: page, then lock through the busy dialog.
   if (!area.refresh().ok() || area.deleted() || !page.due(area)) return EntryOutcome::NotDue;
   if (!call(ctx, area, page) || !ZULRECLOCK(ctx, ctx.st.SPEAK)) return EntryOutcome::Kept;
-  disarm(ctx, area, page.entry);
+  disarm(ctx, area, page);
   return EntryOutcome::Paged;
 }
 

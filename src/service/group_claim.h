@@ -1,17 +1,6 @@
-// The group schedules of one group pass and their claims, so that a group
-// page falls to one service only, and once.
-//
-// Before the first member of a due group is paged the group is claimed:
-// under the settings-file lock the file is read again; when its status is
-// still 1 and the group still due, 0 is written into the file and the
-// members are paged in this pass; otherwise the station takes the file's
-// values and pages none. A claim that cannot be written pages nothing this
-// pass ("Settings file busy: group page postponed" on row 24) and is tried
-// again on the next one.
+// When a group schedule is due for the service. Which station pages it,
+// once, is the business of the claims table (journal/claims.h).
 #pragma once
-
-#include <array>
-#include <string>
 
 #include "state/context.h"
 
@@ -20,18 +9,5 @@ namespace zp {
 // Group `index` (0..17) is due: status 1, a return number to send, and its
 // page date and time have come by the current time of the station.
 bool group_due(Runtime& rt, const ModemSettings& mo, int index);
-
-class GroupClaims {
- public:
-  // Forgets the claims of the last pass.
-  void reset() { state_.fill(State::Open); }
-  // True when the group is this pass's to page: claimed earlier in it, or
-  // due by the station's values and claimed now.
-  bool claim(Context& ctx, int index);
-
- private:
-  enum class State { Open, Claimed, Refused };
-  std::array<State, kTagGroups> state_{};
-};
 
 }  // namespace zp

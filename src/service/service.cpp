@@ -2,12 +2,32 @@
 // in name order, the nine entry checks and the wake-up check) and the group
 // pass (for every record, the 18 group checks), over and over, until a key
 // found by one of the polls ends the run at the next end point. A run keeps
-// only its pending key, the group-paged flags of the pass, the claims of the
-// pass and the last visit of every record (for the wake-up calls).
+// its pending key, the groups looked at in the pass, the last visit of every
+// record (for the wake-up calls), the due list, the records found busy and
+// the claims table it shares with the services of other stations.
+//
+// Beside the visible pass the service keeps the due list (due_list.h):
+// before each record of either pass it pages every item of the list whose
+// moment has come, oldest first, with the screens, tone and pause that the
+// visible pass shows for that page, and then goes back to where the visible
+// pass stood. So a page goes out at its time however long a pass takes; the
+// visible pass still pages what it finds due, which is normally nothing.
+//
+// A wake-up call and a group page are claimed in the claims table
+// (journal/claims.h) before they go out, so that of several services on one
+// directory one places them, once, and a group left half paged by a service
+// that died is finished by another. A group's status is set to 0 and the
+// settings saved after its page.
+//
+// The service never waits for an operator: a record locked by another
+// station is passed over and tried again a minute later, and a record
+// without a pager number is passed over; the note row (note_row.h) says so.
 #include "service/service.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 
 #include "modem/pager_call.h"
 #include "modem/settings_file.h"
@@ -15,8 +35,12 @@
 #include "runtime/values/value.h"
 #include "runtime/xbase/work_area.h"
 #include "service/due.h"
+#include "service/due_list.h"
 #include "service/entry_page.h"
 #include "service/group_claim.h"
+#include "service/note_row.h"
+#include "service/pass_fields.h"
+#include "journal/claims.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "sys/date_routines.h"
@@ -31,30 +55,123 @@ constexpr int kSpeakerTicks = 10;
 constexpr int kSilenceTicks = 50;
 constexpr std::int64_t kWakeUpPauseMs = 1000;
 constexpr int kColourTextMode = 3;  // 80 x 25 colour text
+constexpr std::int64_t kBusyNoteMs = 60'000;  // a record busy this long is named
 
 // Weekday names as C_SYSDAY gives them, Monday first as WD1 .. WD7 count.
 constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-struct Run {
-  explicit Run(Context& c) : ctx(c), area(c.areas.current()) {}
-  Context& ctx;
-  WorkArea& area;
-  int pending = 0;  // the key that ends the run, 0 while none
-  std::array<bool, kTagGroups> paged{};
-  GroupClaims claims;
-  VisitLog visits;
+// The texts of the group pass's checks, made once for the settings in
+// memory and again after they change.
+struct GroupTexts {
+  std::array<std::string, kTagGroups> status, date;
 };
 
-// A poll without waiting, unless a key is pending already.
-void poll(Run& r) {
-  if (r.pending == 0) r.pending = r.ctx.rt.inkey(0);
+struct Run {
+  explicit Run(Context& c)
+      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {}
+  Context& ctx;
+  WorkArea& area;
+  PassFields at;
+  GroupTexts group_texts;
+  Date shown_day;         // the day whose text today_text holds
+  std::string today_text;
+  Date shown_date;        // the entry date whose text date_text holds
+  std::string date_text = std::string(10, ' ');
+  int pending = 0;  // the key that ends the run, 0 while none
+  std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
+  std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
+  ClaimsTable claims;
+  VisitLog visits;
+  DueList due;
+  std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
+  std::map<std::uint32_t, std::int64_t> busy_since;  // first refused lock, by record
+  std::string last_note;     // the note row's text, as this run last wrote it
+  std::string carried_note;  // a note of the due list, shown on the visible pass's next record
+};
+
+void note(Run& r, const std::string& text) {
+  show_service_note(r.ctx, text);
+  r.last_note = text;
 }
 
-// The pacing pause of MOAUTOSPED steps, once per entry and per group check.
-void pace(Context& ctx) {
-  const double steps = std::clamp(ctx.st.mo.MOAUTOSPED, 0.0, 9999.0);
-  ctx.rt.idle_steps(static_cast<std::int64_t>(steps));
+std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
+
+// A claims table that failed is named once, on row 24; the service goes on
+// as a station alone.
+void show_claims_fault(Run& r) {
+  std::string fault = r.claims.take_fault();
+  if (fault.empty()) return;
+  fault.resize(80, ' ');
+  r.ctx.rt.con.say(24, 0, fault);
+}
+
+// Where a page that the visible pass did not reach leaves from, and comes
+// back to: the visible pass's record and screen.
+class Detour {
+ public:
+  explicit Detour(Run& r)
+      : r_(r), screen_(r.ctx.rt.con.save()), at_end_(r.area.eof()), record_(r.area.recno()) {}
+  ~Detour() {
+    const DbStatus back = at_end_ ? r_.area.go_bottom() : r_.area.go_to(record_);
+    if (back.ok() && at_end_) r_.area.skip(1);
+    r_.area.pause_batch();
+    r_.ctx.rt.con.restore(screen_);
+  }
+  Detour(const Detour&) = delete;
+  Detour& operator=(const Detour&) = delete;
+
+ private:
+  Run& r_;
+  SavedScreen screen_;
+  bool at_end_;
+  std::uint32_t record_;
+};
+std::string check_time(Runtime& rt) { return hhmm(rt.clock.now()); }
+std::int64_t now_moment(Runtime& rt) { return moment_of(rt.today(), check_time(rt)); }
+
+// Today's weekday row, 1 (Monday) to 7.
+int weekday_row(Runtime& rt) {
+  const std::string day = C_SYSDAY(rt.clock);
+  for (std::size_t i = 0; i < kWeekdayNames.size(); ++i)
+    if (day == kWeekdayNames[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void let_go(Run& r);
+
+// A poll "without waiting" (which may block for a few milliseconds), unless
+// a key is pending already.
+void poll(Run& r) {
+  if (r.pending != 0) return;
+  let_go(r);
+  r.pending = r.ctx.rt.inkey(0);
+}
+
+// The walks of the passes hold the index's read lock across a batch of
+// steps, and let go of it before anything that waits: a key poll, a pause
+// that takes time, a page, a message that waits for a key. So the records
+// pass, which polls in every entry check, takes the lock once a record, and
+// the group pass, which polls nowhere, once a batch.
+void let_go(Run& r) { r.area.pause_batch(); }
+
+// The pacing pause of MOAUTOSPED steps, once per entry and per group check;
+// 0 makes none.
+void pace(Run& r) {
+  const auto steps = static_cast<std::int64_t>(std::clamp(r.ctx.st.mo.MOAUTOSPED, 0.0, 9999.0));
+  if (steps == 0) return;
+  let_go(r);
+  r.ctx.rt.idle_steps(steps);
+}
+
+// The screen brought up to date (as often as the run time's refresh allows)
+// once a record of the group pass, which has no key look to do it.
+void refresh_point(Run& r) { r.ctx.rt.idle_steps(0); }
+
+// A pause of the pass (the wake-up check's).
+void pass_pause(Run& r, std::int64_t ms) {
+  if (r.ctx.rt.clock.sleeps_take_time()) let_go(r);
+  r.ctx.rt.pause_ms(ms);
 }
 
 void speaker_signal(Context& ctx) {
@@ -63,9 +180,29 @@ void speaker_signal(Context& ctx) {
 
 std::string field_text(WorkArea& area, const char* name) { return area.get(name).str(); }
 
+// A record passed over for want of a pager number; false when it has one.
+bool passed_without_number(Run& r) {
+  if (has_pager_number(pager_line(r.ctx))) return false;
+  note(r, "No pager number: " + rtrim(field_text(r.area, "NAME")));
+  return true;
+}
+
+// An entry's page came back: a busy record is named on the note row once it
+// has been refused for a minute across tries; a lock had forgets it.
+void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
+  if (outcome != EntryOutcome::Busy) {
+    r.busy_since.erase(record);
+    return;
+  }
+  const auto since = r.busy_since.try_emplace(record, now_ms(r)).first->second;
+  if (now_ms(r) - since >= kBusyNoteMs)
+    note(r, "Record busy: " + rtrim(field_text(r.area, "NAME")) + " (tried again in a minute)");
+}
+
 // A step of the engine; a failure is shown and ends the run.
 bool stepped(Run& r, const DbStatus& s) {
   if (s.ok()) return true;
+  let_go(r);
   show_store_fault(r.ctx, s.message);
   return false;
 }
@@ -73,93 +210,182 @@ bool stepped(Run& r, const DbStatus& s) {
 bool entry_due(const EntryFields& e, Date today, const std::string& check) {
   return e.dialed == 1 && schedule_due(e.date, e.time, today, check);
 }
+bool entry_due(const EntryView& e, Date today, const std::string& check) {
+  return e.dialed == 1 && schedule_due(e.date, e.time, today, check);
+}
+
+const std::string& today_text(Run& r, Date today) {
+  if (today != r.shown_day || r.today_text.empty()) {
+    r.shown_day = today;
+    r.today_text = r.ctx.rt.date_text(today);
+  }
+  return r.today_text;
+}
+
+void draw_record_header(Run& r, const std::string& check) {
+  Console& con = r.ctx.rt.con;
+  con.cursor_on(false);
+  con.clear();
+  con.say(3, 1, "Current Date  :");
+  con.say(4, 1, "Current Time  :");
+  con.say(3, 17, today_text(r, r.ctx.rt.today()));
+  con.say(4, 17, check);
+}
+
+// The entry's texts, each after its 16-column label.
+void draw_entry_check(Run& r, int n, const EntryView& e) {
+  static constexpr std::array<std::string_view, kEntries> kRecordEntry = {
+      "Record entry  : 1", "Record entry  : 2", "Record entry  : 3", "Record entry  : 4", "Record entry  : 5",
+      "Record entry  : 6", "Record entry  : 7", "Record entry  : 8", "Record entry  : 9"};
+  Console& con = r.ctx.rt.con;
+  con.say(8, 1, "Pagable entry : ");
+  con.say(9, 1, "Pagable today : ");
+  con.say(10, 1, kRecordEntry[static_cast<std::size_t>(n - 1)]);
+  con.say(12, 1, "Pagable entry : ");
+  con.say(12, 17, e.dialed == 0 ? std::string("0") : e.dialed == 1 ? std::string("1") : whole_number_text(e.dialed));
+  con.say(13, 1, "Pager Owner   : ");
+  con.say(13, 17, r.area.raw(r.at.name));
+  con.say(14, 1, "To be paged by: ");
+  con.say(14, 17, e.send_name);
+  if (e.date != r.shown_date) {
+    r.shown_date = e.date;
+    r.date_text = r.ctx.rt.date_text(e.date);
+  }
+  con.say(15, 1, "Date          : ");
+  con.say(15, 17, r.date_text);
+  con.say(16, 1, "Time          : ");
+  con.say(16, 17, e.time);
+}
+
+// "Yes" or "No " at rows 8 and 9 for the entry's date; true when it is on
+// or before today.
+bool draw_entry_day(Run& r, const EntryView& e) {
+  Console& con = r.ctx.rt.con;
+  const Date today = r.ctx.rt.today();
+  if (!e.date.empty() && e.date > today) {
+    con.say(8, 17, "No ");
+    return false;
+  }
+  con.say(8, 17, "Yes");
+  con.say(9, 17, e.date == today ? "Yes" : "No ");
+  return true;
+}
+
+// Pages entry n of the current record, which was found due at `check`:
+// "Ready to call", the tone and the pause once the record is locked, then
+// the call. A record without a pager number is passed over.
+EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
+  Context& ctx = r.ctx;
+  let_go(r);
+  if (passed_without_number(r)) return EntryOutcome::Kept;
+  const Date today = ctx.rt.today();
+  EntryPage page;
+  page.entry = n;
+  page.pass_over_busy = true;
+  page.on_fault = [&](const std::string& message) { note(r, message); };
+  page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
+  page.before_call = [&] {
+    ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
+                              field_text(r.area, "FROM"));
+    speaker_signal(ctx);
+    ctx.rt.pause_ticks(kSilenceTicks);
+  };
+  const EntryOutcome outcome = page_entry(ctx, page);
+  note_outcome(r, r.area.recno(), outcome);
+  if (outcome == EntryOutcome::Paged) r.due.mark_stale();
+  return outcome;
+}
 
 // One of the nine entry checks; false when a pending key ends the pass.
 bool entry_check(Run& r, int n, const std::string& check) {
   Context& ctx = r.ctx;
-  Console& con = ctx.rt.con;
-  con.say(24, 0, "Checking 9 entries");
+  ctx.rt.con.say(24, 0, "Checking 9 entries");
   if (r.pending != 0) return false;
   poll(r);
-  const EntryFields e = entry_fields(r.area, n);
-  con.say(8, 1, "Pagable entry : ");
-  con.say(9, 1, "Pagable today : ");
-  con.say(10, 1, "Record entry  : " + std::to_string(n));
-  con.say(12, 1, "Pagable entry : " + ltrim(num_text(e.dialed)));
-  con.say(13, 1, "Pager Owner   : " + field_text(r.area, "NAME"));
-  con.say(14, 1, "To be paged by: " + e.send_name);
-  con.say(15, 1, "Date          : " + ctx.rt.date_text(e.date));
-  con.say(16, 1, "Time          : " + e.time);
-  pace(ctx);
-  const Date today = ctx.rt.today();
-  if (e.date.empty() || e.date <= today) {
-    con.say(8, 17, "Yes");
-    con.say(9, 17, e.date == today ? "Yes" : "No ");
-    if (entry_due(e, today, check)) {
-      EntryPage page;
-      page.entry = n;
-      page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
-      page.before_call = [&] {
-        con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
-                           field_text(r.area, "FROM"));
-        speaker_signal(ctx);
-        ctx.rt.pause_ticks(kSilenceTicks);
-      };
-      page_entry(ctx, page);
-    }
-  } else {
-    con.say(8, 17, "No ");
-  }
+  const EntryView e = entry_view(r.area, r.at, n);
+  draw_entry_check(r, n, e);
+  pace(r);
+  if (draw_entry_day(r, e) && entry_due(e, ctx.rt.today(), check)) page_due_entry(r, n, check);
   poll(r);
   return true;
 }
 
 // The day's wake-up time of the current record: the first weekday row
 // named today whose flag is 1; "00:00" and none when there is no such row.
-std::optional<std::string> wake_up_time(WorkArea& area, const std::string& day) {
-  for (int i = 0; i < kWeekdays; ++i)
-    if (day == kWeekdayNames[static_cast<std::size_t>(i)] &&
-        area.get(numbered("WD", i + 1)).num() == 1)
-      return area.get(kWakeTimeFields[static_cast<std::size_t>(i)]).str();
+std::optional<std::string> wake_up_time(Run& r, const std::string& day) {
+  for (std::size_t i = 0; i < kWeekdayNames.size(); ++i)
+    if (day == kWeekdayNames[i])
+      return field_number(r.area, r.at.wake_flag[i]) == 1
+                 ? std::optional<std::string>(r.area.raw(r.at.wake_time[i]))
+                 : std::nullopt;
   return std::nullopt;
+}
+
+void draw_wake_up(Context& ctx, const std::string& day, const std::optional<std::string>& time) {
+  ctx.rt.con.say(14, 17, "WAKE-UP                    ");
+  ctx.rt.con.say(15, 17, day);
+  ctx.rt.con.say(16, 17, time ? std::string_view(*time) : std::string_view("00:00"));
+}
+
+enum class Outcome { Done, Later };
+
+// The wake-up call of the current record at `time`, due now: claimed, then
+// the tone and the call, and remembered as placed today. Later when it was
+// passed over (no pager number, the claims table busy); a call another
+// station claimed is done with here.
+Outcome place_wake_up(Run& r, const std::string& check, const std::string& time) {
+  Context& ctx = r.ctx;
+  if (passed_without_number(r)) return Outcome::Later;
+  const Date today = ctx.rt.today();
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::WakeUp;
+  key.name = field_text(r.area, "NAME");
+  key.beep_phone = field_text(r.area, "BEEP_PHONE");
+  key.entry = weekday_row(ctx.rt);
+  key.due_date = today;
+  key.due_time = time;
+  const Claim claim = r.claims.claim_wake_up(key);
+  show_claims_fault(r);
+  if (claim == Claim::Busy) return Outcome::Later;
+  r.due.placed_wake_up(r.area.recno(), today);
+  r.visits.visit(r.area.recno(), {today, check});
+  if (claim == Claim::Taken) return Outcome::Done;
+  speaker_signal(ctx);
+  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  return Outcome::Done;
 }
 
 void wake_up_check(Run& r, const std::string& check) {
   Context& ctx = r.ctx;
   Runtime& rt = ctx.rt;
-  rt.con.say(24, 0, "Wake-up Calls" + std::string(19, ' '));
-  rt.pause_ms(kWakeUpPauseMs);
+  rt.con.say(24, 0, "Wake-up Calls                   ");
+  pass_pause(r, kWakeUpPauseMs);
   const std::string day = C_SYSDAY(rt.clock);
-  const std::optional<std::string> time = wake_up_time(r.area, day);
-  rt.con.say(14, 17, "WAKE-UP" + std::string(20, ' '));
-  rt.con.say(15, 17, day);
-  rt.con.say(16, 17, time.value_or("00:00"));
-  rt.pause_ms(kWakeUpPauseMs);
+  const std::optional<std::string> time = wake_up_time(r, day);
+  draw_wake_up(ctx, day, time);
+  pass_pause(r, kWakeUpPauseMs);
   const Date today = rt.today();
   const std::uint32_t record = r.area.recno();
-  const bool due = time && wake_up_due(*time, r.visits.last(record), today, check);
+  const bool due = time && !r.due.wake_up_placed(record, today) &&
+                   wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
-  if (!due) return;
-  speaker_signal(ctx);
-  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  if (due) place_wake_up(r, check, *time);
 }
+
+void page_due_items(Run& r);
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
   Runtime& rt = r.ctx.rt;
-  Console& con = rt.con;
-  // Every record's checks look at a key and pace, so each batch of the walk
-  // is one record's step, let go before the checks.
+  // The walk lets go of its batch before every wait of the checks (a
+  // pacing step, a pause that takes time, a page).
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
-    walk.pause();
-    con.cursor_on(false);
-    con.clear();
-    con.say(3, 1, "Current Date  :");
-    con.say(4, 1, "Current Time  :");
-    con.say(3, 17, rt.today_text());
-    const std::string check = rt.time_text().substr(0, 5);
-    con.say(4, 17, check);
+    page_due_items(r);
+    const std::string check = check_time(rt);
+    draw_record_header(r, check);
+    r.last_note.clear();
+    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
     for (int n = 1; n <= kEntries; ++n)
       if (!entry_check(r, n, check)) return false;
     wake_up_check(r, check);
@@ -168,46 +394,264 @@ bool records_pass(Run& r) {
   return true;
 }
 
-bool member(WorkArea& area, int group) {
-  return area.get(numbered("PAGE_TAG", group)).num() == 1;
+bool member(Run& r, int group) {
+  return field_number(r.area, r.at.tag[static_cast<std::size_t>(group - 1)]) == 1;
+}
+
+// The group texts for the settings in memory.
+void make_group_texts(Run& r);
+
+// The settings file read again when another station changed it.
+void reread_settings(Run& r) {
+  if (!modem_settings_changed(r.ctx.dir, r.ctx.st.mo_seen)) return;
+  read_modem_settings(r.ctx);
+  make_group_texts(r);
+}
+
+void make_group_texts(Run& r) {
+  const ModemSettings& mo = r.ctx.st.mo;
+  for (std::size_t i = 0; i < r.group_texts.status.size(); ++i) {
+    r.group_texts.status[i] = num_text(mo.MOTAGS[i]);
+    r.group_texts.date[i] = r.ctx.rt.date_text(mo.MOTAGD[i]);
+  }
+}
+
+void draw_group_record(Run& r) {
+  Console& con = r.ctx.rt.con;
+  con.set_colour("B+/R");
+  con.say(13, 1, r.area.raw(r.at.name));
+  con.set_colour("W+/R");
+}
+
+void draw_group_check(Run& r, int n) {
+  Console& con = r.ctx.rt.con;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  con.say(8, 17, "        ");
+  con.say(8, 17, r.group_texts.status[i]);
+  con.say(14, 17, r.ctx.st.mo.MOTAGNAM[i]);
+  con.say(15, 17, r.group_texts.date[i]);
+}
+
+// The statuses set to 0 go into the settings file, read again under its
+// lock; a save that fails is tried again a minute later.
+void save_group_statuses(Run& r) {
+  Context& ctx = r.ctx;
+  if (std::none_of(r.unsaved.begin(), r.unsaved.end(), [](bool u) { return u; })) return;
+  const DbStatus s = save_modem_settings(ctx.rt, ctx.vars, ctx.dir, ctx.st.mo_seen, kModemSettingsFile, [&] {
+    for (std::size_t i = 0; i < r.unsaved.size(); ++i)
+      if (r.unsaved[i]) ctx.st.mo.MOTAGS[i] = 0;
+    return true;
+  });
+  if (s.ok())
+    r.unsaved.fill(false);
+  else
+    note(r, "Settings not saved: " + s.message + " (tried again in a minute)");
+}
+
+// Group n's page, due now: claimed; its members in name order (after the
+// member a dead station paged last, when its claim is taken over), each
+// passed over without a pager number; then its status set to 0 and the
+// settings saved. A group none of whose members could be paged keeps its
+// status and its claim is withdrawn. Later when another station has the
+// group now (it may die) or the claims table is busy.
+Outcome page_group(Run& r, int n) {
+  Context& ctx = r.ctx;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  reread_settings(r);
+  ModemSettings& mo = ctx.st.mo;
+  if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Group;
+  key.name = mo.MOTAGNAM[i];
+  key.beep_phone = mo.MOTAG[i];
+  key.entry = n;
+  key.due_date = mo.MOTAGD[i];
+  key.due_time = mo.MOTAGT[i];
+  const GroupClaim claim = r.claims.claim_group(key);
+  show_claims_fault(r);
+  if (claim.claim == Claim::Taken || claim.claim == Claim::Busy) return Outcome::Later;
+  std::vector<std::uint32_t> members;
+  const DbStatus listed = group_members(r.area.table(), n, members);
+  if (!listed.ok()) {
+    r.claims.withdraw(claim);
+    note(r, "Group members not read: " + listed.message);
+    return Outcome::Later;
+  }
+  let_go(r);
+  const Detour detour(r);
+  Console& con = ctx.rt.con;
+  make_group_texts(r);
+  draw_record_header(r, check_time(ctx.rt));
+  con.say(24, 0, "Groups" + std::string(23, ' '));
+  bool paged = false;
+  for (std::uint32_t record : members) {
+    const DbStatus s = r.area.go_to(record);
+    r.area.pause_batch();
+    if (!s.ok() || r.area.eof() || r.area.deleted() || !member(r, n)) continue;
+    const std::string name = rtrim(field_text(r.area, "NAME"));
+    if (!claim.last_name.empty() && name <= claim.last_name) continue;  // paged before
+    draw_group_record(r);
+    draw_group_check(r, n);
+    if (passed_without_number(r)) continue;
+    ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
+    BATCHDIAL(ctx, pager_line(ctx));
+    r.claims.member_paged(claim, name);
+    paged = true;
+  }
+  if (!paged && claim.last_name.empty()) {
+    r.claims.withdraw(claim);
+    return Outcome::Later;
+  }
+  r.claims.group_done(claim);
+  show_claims_fault(r);
+  mo.MOTAGS[i] = 0;
+  r.unsaved[i] = true;
+  save_group_statuses(r);
+  make_group_texts(r);
+  return Outcome::Done;
 }
 
 // False when the table fails.
 bool group_pass(Run& r) {
   Context& ctx = r.ctx;
   Console& con = ctx.rt.con;
-  ModemSettings& mo = ctx.st.mo;
   con.say(24, 0, "Groups" + std::string(23, ' '));
-  if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
-  r.claims.reset();
+  reread_settings(r);
+  r.looked_at.fill(false);
   if (!stepped(r, r.area.go_top())) return false;
-  // Every record's group checks pace: each batch is one record's step.
+  // The walk lets go of its batch before every wait (a pacing step, a page).
+  make_group_texts(r);
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
-    walk.pause();
-    con.set_colour("B+/R");
-    con.say(13, 1, field_text(r.area, "NAME"));
-    con.set_colour("W+/R");
+    page_due_items(r);
+    if (!r.last_note.empty()) clear_service_note(ctx);
+    r.last_note.clear();
+    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    draw_group_record(r);
     for (int n = 1; n <= kTagGroups; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
-      con.say(8, 17, std::string(8, ' '));
-      con.say(8, 17, num_text(mo.MOTAGS[i]));
-      con.say(14, 17, mo.MOTAGNAM[i]);
-      con.say(15, 17, ctx.rt.date_text(mo.MOTAGD[i]));
-      pace(ctx);
-      if (member(r.area, n) && r.claims.claim(ctx, n - 1)) {
-        ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
-        BATCHDIAL(ctx, pager_line(ctx));
-        r.paged[i] = true;
-      }
+      draw_group_check(r, n);
+      pace(r);
+      if (r.looked_at[i] || !member(r, n) || !group_due(ctx.rt, ctx.st.mo, n - 1)) continue;
+      r.looked_at[i] = true;
+      page_group(r, n);
+      if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
     }
+    refresh_point(r);
     if (!stepped(r, r.area.skip(1))) return false;
   }
-  // The claims wrote the statuses into the file already; memory follows.
-  for (std::size_t i = 0; i < r.paged.size(); ++i)
-    if (r.paged[i]) mo.MOTAGS[i] = 0;
-  r.paged.fill(false);
   return stepped(r, r.area.go_top());
+}
+
+// The due list made again when it is a minute old or after this station's
+// own writes, with the settings file read again when another station changed
+// it (and the statuses of groups paged saved first, when an earlier save
+// failed). A table that cannot be read keeps the old list, named on the note
+// row.
+void refresh_due_list(Run& r) {
+  Context& ctx = r.ctx;
+  if (!r.due.stale(now_ms(r))) return;
+  save_group_statuses(r);
+  reread_settings(r);
+  DueScope scope;
+  scope.today = ctx.rt.today();
+  scope.weekday = weekday_row(ctx.rt);
+  scope.now = now_moment(ctx.rt);
+  scope.wake_from = r.started;
+  scope.mo = &ctx.st.mo;
+  const DbStatus s = r.due.build(r.area.table(), scope, now_ms(r));
+  if (!s.ok()) note(r, "Due pages not read: " + s.message);
+}
+
+// Moves to the item's record, read again; false (the item done with) when
+// it is gone.
+bool go_to_item(Run& r, const DueItem& item) {
+  const DbStatus s = r.area.go_to(item.record);
+  r.area.pause_batch();
+  if (s.ok() && !r.area.eof() && !r.area.deleted()) return true;
+  r.due.done(item);
+  return false;
+}
+
+// A note made while paging from the list outlives the visible pass's next
+// clearing of the row.
+void keep_note(Run& r) { r.carried_note = r.last_note; }
+
+void page_listed_entry(Run& r, const DueItem& item) {
+  if (!go_to_item(r, item)) return;
+  const std::string check = check_time(r.ctx.rt);
+  const EntryView e = entry_view(r.area, r.at, item.slot);
+  draw_record_header(r, check);
+  draw_entry_check(r, item.slot, e);
+  if (!draw_entry_day(r, e) || !entry_due(e, r.ctx.rt.today(), check)) {
+    r.due.done(item);  // disarmed or moved meanwhile
+    return;
+  }
+  const EntryOutcome outcome = page_due_entry(r, item.slot, check);
+  if (outcome == EntryOutcome::Paged || outcome == EntryOutcome::NotDue)
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
+}
+
+void page_listed_wake_up(Run& r, const DueItem& item) {
+  if (!go_to_item(r, item)) return;
+  Context& ctx = r.ctx;
+  const std::string check = check_time(ctx.rt);
+  const std::string day = C_SYSDAY(ctx.rt.clock);
+  const std::optional<std::string> time = wake_up_time(r, day);
+  const Date today = ctx.rt.today();
+  if (!time || !valid_time_of_day(*time) || check < *time ||
+      r.due.wake_up_placed(item.record, today)) {
+    r.due.done(item);
+    return;
+  }
+  draw_record_header(r, check);
+  ctx.rt.con.say(24, 0, "Wake-up Calls                   ");
+  draw_wake_up(ctx, day, time);
+  if (place_wake_up(r, check, *time) == Outcome::Done)
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
+}
+
+// A group's page at its moment.
+void page_listed_group(Run& r, const DueItem& item) {
+  if (page_group(r, item.slot) == Outcome::Done)
+    r.due.done(item);
+  else
+    r.due.retry_later(item, now_ms(r));
+}
+
+void page_item(Run& r, const DueItem& item) {
+  switch (item.kind) {
+    case DueItem::Kind::Entry: return page_listed_entry(r, item);
+    case DueItem::Kind::WakeUp: return page_listed_wake_up(r, item);
+    case DueItem::Kind::Group: return page_listed_group(r, item);
+  }
+}
+
+// Before a record of either pass: every item of the due list whose moment
+// has come, oldest first; then back to the visible pass's record and screen.
+// A key waiting in the type-ahead ends the run at the next entry check, so
+// it is looked at before the first page (and only then: a look costs the
+// visible pass its time) and nothing more is paged.
+void page_due_items(Run& r) {
+  if (r.pending != 0) return;
+  refresh_due_list(r);
+  if (r.due.items().empty()) return;
+  std::optional<DueItem> item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
+  if (!item) return;
+  poll(r);
+  if (r.pending != 0) return;
+  const Detour detour(r);
+  r.last_note.clear();
+  while (item) {
+    page_item(r, *item);
+    refresh_due_list(r);
+    item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
+  }
+  keep_note(r);
 }
 
 void service_loop(Run& r) {
@@ -238,6 +682,9 @@ bool PAGESERVIC(Context& ctx) {
       break;
   }
   Run run(ctx);
+  run.started = now_moment(ctx.rt);
+  run.claims.open(ctx.rt.today());
+  show_claims_fault(run);
   service_loop(run);
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();

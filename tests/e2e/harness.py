@@ -18,6 +18,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -134,6 +135,7 @@ class Station:
             setup(self.dir)
         self.socket = os.path.join(self.dir, f"{name}.sock")
         self.speed = speed
+        self.start = start
         self.exit_file = os.path.join(self.dir, f"{name}.exit")
         words = " ".join(f"'{a}'" for a in args)
         extra = "".join(f"{k}='{v}' " for k, v in (env or {}).items())
@@ -145,8 +147,29 @@ class Station:
             f"echo $? > '{self.exit_file}.new'; mv '{self.exit_file}.new' '{self.exit_file}'; "
             f"printf '%s' '{PROMPT}'; sleep 600"
         )
+        self.launched = time.monotonic()
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
         self._tmux("set-option", "-g", "status", "off")
+
+    def clock_now(self):
+        """The station's faketime clock now, as "YYYY-MM-DD HH:MM:SS": the
+        start of another station that is to run on the same clock."""
+        import datetime
+        began = datetime.datetime.strptime(self.start, "%Y-%m-%d %H:%M:%S")
+        now = began + datetime.timedelta(seconds=(time.monotonic() - self.launched) * self.speed)
+        return now.strftime("%Y-%m-%d %H:%M:%S")
+
+    def program_seconds(self, monotonic):
+        """Seconds of the station's clock since its start at a moment of
+        time.monotonic()."""
+        return (monotonic - self.launched) * self.speed
+
+    def kill_program(self):
+        """Ends the station's program at once with SIGKILL, as a crash or a
+        power cut would: the program is the child of the pane's shell."""
+        shell = self._tmux("display-message", "-p", "-t", "st", "#{pane_pid}").stdout.strip()
+        with open(f"/proc/{shell}/task/{shell}/children") as f:
+            os.kill(int(f.read().split()[0]), signal.SIGKILL)
 
     def _tmux(self, *args, check=True):
         return subprocess.run(["tmux", "-u", "-S", self.socket, *args], check=check,

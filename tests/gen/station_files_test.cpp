@@ -130,8 +130,8 @@ TEST(StationFiles, DocumentationCoversTheCommandLineAndTheFiles) {
        {"HELP", "/H", "/?", "INSTALL", "READ", "MODIFY", "DIAL=", "DELAY=", "RETURN=", "NON-STOP",
         "DEVICES.CFG", "ZULPAGER.NGA", "ZULPAGER.SRT", "ZULMODEM.DAT", "INIT.DAT", "HM.DAT",
         "PAG2BKUP.FIL", "ZUL00002.000", "LABELS1.DBF", "LABELS2.DBF", "LABELS3.DBF", "IMPORTED.NGA",
-        "PAGER.ZUL", ".DLM", "zulpage2.FRM", "PAGEHELP.ASC", "MEMORY.ASC", "ZULPAGER.DGP",
-        "DELPAGE.DGP", "Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-O", "Alt-H", "F1", "Tel-Bug"})
+        "ZULCLAIM.DBF", "PAGER.ZUL", ".DLM", "zulpage2.FRM", "PAGEHELP.ASC", "MEMORY.ASC",
+        "ZULPAGER.DGP", "DELPAGE.DGP", "Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-O", "Alt-H", "F1", "Tel-Bug"})
     EXPECT_NE(doc.find(word), std::string::npos) << word;
 }
 

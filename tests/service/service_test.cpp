@@ -65,8 +65,9 @@ TEST_F(Service, OverdueEntriesAreDueAtOnceAndFutureOnesNever) {
   run_for(120'000);
   const auto sent = dials();
   ASSERT_EQ(sent.size(), 2u) << f.dump();
-  EXPECT_EQ(sent[0].data.substr(0, 11), "ATDT5550001");
-  EXPECT_EQ(sent[1].data.substr(0, 11), "ATDT5550002");
+  // Oldest first: an empty date is due before every date.
+  EXPECT_EQ(sent[0].data.substr(0, 11), "ATDT5550002");
+  EXPECT_EQ(sent[1].data.substr(0, 11), "ATDT5550001");
   EXPECT_EQ(field("Anna", "DIALED2").num(), 0);
   EXPECT_EQ(field("Bert", "DIALED5").num(), 0);
   EXPECT_EQ(field("Carl", "DIALED9").num(), 1);
@@ -213,7 +214,7 @@ TEST_F(Service, AnEntryHeldByAnotherStationIsLeftToIt) {
   ASSERT_TRUE(other.put("DIALED1", Value::number(0)).ok());
   ASSERT_TRUE(other.commit().ok());
   run_for(70'000);
-  EXPECT_TRUE(dials().empty()) << "waited out the other station and found it disarmed";
+  EXPECT_TRUE(dials().empty()) << "passed over while held, then found disarmed";
   EXPECT_GE(now_ms(), 60'000);
 }
 

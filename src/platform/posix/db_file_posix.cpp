@@ -387,6 +387,15 @@ DbStatus DbFile::rename_to(const std::string& target) {
   return replace_file(path_, target);
 }
 
+DbStatus DbFile::link_to(const std::string& target) {
+  if (fd_ < 0) return DbStatus::fail(DbCode::NotOpen, "file not open");
+  if (gate_ && !gate_->allow_write()) return io_error("cannot link " + path_ + " to", target, ENOSPC);
+  count_call();
+  if (::link(path_.c_str(), target.c_str()) == 0) return DbStatus::success();
+  if (errno == EEXIST) return DbStatus::fail(DbCode::BadArgument, "file exists: " + target);
+  return io_error("cannot link " + path_ + " to", target, errno);
+}
+
 bool DbFile::names_this_file(const std::string& path) const {
   struct stat mine {}, named {};
   count_call();

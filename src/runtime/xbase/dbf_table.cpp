@@ -96,15 +96,15 @@ DbStatus DbfTable::create(const std::string& path_in, const std::vector<FieldDef
   h.record_length = dbf_record_length(fields);
   std::string image = header_image(h, fields);
   image.push_back(static_cast<char>(kDbfEof));
-  // Written beside the target and renamed, so a table is never half there.
+  // Written beside the target and then renamed over it (replace) or linked
+  // into place while the name is still missing, so a table is never half
+  // there, and of two stations creating one table at once one succeeds.
   TemporaryFile tmp;
   ZP_TRY(tmp.create(path, nullptr));
   DbStatus s = tmp.file().write_at(0, image);
   if (s.ok()) s = tmp.file().sync();
-  if (s.ok() && !replace && file_exists(path))
-    s = DbStatus::fail(DbCode::BadArgument, "file exists: " + path);
   if (!s.ok()) return tmp.discard(s);
-  return tmp.put_in_place(path);
+  return replace ? tmp.put_in_place(path) : tmp.link_in_place(path);
 }
 
 DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options) {

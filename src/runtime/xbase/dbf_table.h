@@ -47,7 +47,9 @@ class DbfTable {
   DbfTable& operator=(const DbfTable&) = delete;
 
   // Creates an empty table (header, fields, terminator, 0x1A). Fails when the
-  // file exists unless `replace`.
+  // file exists unless `replace`: the new table, written under a temporary
+  // name, is linked into place only while the name is missing, so two
+  // stations creating it at once end with one table.
   static DbStatus create(const std::string& path, const std::vector<FieldDef>& fields,
                          Clock* clock = nullptr, bool replace = false);
 

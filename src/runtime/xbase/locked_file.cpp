@@ -67,6 +67,10 @@ DbStatus TemporaryFile::put_in_place(const std::string& target) {
   return DbStatus::success();
 }
 
+DbStatus TemporaryFile::link_in_place(const std::string& target) {
+  return discard(file_.link_to(target));
+}
+
 DbStatus ReplacementFile::create(const std::string& target, WriteGate* gate) {
   target_ = target;
   return temp_.create(target, gate);

@@ -41,6 +41,10 @@ class TemporaryFile {
   DbStatus install(const std::string& target, DbFile& owner_file, LockManager& owner_locks);
   // Renames the file over `target` and closes it.
   DbStatus put_in_place(const std::string& target);
+  // Links the file into place as `target` only while that name is missing,
+  // then removes its own name and closes it; a taken name gives the
+  // failure of DbFile::link_to and leaves the file there as it was.
+  DbStatus link_in_place(const std::string& target);
 
  private:
   std::string path_;

@@ -1,0 +1,183 @@
+#include "service/due_list.h"
+
+#include <algorithm>
+
+#include "service/due.h"
+#include "store/pager_fields.h"
+
+namespace zp {
+
+namespace {
+
+
+int two_digit(char a, char b) { return (a - '0') * 10 + (b - '0'); }
+
+// A numeric field's bytes hold the value 1 ("1", " 1", "1.00").
+bool holds_one(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] == ' ') ++i;
+  if (i == bytes.size() || bytes[i] != '1') return false;
+  ++i;
+  if (i < bytes.size() && bytes[i] == '.') {
+    ++i;
+    while (i < bytes.size() && bytes[i] == '0') ++i;
+  }
+  while (i < bytes.size() && bytes[i] == ' ') ++i;
+  return i == bytes.size();
+}
+
+// Where a field lies in the record image; width 0 when the table lacks it.
+struct Place {
+  int offset = 0, width = 0;
+  std::string_view in(std::string_view image) const {
+    return width == 0 ? std::string_view{} : image.substr(static_cast<std::size_t>(offset),
+                                                          static_cast<std::size_t>(width));
+  }
+};
+
+Place place(const DbfTable& table, std::string_view name) {
+  const int i = table.field_index(name);
+  if (i < 0) return {};
+  const FieldInfo& f = table.fields()[static_cast<std::size_t>(i)];
+  return {f.offset, f.width};
+}
+
+// The places of the fields the due list reads, found once per pass.
+struct DuePlaces {
+  std::array<Place, kEntries> dialed, date, time;
+  std::array<Place, kTagGroups> tag;
+  Place wake_flag, wake_time;
+
+  DuePlaces(const DbfTable& table, int weekday) {
+    for (int n = 1; n <= kEntries; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      dialed[i] = place(table, numbered("DIALED", n));
+      date[i] = place(table, numbered("DATE2CALL", n));
+      time[i] = place(table, numbered("TIME2CALL", n));
+    }
+    for (int n = 1; n <= kTagGroups; ++n)
+      tag[static_cast<std::size_t>(n - 1)] = place(table, numbered("PAGE_TAG", n));
+    if (weekday >= 1 && weekday <= kWeekdays) {
+      wake_flag = place(table, numbered("WD", weekday));
+      wake_time = place(table, kWakeTimeFields[static_cast<std::size_t>(weekday - 1)]);
+    }
+  }
+};
+
+bool before(const DueItem& a, const DueItem& b) {
+  return std::tuple(a.moment, a.kind, a.record, a.slot) < std::tuple(b.moment, b.kind, b.record, b.slot);
+}
+
+}  // namespace
+
+std::int64_t moment_of(Date day, std::string_view hhmm) {
+  return day.jdn * kMinutesADay + two_digit(hhmm[0], hhmm[1]) * 60 + two_digit(hhmm[3], hhmm[4]);
+}
+
+std::int64_t schedule_moment(Date date, std::string_view time) {
+  if (date.empty()) return 0;
+  const std::string_view t = time.substr(0, 5);
+  if (valid_time_of_day(t)) return moment_of(date, t);
+  if (t.find_first_not_of(' ') == std::string_view::npos) return date.jdn * kMinutesADay;
+  return (date.jdn + 1) * kMinutesADay;
+}
+
+DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now_ms) {
+  const DuePlaces at(table, scope.weekday);
+  const std::int64_t horizon = scope.now + kLookAheadMinutes;
+  std::vector<DueItem> found;
+  std::array<bool, kTagGroups> has_member{};
+  const std::size_t length = table.record_length();
+  const DbStatus s = table.scan_blocks(1, [&](std::uint32_t first, std::string_view block) {
+    std::uint32_t record = first;
+    for (std::size_t off = 0; off + length <= block.size(); off += length, ++record) {
+      const std::string_view image = block.substr(off, length);
+      if (image[0] == kDeletedMark) continue;
+      for (std::size_t i = 0; i < at.dialed.size(); ++i) {
+        if (!holds_one(at.dialed[i].in(image))) continue;
+        const std::int64_t m = schedule_moment(date_from_dtos(at.date[i].in(image)), at.time[i].in(image));
+        if (m <= horizon) found.push_back({DueItem::Kind::Entry, m, record, static_cast<int>(i) + 1});
+      }
+      if (holds_one(at.wake_flag.in(image)) && !wake_up_placed(record, scope.today)) {
+        const std::string_view t = at.wake_time.in(image);
+        if (valid_time_of_day(t)) {
+          const std::int64_t m = moment_of(scope.today, t);
+          if (m >= scope.wake_from && m <= horizon)
+            found.push_back({DueItem::Kind::WakeUp, m, record, scope.weekday});
+        }
+      }
+      for (std::size_t g = 0; g < at.tag.size(); ++g)
+        if (!has_member[g] && holds_one(at.tag[g].in(image))) has_member[g] = true;
+    }
+    return true;
+  });
+  built_ = true;
+  built_ms_ = now_ms;  // a failed pass too waits a minute before the next try
+  if (!s.ok()) return s;
+  if (scope.mo) {
+    const ModemSettings& mo = *scope.mo;
+    for (std::size_t g = 0; g < has_member.size(); ++g) {
+      if (!has_member[g] || mo.MOTAGS[g] != 1 || rtrim(mo.MOTAG[g]).empty()) continue;
+      const std::int64_t m = schedule_moment(mo.MOTAGD[g], mo.MOTAGT[g]);
+      if (m <= horizon) found.push_back({DueItem::Kind::Group, m, 0, static_cast<int>(g) + 1});
+    }
+  }
+  std::sort(found.begin(), found.end(), before);
+  items_ = std::move(found);
+  // Retry times of items no longer listed are forgotten.
+  for (auto it = retry_at_.begin(); it != retry_at_.end();) {
+    const bool listed = std::any_of(items_.begin(), items_.end(),
+                                    [&](const DueItem& d) { return d.key() == it->first; });
+    it = listed ? std::next(it) : retry_at_.erase(it);
+  }
+  return s;
+}
+
+std::optional<DueItem> DueList::next(std::int64_t now_moment, std::int64_t now_ms) const {
+  for (const DueItem& item : items_) {
+    if (item.moment > now_moment) break;
+    auto retry = retry_at_.find(item.key());
+    if (retry != retry_at_.end() && now_ms < retry->second) continue;
+    return item;
+  }
+  return std::nullopt;
+}
+
+void DueList::done(const DueItem& item) {
+  std::erase_if(items_, [&](const DueItem& d) { return d.key() == item.key(); });
+  retry_at_.erase(item.key());
+}
+
+void DueList::retry_later(const DueItem& item, std::int64_t now_ms) {
+  retry_at_[item.key()] = now_ms + kRetryMs;
+}
+
+void DueList::placed_wake_up(std::uint32_t record, Date day) { wake_ups_placed_[record] = day; }
+
+bool DueList::wake_up_placed(std::uint32_t record, Date day) const {
+  auto it = wake_ups_placed_.find(record);
+  return it != wake_ups_placed_.end() && it->second == day;
+}
+
+DbStatus group_members(DbfTable& table, int group, std::vector<std::uint32_t>& out) {
+  const Place tag = place(table, numbered("PAGE_TAG", group));
+  const Place name = place(table, "NAME");
+  std::vector<std::pair<std::string, std::uint32_t>> members;
+  const std::size_t length = table.record_length();
+  const DbStatus s = table.scan_blocks(1, [&](std::uint32_t first, std::string_view block) {
+    std::uint32_t record = first;
+    for (std::size_t off = 0; off + length <= block.size(); off += length, ++record) {
+      const std::string_view image = block.substr(off, length);
+      if (image[0] != kDeletedMark && holds_one(tag.in(image)))
+        members.emplace_back(std::string(name.in(image)), record);
+    }
+    return true;
+  });
+  if (!s.ok()) return s;
+  std::sort(members.begin(), members.end());
+  out.clear();
+  for (const auto& m : members) out.push_back(m.second);
+  return s;
+}
+
+}  // namespace zp
