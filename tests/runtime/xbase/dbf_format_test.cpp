@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "runtime/xbase/dbf_table.h"
 #include "runtime/xbase/field_codec.h"
@@ -201,7 +202,6 @@ TEST(DbfFormat, DamagedHeadersAreReportedNeverCrash) {
       {"blank inside a field name", patch(32 + 1, " ")},
       {"not a table", patch(0, hex("FF"))},
       {"huge record count", patch(4, hex("FF FF FF FF"))},
-      {"count above the records", patch(4, hex("03 00 00 00"))},
   };
   for (const auto& c : cases) {
     t.rewrite(c.bytes);
@@ -214,14 +214,82 @@ TEST(DbfFormat, DamagedHeadersAreReportedNeverCrash) {
   }
 }
 
-TEST(DbfFormat, CountAboveTheRecordsOpensForReadingOnlyWhenAsked) {
+// What a power cut may leave at the end of a table: the header counting
+// records whose bytes or size never reached the disk, room of zero bytes,
+// a partial record. The table opens with its whole records, says how many
+// the header counted beyond them, refuses its index until it is built
+// again, and the next write mends the file to what a clean append leaves.
+TEST(DbfFormat, TailLeftByAPowerCutOpensWithTheWholeRecords) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& good, std::size_t record)> spoil;
+    std::size_t lost;
+  };
+  const Case cases[] = {
+      {"header counts three records more", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[4] = 5;
+         return b;
+       }, 3},
+      {"a record of zeros the header counts", [](const std::string& g, std::size_t rl) {
+         std::string b = g.substr(0, g.size() - 1) + std::string(rl, '\0');
+         b[4] = 3;
+         return b;
+       }, 1},
+      {"a record of zeros the header does not count", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl, '\0') + "\x1A";
+       }, 0},
+      {"a partial record", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl / 2, 'Z');
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+      SCOPED_TRACE(std::string(c.what) + (mode == OpenMode::Shared ? ", shared" : ", exclusive"));
+      TwoRecords t;
+      const std::string index = t.dir / "T.NTX";
+      {
+        WorkArea a(&t.clock);
+        ASSERT_TRUE(a.use(t.path, OpenMode::Exclusive).ok());
+        ASSERT_TRUE(a.create_index(index, "NAME").ok());
+      }
+      const std::string good = t.bytes();
+      t.rewrite(c.spoil(good, t.record));
+      WorkArea a(&t.clock);
+      ASSERT_TRUE(a.use(t.path, mode).ok());
+      EXPECT_EQ(a.reccount(), 2u);
+      EXPECT_EQ(a.lost_tail_records(), c.lost);
+      const DbStatus ix = a.set_index({index});
+      if (c.lost > 0 || std::string(c.what).find("zeros") != std::string::npos) {
+        EXPECT_EQ(ix.code, DbCode::Damaged) << ix.message;
+        EXPECT_NE(ix.message.find(index), std::string::npos) << ix.message;
+        // Built again from the table, it is taken.
+        ASSERT_TRUE(NtxIndex::build(index, "NAME", a.table()).ok());
+        ASSERT_TRUE(a.set_index({index}).ok());
+      } else {
+        ASSERT_TRUE(ix.ok()) << ix.message;
+      }
+      ASSERT_TRUE(a.append_record({{"NAME", Value::text("THREE")}}).ok());
+      EXPECT_EQ(a.recno(), 3u);
+      EXPECT_TRUE(a.verify_indexes().ok());
+      a.close();
+      const std::string now = t.bytes();
+      ASSERT_EQ(now.size(), t.header + 3u * t.record + 1) << "mended to three whole records";
+      EXPECT_EQ(now[4], 3);
+      EXPECT_EQ(now.back(), '\x1A');
+    }
+  }
+}
+
+TEST(DbfFormat, ACountAboveWhatAnAppendCouldWriteIsDamage) {
   TwoRecords t;
   std::string b = t.bytes();
-  b[4] = 5;
+  b[4] = b[5] = b[6] = b[7] = '\x7F';  // far past the bytes a table may have
   t.rewrite(b);
   WorkArea a(&t.clock);
   TableOptions o;
   o.mode = OpenMode::Shared;
+  EXPECT_EQ(a.use(t.path, o).code, DbCode::Damaged);
   o.allow_damaged = true;
   ASSERT_TRUE(a.use(t.path, o).ok());
   EXPECT_EQ(a.reccount(), 2u);
