@@ -165,10 +165,31 @@ void DbfTable::close() {
   rebuilt_indexes_.clear();
 }
 
+namespace {
+
+// True when the record image at file offset `at` is the room of an append
+// whose bytes did not all reach the disk before a power cut: it has, on
+// some 4 KiB page of the file it lies on, nothing but zero bytes, or its
+// first byte is no delete mark (the old end-of-file byte, on a page that
+// was lost). No record this engine or another xBase writer makes is so:
+// its delete mark is a blank or '*', its fields blanks, digits and text.
+bool torn_record(std::string_view image, std::uint64_t at) {
+  constexpr std::uint64_t kPage = 4096;
+  if (image.empty() || (image[0] != kLiveMark && image[0] != kDeletedMark)) return true;
+  for (std::size_t from = 0; from < image.size();) {
+    const std::size_t to = std::min<std::size_t>(image.size(), static_cast<std::size_t>(kPage - (at + from) % kPage) + from);
+    if (image.find_first_not_of('\0', from) >= to) return true;
+    from = to;
+  }
+  return false;
+}
+
+}  // namespace
+
 // The end of the file as a power cut may leave it, looked at once at open:
-// whole records of zero bytes at the end (an append's room whose bytes
-// never reached the disk) are not records, and a header count above the
-// records left is records lost.
+// records at the end that are torn (torn_record: an append's room whose
+// bytes did not all reach the disk) are not records, and a header count
+// above the records left is records lost.
 DbStatus DbfTable::find_tail(std::uint64_t size) {
   tail_size_ = 0;
   tail_to_mend_ = false;
@@ -184,10 +205,15 @@ DbStatus DbfTable::find_tail(std::uint64_t size) {
     const std::uint64_t k = std::min<std::uint64_t>(whole, 64);
     block.resize(static_cast<std::size_t>(k) * rl);
     ZP_TRY(file_.read_at(record_offset(static_cast<std::uint32_t>(whole - k + 1)), block.data(), block.size()));
+    const std::uint64_t first = whole - k + 1;
     std::uint64_t zero = 0;
-    while (zero < k && block.find_first_not_of('\0', static_cast<std::size_t>(k - zero - 1) * rl) >=
-                           static_cast<std::size_t>(k - zero) * rl)
+    while (zero < k) {
+      const std::uint64_t i = k - zero - 1;
+      if (!torn_record(std::string_view(block).substr(static_cast<std::size_t>(i) * rl, rl),
+                       record_offset(static_cast<std::uint32_t>(first + i))))
+        break;
       ++zero;
+    }
     whole -= zero;
     if (zero < k) break;
   }
@@ -225,6 +251,13 @@ DbStatus DbfTable::mend_tail() {
   tail_size_ = 0;
   tail_to_mend_ = false;
   return DbStatus::success();
+}
+
+DbStatus DbfTable::mend() {
+  ZP_TRY(check_writable());
+  if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "mending a table needs exclusive use");
+  if (header_count_ != count_ || tail_to_mend_) ZP_TRY(mend_tail());
+  return sync();
 }
 
 bool DbfTable::index_in_doubt(const std::string& index_path) const {

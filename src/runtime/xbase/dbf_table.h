@@ -10,9 +10,10 @@
 // overwritten by the next append. A header count below the whole records is
 // corrected by the next writer (the next append in shared mode).
 //
-// After a power cut: the records at the end that are all zero bytes are
-// space the system gave an append whose bytes never reached the disk (no
-// record begins with a zero byte), and are not records; a header count
+// After a power cut: the records at the end that hold only zero bytes on
+// one of the file's 4 KiB pages are the room the system gave an append
+// whose bytes did not all reach the disk (no record holds a run of zeros),
+// and are not records; a header count
 // above the whole records is records that were being appended when the
 // power failed (lost_tail_records). The table opens with the whole records;
 // the count is mended by the next write under the append lock (any write in
@@ -145,6 +146,10 @@ class DbfTable {
   DbStatus zap();
   // Writes count and date into the header.
   DbStatus write_header(std::uint32_t count);
+  // In exclusive use: makes the header count the whole records and cuts
+  // what lies past them and their end-of-file byte, then syncs (the tail a
+  // power cut left, mended now rather than by the next write).
+  DbStatus mend();
   // Waits until what this station wrote to the table is on the disk
   // (nothing to do when it all is).
   DbStatus sync();

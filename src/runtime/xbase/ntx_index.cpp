@@ -89,10 +89,10 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   unlock(false);
   if (!s.ok()) return fail(s);
   header_ = decode_ntx_header(b);
-  if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(s);
   // Read under the index lock: marked in doubt while no station changes
   // it, a change was being written when its station or the machine stopped.
-  if (header_.account == NtxAccount::InDoubt) return fail(in_doubt());
+  if (header_.signature == kNtxSignature && header_.account == NtxAccount::InDoubt) return fail(in_doubt());
+  if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(DbStatus::fail(s.code, s.message + ": " + path));
   take_account(header_);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
@@ -182,7 +182,7 @@ DbStatus NtxIndex::lock(bool update) {
     // A free page may lie past the size last seen: look again before
     // calling it damage.
     if (s.ok() && outside() && !sized) s = file_.size(file_size_);
-    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file"));
+    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file: " + path()));
   }
   if (!s.ok()) locks_.unlock_index();
   return s;

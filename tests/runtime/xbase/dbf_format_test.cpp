@@ -7,6 +7,7 @@
 
 #include "runtime/xbase/dbf_table.h"
 #include "runtime/xbase/field_codec.h"
+#include "runtime/xbase/table_mend.h"
 #include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_area.h"
 #include "runtime/xbase/xbase_test_util.h"
@@ -279,6 +280,58 @@ TEST(DbfFormat, TailLeftByAPowerCutOpensWithTheWholeRecords) {
       EXPECT_EQ(now.back(), '\x1A');
     }
   }
+}
+
+// The clean-up's mending: the states a power cut leaves become the table a
+// clean append leaves; anything else is refused with the engine's reason
+// and left as it was.
+TEST(DbfFormat, MendingTheTailAPowerCutLeftAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& good, std::size_t record)> spoil;
+    DbCode code;
+    std::size_t lost;
+  };
+  const Case cases[] = {
+      {"header counts three records more", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[4] = 5;
+         return b;
+       }, DbCode::Ok, 3},
+      {"a partial record", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl / 2, 'Z');
+       }, DbCode::Ok, 0},
+      {"a record of zeros", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl, '\0');
+       }, DbCode::Ok, 0},
+      {"nothing to mend", [](const std::string& g, std::size_t) { return g; }, DbCode::Ok, 0},
+      {"header longer than the file", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[8] = b[9] = '\x7F';
+         return b;
+       }, DbCode::Damaged, 0},
+      {"not a table", [](const std::string& g, std::size_t) { return std::string(1, '\xFF') + g.substr(1); },
+       DbCode::Damaged, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoRecords t;
+    const std::string good = t.bytes();
+    const std::string spoiled = c.spoil(good, t.record);
+    t.rewrite(spoiled);
+    std::size_t lost = 99;
+    const DbStatus s = mend_table_header(t.path, &lost, &t.clock);
+    EXPECT_EQ(s.code, c.code) << s.message;
+    if (c.code == DbCode::Ok) {
+      EXPECT_EQ(lost, c.lost);
+      EXPECT_EQ(t.bytes(), good);
+    } else {
+      EXPECT_NE(s.message.find(t.path), std::string::npos) << s.message;
+      EXPECT_EQ(t.bytes(), spoiled) << "left as it was";
+    }
+  }
+  test::TempDir empty;
+  EXPECT_EQ(mend_table_header(empty / "NONE.DBF").code, DbCode::NotFound);
 }
 
 TEST(DbfFormat, ACountAboveWhatAnAppendCouldWriteIsDamage) {
