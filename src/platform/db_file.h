@@ -134,6 +134,11 @@ class DbFile {
   mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
 };
 
+// Whether sync() and the directory sync of replace_file() wait for the
+// disk (the default). Only the benchmarks turn it off, to measure the same
+// work without the waits beside it.
+void set_db_syncs(bool on);
+
 // The number of system calls made through this seam so far (opens, reads,
 // writes, sizes, truncations, syncs, renames), for the benchmarks.
 std::uint64_t db_file_calls();

@@ -22,6 +22,7 @@ namespace zp {
 namespace {
 
 std::atomic<std::uint64_t> calls{0};
+std::atomic<bool> syncs_on{true};
 void count_call() { calls.fetch_add(1, std::memory_order_relaxed); }
 
 DbStatus io_error(const std::string& what, const std::string& path, int err) {
@@ -43,6 +44,8 @@ void report_write(int fd, std::uint64_t offset, const void* data, std::size_t n)
 }
 
 }  // namespace
+
+void set_db_syncs(bool on) { syncs_on.store(on, std::memory_order_relaxed); }
 
 std::uint64_t db_file_calls() { return calls.load(std::memory_order_relaxed); }
 
@@ -394,7 +397,7 @@ DbStatus DbFile::truncate(std::uint64_t size) {
 }
 
 DbStatus DbFile::sync() {
-  if (fd_ < 0) return DbStatus::success();
+  if (fd_ < 0 || !syncs_on.load(std::memory_order_relaxed)) return DbStatus::success();
   count_call();
   if (::fdatasync(fd_) != 0) return io_error("cannot sync", path_, errno);
   if (FileEvents* events = file_events()) events->synced(fd_);
@@ -427,6 +430,7 @@ namespace {
 // the creation of the file renamed, and any removal before it) survives a
 // power cut only once its directory is synced.
 DbStatus sync_directory_of(const std::string& path) {
+  if (!syncs_on.load(std::memory_order_relaxed)) return DbStatus::success();
   const std::string dir = directory_of(path);
   count_call();
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
