@@ -671,6 +671,20 @@ void BM_OpenTableWithIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTableWithIndex)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The open check as it was made before the index's header counted its
+// entries: the whole tree walked and counted at every open.
+void BM_OpenTableWithIndexWalkedBaseline(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  for (auto _ : state) {
+    zp::WorkArea a;
+    if (!a.use(f.table, zp::OpenMode::Shared, true).ok() || !a.set_index({f.index}).ok() ||
+        !a.controlling()->check_against(a.table()).ok())
+      std::abort();
+    a.close();
+  }
+}
+BENCHMARK(BM_OpenTableWithIndexWalkedBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void BM_OpenFilesFloor(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
   for (auto _ : state) {

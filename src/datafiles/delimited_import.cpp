@@ -71,6 +71,9 @@ DbStatus put_staged_value(const FieldInfo& f, std::string_view value, std::strin
 // by position into its fields (cut to their widths, missing ones blank,
 // extra ones ignored).
 DbStatus stage_lines(WorkArea& staging, LineReader& text, char quote) {
+  // Emptied and filled anew by every import, and read into the pager table
+  // right after: the disk is not waited for.
+  staging.mark_scratch();
   ZP_TRY(staging.zap());
   const std::vector<FieldInfo>& fields = staging.fields();
   const std::string blank = staging.table().blank_image();

@@ -160,8 +160,9 @@ void DbfTable::close() {
   count_ = header_count_ = 0;
   tail_size_ = 0;
   tail_whole_ = 0;
-  tail_to_mend_ = indexes_in_doubt_ = unsynced_ = false;
+  tail_to_mend_ = indexes_in_doubt_ = unsynced_ = scratch_ = false;
   lost_tail_ = 0;
+  sync_started_ = 0;
   rebuilt_indexes_.clear();
 }
 
@@ -271,14 +272,20 @@ void DbfTable::note_index_rebuilt(const std::string& index_path) {
 }
 
 DbStatus DbfTable::sync() {
-  if (!unsynced_ || !file_.is_open()) return DbStatus::success();
+  if (!unsynced_ || !file_.is_open() || scratch_) return DbStatus::success();
   ZP_TRY(file_.sync());
   unsynced_ = false;
   return DbStatus::success();
 }
 
+// From where it was last started: the records appended since (the header
+// and records changed in place wait for the sync itself).
 void DbfTable::start_sync() {
-  if (unsynced_ && file_.is_open()) file_.start_sync(0, seen_size_ ? seen_size_ : record_offset(count_ + 1) + 1);
+  if (!unsynced_ || !file_.is_open() || scratch_) return;
+  const std::uint64_t end = std::max<std::uint64_t>(seen_size_, record_offset(count_ + 1) + 1);
+  const std::uint64_t from = sync_started_ < end ? sync_started_ : 0;
+  file_.start_sync(from, end - from);
+  sync_started_ = end;
 }
 
 int DbfTable::field_index(std::string_view name) const {

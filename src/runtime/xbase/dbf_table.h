@@ -157,6 +157,10 @@ class DbfTable {
   // row's append, synced later by sync() or close().
   void start_sync();
   bool unsynced() const { return unsynced_; }
+  // For a working copy that its next use makes anew (the import's staging
+  // table): what is written to it is never waited for on the disk, so a
+  // power cut may take it, as it would the copy in memory of a program.
+  void mark_scratch() { scratch_ = true; }
 
  private:
   void open_window();
@@ -194,6 +198,8 @@ class DbfTable {
   bool indexes_in_doubt_ = false;
   std::vector<std::string> rebuilt_indexes_;
   bool unsynced_ = false;
+  bool scratch_ = false;
+  std::uint64_t sync_started_ = 0;  // the disk was started on the appended bytes before this offset
 };
 
 // Today's date from the clock (the system clock when null).

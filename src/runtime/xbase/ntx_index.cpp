@@ -118,7 +118,10 @@ void NtxIndex::close() {
     hold_depth_ = 0;
     finish_changes();
   }
-  doubt_open_ = entries_valid_ = false;
+  // The cleared mark on the disk too: an index closed whole is found whole
+  // after a power cut.
+  if (clear_unsynced_ && damage_.ok()) file_.sync();
+  doubt_open_ = entries_valid_ = clear_unsynced_ = false;
   locks_.unlock_open();
   locks_.detach();
   file_.close();
@@ -1318,6 +1321,7 @@ DbStatus NtxIndex::begin_changes() {
   const auto mark = static_cast<unsigned char>(NtxAccount::InDoubt);
   ZP_TRY(file_.write_in_place(kNtxAccountState, &mark, 1));
   doubt_open_ = true;
+  clear_unsynced_ = false;
   return fail_damaged(file_.sync());
 }
 
@@ -1341,6 +1345,7 @@ DbStatus NtxIndex::finish_changes() {
   b[0] = static_cast<unsigned char>(known ? NtxAccount::Whole : NtxAccount::None);
   if (s.ok()) s = file_.write_in_place(kNtxAccountState, b, 1);
   doubt_open_ = false;
+  clear_unsynced_ = s.ok();
   if (!s.ok() && damage_.ok()) damage_ = DbStatus::fail(DbCode::Damaged, "index could not be synced, rebuild it: " + s.message);
   return s;
 }

@@ -59,7 +59,8 @@
 // synced and the mark cleared, with the entries and the counter they belong
 // to. An index opened or locked while marked in doubt, with no station
 // holding the update lock, is a change that never finished: it is damaged.
-// The cleared mark itself is not waited for: lost, it costs a rebuild.
+// The cleared mark itself is not waited for (close() syncs it): lost, it
+// costs a rebuild.
 //
 // Damage (a bad header, a page that breaks the layout, a cycle, an entry
 // that does not match its record, a mark of a change that never finished)
@@ -265,6 +266,7 @@ class NtxIndex {
   int hold_depth_ = 0;
   bool hold_update_ = false;
   bool update_locked_ = false;        // a change of this index's own holds the update lock
+  bool clear_unsynced_ = false;       // the mark was cleared since the index was last synced
   bool doubt_open_ = false;           // this station marked the index in doubt and has not cleared it
   bool entries_valid_ = false;        // entries_ is the count while the counter is entries_counter_
   std::uint32_t entries_ = 0;

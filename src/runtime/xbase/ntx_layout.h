@@ -38,7 +38,11 @@ struct NtxGeometry {
 // look: whether a change is being written, and the number of entries with
 // the update counter it belongs to. A file that another program wrote or
 // changed shows no account (zeros) or a counter that moved on; its entries
-// are then counted by a walk.
+// are then counted by a walk. In the header and not in a file beside the
+// index: the mark is read and written under the index's own lock with the
+// header it belongs to, and it goes wherever the index goes (backup,
+// restore, transfer, --init, install), where a side file would need rules
+// of its own for its creation, its locking and every copy.
 enum class NtxAccount : unsigned char {
   None = 0,       // no account kept
   Whole = 'W',    // no change under way; `entries` holds while the counter is `account_counter`

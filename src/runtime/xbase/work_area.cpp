@@ -21,7 +21,7 @@ class IndexHolds {
   IndexHolds(const IndexHolds&) = delete;
   IndexHolds& operator=(const IndexHolds&) = delete;
   ~IndexHolds() {
-    if (changing_)
+    if (changing_ && !kept_open_)
       for (NtxIndex* ix : held_) ix->finish_changes();
     for (NtxIndex* ix : held_) ix->release();
   }
@@ -42,9 +42,11 @@ class IndexHolds {
   }
 
   // Marks every held index in doubt on the disk before the change writes
-  // anything to the table or to them.
-  DbStatus begin_changes() {
+  // anything to the table or to them. Inside a bulk that holds the indexes
+  // (`kept_open`) they are marked already and stay so until its end.
+  DbStatus begin_changes(bool kept_open = false) {
     changing_ = true;
+    kept_open_ = kept_open;
     for (NtxIndex* ix : held_) ZP_TRY(ix->begin_changes());
     return DbStatus::success();
   }
@@ -55,6 +57,7 @@ class IndexHolds {
   DbStatus finish_changes(DbfTable& table, bool sync_table) {
     changing_ = false;
     const DbStatus ts = sync_table ? table.sync() : DbStatus::success();
+    if (kept_open_) return ts;
     DbStatus s = ts;
     for (NtxIndex* ix : held_) {
       if (!ts.ok()) ix->mark_damaged("the table could not be synced");
@@ -67,6 +70,7 @@ class IndexHolds {
  private:
   std::vector<NtxIndex*> held_;
   bool changing_ = false;
+  bool kept_open_ = false;
 };
 
 // New files for the open indexes of a table being written anew (a pack, a
@@ -141,6 +145,11 @@ DbStatus WorkArea::use(const std::string& path, const TableOptions& options) {
 DbStatus WorkArea::close() {
   if (!table_.is_open()) return DbStatus::success();
   DbStatus s = commit();
+  if (bulk_ > 0) {
+    bulk_ = 1;
+    const DbStatus b = end_bulk();
+    if (s.ok()) s = b;
+  }
   pause_batch();
   for (auto& ix : indexes_) {
     const DbStatus given = ix->give_back_free_pages();
@@ -265,7 +274,7 @@ DbStatus WorkArea::commit() {
   if (!moved.empty()) {
     pause_batch();
     DbStatus hs = holds.take(to_hold, true);
-    if (hs.ok()) hs = holds.begin_changes();
+    if (hs.ok()) hs = holds.begin_changes(!bulk_held_.empty());
     if (!hs.ok()) return give_up(hs);
     for (std::size_t i : moved) {
       const DbStatus is = indexes_[i]->remove(key_of(original_, *indexes_[i]), recno_);
@@ -292,7 +301,7 @@ DbStatus WorkArea::commit() {
   original_ = buffer_;
   dirty_ = false;
   const DbStatus synced = moved.empty() ? (bulk_ > 0 ? DbStatus::success() : table_.sync())
-                                        : holds.finish_changes(table_, true);
+                                        : holds.finish_changes(table_, bulk_held_.empty());
   return first_error.ok() ? synced : first_error;
 }
 
@@ -352,7 +361,7 @@ DbStatus WorkArea::append_block(std::string_view images, Durability durability) 
   IndexHolds holds;
   std::uint32_t first = 0;
   DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(std::move(all), true);
-  if (s.ok() && !indexes_.empty() && !table_.read_only()) s = holds.begin_changes();
+  if (s.ok() && !indexes_.empty() && !table_.read_only()) s = holds.begin_changes(!bulk_held_.empty());
   if (s.ok()) s = table_.append_many(images, first);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;
@@ -381,9 +390,14 @@ DbStatus WorkArea::append_block(std::string_view images, Durability durability) 
   // for by the next synced write, sync() or close(). The indexes, when
   // there are any, wait for theirs all the same.
   const bool wait_for_table = durability == Durability::Synced && bulk_ == 0;
-  const DbStatus synced = indexes_.empty() ? (wait_for_table ? table_.sync() : DbStatus::success())
-                                           : holds.finish_changes(table_, wait_for_table);
-  if (durability == Durability::LogRow) table_.start_sync();
+  // With an index, the table goes to the disk before the index's mark is
+  // cleared (a bulk's marks stay until its end, which syncs both).
+  const DbStatus synced = indexes_.empty()
+                              ? (wait_for_table ? table_.sync() : DbStatus::success())
+                              : holds.finish_changes(table_, durability == Durability::Synced && bulk_held_.empty());
+  // A log row's record, and a bulk's records as they go, start for the
+  // disk now, so that the sync that waits for them later finds little left.
+  if (durability == Durability::LogRow || bulk_ > 0) table_.start_sync();
   point_cursor_at(last);
   return first_error.ok() ? synced : first_error;
 }
@@ -729,6 +743,7 @@ DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
 }
 
 void WorkArea::clear_index() {
+  if (!bulk_held_.empty()) end_bulk_holds(true);
   pause_batch();
   indexes_.clear();
   key_fields_.clear();
@@ -865,12 +880,46 @@ DbStatus WorkArea::sync() {
   return table_.sync();
 }
 
-void WorkArea::begin_bulk() { ++bulk_; }
+// A bulk holds every open index for update and marked in doubt from its
+// start to its end, so that its changes need no sync until the end: other
+// stations wait for the update lock meanwhile, as for one long change. When
+// the holds cannot be had, each change of the bulk syncs as it goes.
+void WorkArea::begin_bulk() {
+  if (bulk_++ > 0 || indexes_.empty() || table_.read_only()) return;
+  pause_batch();
+  std::vector<NtxIndex*> all;
+  for (auto& ix : indexes_)
+    if (ix->damage().ok()) all.push_back(ix.get());
+  std::sort(all.begin(), all.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+  for (NtxIndex* ix : all) {
+    if (!ix->hold(true).ok()) break;
+    bulk_held_.push_back(ix);
+    if (!ix->begin_changes().ok()) break;
+  }
+  if (bulk_held_.size() != all.size()) end_bulk_holds(false);
+}
+
+// The table on the disk, then each index, whose mark is then cleared.
+DbStatus WorkArea::end_bulk_holds(bool sync_table) {
+  DbStatus s = sync_table ? table_.sync() : DbStatus::success();
+  const bool table_synced = s.ok();
+  for (NtxIndex* ix : bulk_held_) {
+    if (!table_synced) ix->mark_damaged("the table could not be synced");
+    const DbStatus is = ix->finish_changes();
+    if (s.ok()) s = is;
+    ix->release();
+  }
+  bulk_held_.clear();
+  return s;
+}
 
 DbStatus WorkArea::end_bulk() {
   if (bulk_ > 0) --bulk_;
   if (bulk_ > 0 || !table_.is_open()) return DbStatus::success();
-  ZP_TRY(commit());
+  const DbStatus c = commit();
+  const DbStatus s = end_bulk_holds(true);
+  ZP_TRY(c);
+  ZP_TRY(s);
   return table_.sync();
 }
 

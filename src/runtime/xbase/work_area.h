@@ -217,10 +217,15 @@ class WorkArea {
 
   // Writes back and waits until everything this area wrote is on the disk.
   DbStatus sync();
-  // Between these, writes that need no order against an index wait for no
-  // sync; end_bulk() syncs once (a batch: an import, a copy). Nest.
+  // Between these (a batch: an import, a copy) the writes wait for no sync;
+  // end_bulk() syncs the table, then each index, once. Every open index is
+  // held for update and marked in doubt for the whole bulk, so other
+  // stations wait for it as for one change. Nest.
   void begin_bulk();
   DbStatus end_bulk();
+  // The table in this area is a working copy its next use makes anew: its
+  // writes are never waited for (DbfTable::mark_scratch).
+  void mark_scratch() { table_.mark_scratch(); }
 
   // Batches of index steps under one read lock (see BatchedWalk).
   static constexpr int kBatchSteps = 256;
@@ -264,6 +269,7 @@ class WorkArea {
   void point_cursor_at(std::uint32_t r);
   DbStatus set_delete_mark(char mark);
   DbStatus append_block(std::string_view images, Durability durability);
+  DbStatus end_bulk_holds(bool sync_table);
   DbStatus rebuild_indexes();
   void clear_stale_files();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
@@ -290,6 +296,7 @@ class WorkArea {
   bool net_error_ = false;
   std::function<bool(WorkArea&)> locate_condition_;
   int bulk_ = 0;
+  std::vector<NtxIndex*> bulk_held_;  // the indexes a bulk holds for update, marked in doubt
   int batch_depth_ = 0;
   bool batch_held_ = false;
   int batch_steps_ = 0;
