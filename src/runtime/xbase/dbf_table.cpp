@@ -138,7 +138,10 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   if (!s.ok()) return fail(damaged(path, s.message));
   header_count_ = header_.record_count;
   open_window();
-  if (!(s = find_tail(size)).ok()) return fail(s);
+  // The size again, after the header: another station appending writes its
+  // records before it counts them, so a count read before the size never
+  // runs ahead of it but for a tail a power cut left.
+  if (!(s = file_.size(size)).ok() || !(s = find_tail(size)).ok()) return fail(s);
   std::uint32_t whole = 0;
   if (!(s = whole_records(whole)).ok()) {
     if (!options.allow_damaged) return fail(s);
