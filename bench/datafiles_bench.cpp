@@ -126,6 +126,7 @@ Station make_station(long n) {
   zp::DbfTable::create(table, zp::pager_fields(), nullptr, true);
   zp::WorkArea a;
   a.use(table, zp::OpenMode::Exclusive);
+  a.begin_bulk();  // set-up: synced once
   for (long i = 0; i < n; ++i) {
     a.append_record({{"NAME", zp::Value::text("OWNER " + std::to_string((i * 7919) % n))},
                      {"FROM", zp::Value::text("COMPANY, INC")},
@@ -133,6 +134,7 @@ Station make_station(long n) {
                      {"BEEP_PHONE", zp::Value::text("555-0100")}});
     if (i % 3 == 0) a.delete_record();
   }
+  a.end_bulk();
   a.create_index(s.dir + "/" + zp::kPagerIndex, zp::kPagerKey);
   a.close();
   zp::DbfTable::create(s.dir + "/" + zp::kStagingTable, zp::fields_of_pager(zp::delimited_fields()),

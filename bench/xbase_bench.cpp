@@ -7,7 +7,9 @@
 // keys with `sort --parallel=1`; the appends with the index open (one by one,
 // and in batches as the delimited import makes them) against python3-dbf
 // appending to a table of the same structure without an index, and beside
-// the system calls an append must make at the least. Also walks in
+// the system calls an append must make at the least; the appends and a key
+// change with their syncs beside the same with the syncs off; opening the
+// table with its index beside opening the two files. Also walks in
 // index order (in batches, and step by step as a screen does) beside the
 // bare reads of the same records in the same order, and seeks. Each
 // benchmark closes its files before its peak is measured, so the process
@@ -639,6 +641,87 @@ void BM_PackBaseline(benchmark::State& state) {
                       f.live_keys + " -o " + f.dir + "/SORTED.TXT");
 }
 BENCHMARK(BM_PackBaseline)->Apply(each_size)->UseRealTime()->Iterations(small_run() ? 1 : 5)->Unit(benchmark::kMillisecond);
+
+// Opening the pager table with its index as the station does (the table
+// shared, the index and its open check), beside opening and closing the
+// two files alone: the open check reads the index's header, not its
+// pages, so the time stays the same whatever the size.
+void BM_OpenTableWithIndex(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  Tally tally(state);
+  for (auto _ : state) {
+    zp::WorkArea a;
+    if (!a.use(f.table, zp::OpenMode::Shared, true).ok() || !a.set_index({f.index}).ok() || !a.check_indexes().ok())
+      std::abort();
+    a.close();
+  }
+  tally.finish(1, "BM_OpenTableWithIndex");
+}
+BENCHMARK(BM_OpenTableWithIndex)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The open check as it was made before the index's header counted its
+// entries: the whole tree walked and counted at every open.
+void BM_OpenTableWithIndexWalkedBaseline(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  for (auto _ : state) {
+    zp::WorkArea a;
+    if (!a.use(f.table, zp::OpenMode::Shared, true).ok() || !a.set_index({f.index}).ok() ||
+        !a.controlling()->check_against(a.table()).ok())
+      std::abort();
+    a.close();
+  }
+}
+BENCHMARK(BM_OpenTableWithIndexWalkedBaseline)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_OpenFilesFloor(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  for (auto _ : state) {
+    const int t = ::open(f.table.c_str(), O_RDONLY | O_CLOEXEC), i = ::open(f.index.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t < 0 || i < 0) std::abort();
+    ::close(t);
+    ::close(i);
+  }
+}
+BENCHMARK(BM_OpenFilesFloor)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A change of one record's key with the index open, as the browse screen's
+// edit makes it (locked, written, the key moved), waiting for its syncs;
+// beside it the same with the syncs turned off, and the appends likewise.
+void edit_keys(benchmark::State& state, bool syncs, const char* name) {
+  const Fixture& f = fixture(state.range(0));
+  zp::WorkArea a;
+  use_appending_copy(f, a);
+  zp::set_db_syncs(syncs);
+  std::mt19937 rng(11);
+  Tally tally(state);
+  for (auto _ : state) {
+    const auto r = static_cast<std::uint32_t>(1 + rng() % static_cast<std::uint32_t>(f.records));
+    if (!a.go_to(r).ok() || !a.lock_record().ok() || !a.put("NAME", zp::Value::text(random_name(rng))).ok() ||
+        !a.commit().ok())
+      std::abort();
+  }
+  zp::set_db_syncs(true);
+  a.close();
+  tally.finish(1, name);
+}
+void BM_EditKeyWithSyncs(benchmark::State& state) { edit_keys(state, true, "BM_EditKeyWithSyncs"); }
+void BM_EditKeyWithoutSyncs(benchmark::State& state) { edit_keys(state, false, "BM_EditKeyWithoutSyncs"); }
+BENCHMARK(BM_EditKeyWithSyncs)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditKeyWithoutSyncs)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AppendWithIndexOpenWithoutSyncs(benchmark::State& state) {
+  const Fixture& f = fixture(state.range(0));
+  zp::WorkArea a;
+  use_appending_copy(f, a);
+  zp::set_db_syncs(false);
+  std::mt19937 rng(7);
+  Tally tally(state);
+  for (auto _ : state) a.append_record({{"NAME", zp::Value::text(random_name(rng))}});
+  zp::set_db_syncs(true);
+  a.close();
+  tally.finish(1, "BM_AppendWithIndexOpenWithoutSyncs");
+}
+BENCHMARK(BM_AppendWithIndexOpenWithoutSyncs)->Apply(each_size)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Removes the fixtures when the run ends (the process that measures a peak
 // leaves them to the one that made them).

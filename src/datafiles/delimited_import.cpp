@@ -85,6 +85,9 @@ bool names_nobody(const std::vector<std::string_view>& values) {
 // `not_read`. `lines` is the measure of the progress on row 23.
 DbStatus stage_lines(Context& ctx, WorkArea& staging, LineReader& text, char quote,
                      std::uint64_t lines, std::uint32_t& not_read) {
+  // Emptied and filled anew by every import, and read into the pager table
+  // right after: the disk is not waited for.
+  staging.mark_scratch();
   ZP_TRY(staging.zap());
   const std::vector<FieldInfo>& fields = staging.fields();
   const std::string blank = staging.table().blank_image();

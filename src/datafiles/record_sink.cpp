@@ -14,8 +14,11 @@ DbStatus RecordSink::flush() {
 }
 
 DbStatus RecordSink::finish() {
-  ZP_TRY(flush());
-  return target_.commit();
+  finished_ = true;
+  const DbStatus s = flush();
+  const DbStatus synced = target_.end_bulk();
+  ZP_TRY(s);
+  return synced;
 }
 
 }  // namespace zp

@@ -20,7 +20,14 @@ class RecordSink {
   // megabyte of pager records).
   static constexpr std::size_t kBatchRecords = 1024;
 
-  explicit RecordSink(WorkArea& target) : target_(target), batch_(target) {}
+  // The run is one bulk of the target (WorkArea::begin_bulk): synced once,
+  // at its end.
+  explicit RecordSink(WorkArea& target) : target_(target), batch_(target) { target_.begin_bulk(); }
+  ~RecordSink() {
+    if (!finished_) target_.end_bulk();
+  }
+  RecordSink(const RecordSink&) = delete;
+  RecordSink& operator=(const RecordSink&) = delete;
   // Takes one record image of the target table; a full batch goes in.
   DbStatus add(std::string_view image);
   // Appends what is still gathered and writes back: the status of the run.
@@ -31,6 +38,7 @@ class RecordSink {
 
   WorkArea& target_;
   RecordBatch batch_;
+  bool finished_ = false;
 };
 
 }  // namespace zp

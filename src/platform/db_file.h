@@ -2,7 +2,8 @@
 // writes, its size, truncation and the replacing rename. Every byte the
 // engine reads or writes passes here, so a test can make the N-th write fail
 // (WriteGate) and see that the engine ends in a named error. Renames of an
-// open file count as writes.
+// open file count as writes. Every write, size change, sync and rename is
+// also told to the listener of file_events.h, if a test installed one.
 //
 // A file may also be seen through a window in memory (map_window): peeks
 // and staged writes that lie wholly inside the part of the file this
@@ -98,6 +99,8 @@ class DbFile {
   // bytes zeros, with the space reserved: one write for the gate.
   DbStatus extend_to(std::uint64_t size);
   DbStatus truncate(std::uint64_t size);
+  // Waits until what was written to the file (through the window too) and
+  // its size are on the disk (fdatasync: the times may lag).
   DbStatus sync();
   // Starts writing the changed pages of this byte range to the disk and
   // returns without waiting (where the system offers it; otherwise it does
@@ -137,11 +140,18 @@ class DbFile {
   mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
 };
 
+// Whether sync() and the directory sync of replace_file() wait for the
+// disk (the default). Only the benchmarks turn it off, to measure the same
+// work without the waits beside it.
+void set_db_syncs(bool on);
+
 // The number of system calls made through this seam so far (opens, reads,
 // writes, sizes, truncations, syncs, renames), for the benchmarks.
 std::uint64_t db_file_calls();
 
-// Renames `from` over `to` (atomic on one file system).
+// Renames `from` over `to` (atomic on one file system) and syncs the
+// directory, so that the rename, the creation of `from` and any removal in
+// the directory before it survive a power cut once this returns.
 DbStatus replace_file(const std::string& from, const std::string& to);
 DbStatus remove_file(const std::string& path);
 // The directory part of a path ("." when there is none).

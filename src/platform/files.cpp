@@ -1,5 +1,6 @@
 // POSIX side of the file functions declared in files.h.
 #include "platform/files.h"
+#include "platform/file_events.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,8 +83,9 @@ bool write_all(int fd, std::string_view data) {
 void sync_directory(const std::string& dir) {
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  const bool synced = ::fsync(fd) == 0;
   ::close(fd);
+  if (FileEvents* events = file_events(); events && synced) events->synced_directory(dir.empty() ? "." : dir);
 }
 
 bool glob_match(std::string_view pat, std::string_view s) {
@@ -350,6 +352,7 @@ FileResult FileWriter::open(const std::string& path) {
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
+  if (FileEvents* events = file_events(); events && fd_ >= 0) events->created(fd_, temp_);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
@@ -371,7 +374,7 @@ void FileWriter::write(std::string_view data) {
     // A piece as large as the buffer goes to the file as it stands.
     if (data.size() >= kBufferSize) {
       if (!write_all(fd_, data)) fail(errno);
-      else wrote(data.size());
+      else wrote(data);
       return;
     }
   }
@@ -381,15 +384,16 @@ void FileWriter::write(std::string_view data) {
 void FileWriter::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
   if (!write_all(fd_, buffer_)) fail(errno);
-  else wrote(buffer_.size());
+  else wrote(buffer_);
   buffer_.clear();
 }
 
 // The disk is told to start on what was written as the copy goes on, from
 // a thread of its own, so that the sync before the rename finds little left
 // to do: a large copy costs about what the copy alone does.
-void FileWriter::wrote(std::size_t n) {
-  written_ += n;
+void FileWriter::wrote(std::string_view data) {
+  if (FileEvents* events = file_events()) events->wrote(fd_, written_, data);
+  written_ += data.size();
   writeback_.written(fd_, written_);
 }
 
@@ -410,6 +414,7 @@ FileResult FileWriter::commit() {
     fail(errno);
     return status_;
   }
+  if (FileEvents* events = file_events()) events->synced(fd_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 || ::rename(temp_.c_str(), real_.c_str()) != 0) {
@@ -418,6 +423,7 @@ FileResult FileWriter::commit() {
     temp_.clear();
     return status_ = FileResult::failure(os_error("Cannot write", target_, err));
   }
+  if (FileEvents* events = file_events()) events->renamed(temp_, real_);
   temp_.clear();
   sync_directory(split_path(real_).dir);
   return status_;
@@ -429,7 +435,8 @@ void FileWriter::abandon() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
-  ::unlink(temp_.c_str());
+  if (::unlink(temp_.c_str()) == 0)
+    if (FileEvents* events = file_events()) events->removed(temp_);
   temp_.clear();
   status_ = FileResult::failure("Nothing written to " + target_);
 }

@@ -127,7 +127,7 @@ class FileWriter {
  private:
   void flush();
   void fail(int err);
-  void wrote(std::size_t n);
+  void wrote(std::string_view data);
 
   int fd_ = -1;
   std::uint64_t written_ = 0;  // bytes written to the new file so far

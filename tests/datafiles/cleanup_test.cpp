@@ -68,9 +68,9 @@ TEST_F(CleanupTest, BusyOrDamagedTableIsLeftAsItWas) {
   EXPECT_TRUE(shown_at(6, 1, "Press any key to continue..."));
   EXPECT_EQ(dir.read(kPagerTable), before);
 
-  // A header that promises more records than the file holds.
+  // A header longer than the whole file.
   std::string damaged = before;
-  damaged[4] = '\x7F';
+  damaged[8] = damaged[9] = '\x7F';
   dir.write(kPagerTable, damaged);
   f.keys.push('x');
   EXPECT_FALSE(clean_up());

@@ -95,13 +95,6 @@ TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
       {"missing", [&] { std::filesystem::remove(index()); }},
       {"not an index", [&] { dir.write(kPagerIndex, std::string(2048, 'x')); }},
       {"cut short", [&] { dir.write(kPagerIndex, good.substr(0, 1024)); }},
-      {"a leaf the first steps never reach",
-       [&] {
-         std::string b = good;
-         b[root - 1024] = '\xFF';
-         b[root - 1023] = '\xFF';
-         dir.write(kPagerIndex, b);
-       }},
       {"another key of the same width",
        [&] {
          WorkArea a(&f.clock);
@@ -125,6 +118,16 @@ TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
     ctx.close_tables();
     EXPECT_EQ(test::file_bytes(index()), spoiled) << "a damaged index is never written";
   }
+  // A page broken inside the tree, where the open check (in constant time)
+  // does not look: the walk that reaches it refuses it, and nothing writes it.
+  std::string broken = good;
+  broken[root - 1024] = '\xFF';
+  broken[root - 1023] = '\xFF';
+  dir.write(kPagerIndex, broken);
+  ASSERT_EQ(open_pager_table(ctx), PagerOpen::Ready);
+  EXPECT_EQ(area().verify_indexes().code, DbCode::Damaged);
+  ctx.close_tables();
+  EXPECT_EQ(test::file_bytes(index()), broken) << "a damaged index is never written";
 }
 
 TEST_F(PagerOpening, IndexMissingScreenClosesTheTablesAndWaitsForAKey) {
@@ -149,11 +152,11 @@ TEST_F(PagerOpening, UnusableTableGivesTheErrorWindowAndIsNeverWritten) {
   };
   const Case cases[] = {
       {"missing", [] {}, "ZULPAGER.NGA cannot be opened"},
-      {"count above the records",
+      {"header longer than the file",
        [&] {
          make_table({"ADAMS"});
          std::string b = test::file_bytes(table());
-         b[4] = 3;
+         b[8] = b[9] = '\x7F';
          dir.write(kPagerTable, b);
        },
        "ZULPAGER.NGA is damaged"},

@@ -16,8 +16,11 @@ namespace zp::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "zultest.XXXXXX").string();
+  TempDir() : TempDir(std::string()) {}
+  // Under another directory (the system's temporary one when empty).
+  explicit TempDir(const std::string& under) {
+    const std::filesystem::path base = under.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(under);
+    std::string templ = (base / "zultest.XXXXXX").string();
     path_ = ::mkdtemp(templ.data()) ? templ : std::string{};
     if (path_.empty()) throw std::runtime_error("cannot make a temporary directory");
   }

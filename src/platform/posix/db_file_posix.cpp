@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "platform/db_file.h"
+#include "platform/file_events.h"
 #include "platform/writeback.h"
 
 namespace zp {
@@ -21,13 +22,30 @@ namespace zp {
 namespace {
 
 std::atomic<std::uint64_t> calls{0};
+std::atomic<bool> syncs_on{true};
 void count_call() { calls.fetch_add(1, std::memory_order_relaxed); }
 
 DbStatus io_error(const std::string& what, const std::string& path, int err) {
   return DbStatus::fail(DbCode::IoError, what + " " + path + ": " + std::strerror(err));
 }
 
+// Tells the listener (a test's recorder) of the parts written from `offset`.
+void report_parts(int fd, std::uint64_t offset, const std::string_view* parts, std::size_t count) {
+  FileEvents* events = file_events();
+  if (!events) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    events->wrote(fd, offset, parts[i]);
+    offset += parts[i].size();
+  }
+}
+
+void report_write(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (FileEvents* events = file_events()) events->wrote(fd, offset, std::string_view(static_cast<const char*>(data), n));
+}
+
 }  // namespace
+
+void set_db_syncs(bool on) { syncs_on.store(on, std::memory_order_relaxed); }
 
 std::uint64_t db_file_calls() { return calls.load(std::memory_order_relaxed); }
 
@@ -87,6 +105,7 @@ DbStatus DbFile::create(const std::string& path, bool replace) {
   count_call();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0666);
   if (fd < 0) return io_error("cannot create", path, errno);
+  if (FileEvents* events = file_events()) events->created(fd, path);
   fd_ = fd;
   read_only_ = false;
   path_ = path;
@@ -255,23 +274,28 @@ DbStatus DbFile::write_at(std::uint64_t offset, const void* data, std::size_t n)
     done += static_cast<std::size_t>(r);
   }
   known_size_ = std::max(known_size_, offset + n);
+  report_write(fd_, offset, data, n);
   return DbStatus::success();
 }
 
 DbStatus DbFile::write_gathered(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
   ZP_TRY(check_writable());
-  return gathered_call(offset, parts, count);
+  ZP_TRY(gathered_call(offset, parts, count));
+  report_parts(fd_, offset, parts, count);
+  return DbStatus::success();
 }
 
 DbStatus DbFile::write_staged(std::uint64_t offset, const std::string_view* parts, std::size_t count) {
   ZP_TRY(check_writable());
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += parts[i].size();
-  if (!use_window(offset, total, false)) return gathered_call(offset, parts, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(window_ + offset, parts[i].data(), parts[i].size());
-    offset += parts[i].size();
+  if (use_window(offset, total, false)) {
+    for (std::size_t i = 0, at = 0; i < count; at += parts[i].size(), ++i)
+      std::memcpy(window_ + offset + at, parts[i].data(), parts[i].size());
+  } else {
+    ZP_TRY(gathered_call(offset, parts, count));
   }
+  report_parts(fd_, offset, parts, count);
   return DbStatus::success();
 }
 
@@ -292,6 +316,7 @@ DbStatus DbFile::write_in_place(std::uint64_t offset, const void* data, std::siz
       ++i;
     }
   }
+  report_write(fd_, offset, data, n);
   return DbStatus::success();
 }
 
@@ -357,6 +382,7 @@ DbStatus DbFile::extend_to(std::uint64_t size) {
   const int err = ::posix_fallocate(fd_, static_cast<off_t>(known_size_), static_cast<off_t>(size - known_size_));
   if (err != 0) return io_error("cannot extend", path_, err);
   known_size_ = size;
+  if (FileEvents* events = file_events()) events->resized(fd_, size);
   return DbStatus::success();
 }
 
@@ -366,12 +392,15 @@ DbStatus DbFile::truncate(std::uint64_t size) {
   count_call();
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return io_error("cannot truncate", path_, errno);
   known_size_ = size;
+  if (FileEvents* events = file_events()) events->resized(fd_, size);
   return DbStatus::success();
 }
 
 DbStatus DbFile::sync() {
+  if (fd_ < 0 || !syncs_on.load(std::memory_order_relaxed)) return DbStatus::success();
   count_call();
-  if (fd_ >= 0 && ::fsync(fd_) != 0) return io_error("cannot sync", path_, errno);
+  if (::fdatasync(fd_) != 0) return io_error("cannot sync", path_, errno);
+  if (FileEvents* events = file_events()) events->synced(fd_);
   return DbStatus::success();
 }
 
@@ -404,15 +433,44 @@ bool DbFile::names_this_file(const std::string& path) const {
   return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
 
+namespace {
+
+// Puts the directory's names, as they stand, on the disk: a rename (and
+// the creation of the file renamed, and any removal before it) survives a
+// power cut only once its directory is synced.
+DbStatus sync_directory_of(const std::string& path) {
+  if (!syncs_on.load(std::memory_order_relaxed)) return DbStatus::success();
+  const std::string dir = directory_of(path);
+  count_call();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return io_error("cannot open the directory", dir, errno);
+  count_call();
+  const int r = ::fsync(fd);
+  const int err = errno;
+  count_call();
+  ::close(fd);
+  if (r != 0) return io_error("cannot sync the directory", dir, err);
+  if (FileEvents* events = file_events()) events->synced_directory(dir);
+  return DbStatus::success();
+}
+
+}  // namespace
+
 DbStatus replace_file(const std::string& from, const std::string& to) {
   count_call();
   if (::rename(from.c_str(), to.c_str()) != 0) return io_error("cannot rename " + from + " to", to, errno);
-  return DbStatus::success();
+  if (FileEvents* events = file_events()) events->renamed(from, to);
+  if (directory_of(from) != directory_of(to)) ZP_TRY(sync_directory_of(from));
+  return sync_directory_of(to);
 }
 
 DbStatus remove_file(const std::string& path) {
   count_call();
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return io_error("cannot delete", path, errno);
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) return DbStatus::success();
+    return io_error("cannot delete", path, errno);
+  }
+  if (FileEvents* events = file_events()) events->removed(path);
   return DbStatus::success();
 }
 

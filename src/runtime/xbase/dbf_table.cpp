@@ -1,5 +1,6 @@
 #include "runtime/xbase/dbf_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -137,6 +138,10 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   if (!s.ok()) return fail(damaged(path, s.message));
   header_count_ = header_.record_count;
   open_window();
+  // The size again, after the header: another station appending writes its
+  // records before it counts them, so a count read before the size never
+  // runs ahead of it but for a tail a power cut left.
+  if (!(s = file_.size(size)).ok() || !(s = find_tail(size)).ok()) return fail(s);
   std::uint32_t whole = 0;
   if (!(s = whole_records(whole)).ok()) {
     if (!options.allow_damaged) return fail(s);
@@ -147,7 +152,8 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
 
 void DbfTable::close() {
   if (!file_.is_open()) return;
-  if (!read_only() && exclusive() && header_count_ < count_) write_header(count_);
+  if (!read_only() && exclusive() && (header_count_ < count_ || tail_to_mend_)) mend_tail();
+  if (unsynced_) sync();
   locks_.unlock_records();
   locks_.unlock_file();
   locks_.unlock_open();
@@ -155,6 +161,134 @@ void DbfTable::close() {
   file_.close();
   fields_.clear();
   count_ = header_count_ = 0;
+  tail_size_ = 0;
+  tail_whole_ = 0;
+  tail_to_mend_ = indexes_in_doubt_ = unsynced_ = scratch_ = false;
+  lost_tail_ = 0;
+  sync_started_ = 0;
+  rebuilt_indexes_.clear();
+}
+
+namespace {
+
+// True when the record image at file offset `at` is the room of an append
+// whose bytes did not all reach the disk before a power cut: it has, on
+// some 4 KiB page of the file it lies on, nothing but zero bytes, or its
+// first byte is no delete mark (the old end-of-file byte, on a page that
+// was lost). No record this engine or another xBase writer makes is so:
+// its delete mark is a blank or '*', its fields blanks, digits and text.
+bool torn_record(std::string_view image, std::uint64_t at) {
+  constexpr std::uint64_t kPage = 4096;
+  if (image.empty() || (image[0] != kLiveMark && image[0] != kDeletedMark)) return true;
+  for (std::size_t from = 0; from < image.size();) {
+    const std::size_t to = std::min<std::size_t>(image.size(), static_cast<std::size_t>(kPage - (at + from) % kPage) + from);
+    if (image.find_first_not_of('\0', from) >= to) return true;
+    from = to;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The end of the file as a power cut may leave it, looked at once at open:
+// records at the end that are torn (torn_record: an append's room whose
+// bytes did not all reach the disk) are not records, and a header count
+// above the records left is records lost.
+DbStatus DbfTable::find_tail(std::uint64_t size) {
+  tail_size_ = 0;
+  tail_to_mend_ = false;
+  lost_tail_ = 0;
+  indexes_in_doubt_ = false;
+  const std::size_t rl = header_.record_length;
+  const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
+  const std::uint64_t all = data / rl;
+  if (rl == 0 || all > 0xFFFFFFFFull) return DbStatus::success();  // whole_records() names it
+  std::uint64_t whole = all;
+  std::string block;
+  while (whole > 0) {
+    const std::uint64_t k = std::min<std::uint64_t>(whole, 64);
+    block.resize(static_cast<std::size_t>(k) * rl);
+    ZP_TRY(file_.read_at(record_offset(static_cast<std::uint32_t>(whole - k + 1)), block.data(), block.size()));
+    const std::uint64_t first = whole - k + 1;
+    std::uint64_t zero = 0;
+    while (zero < k) {
+      const std::uint64_t i = k - zero - 1;
+      if (!torn_record(std::string_view(block).substr(static_cast<std::size_t>(i) * rl, rl),
+                       record_offset(static_cast<std::uint32_t>(first + i))))
+        break;
+      ++zero;
+    }
+    whole -= zero;
+    if (zero < k) break;
+  }
+  // A count whose records would reach where the lock protocol's bytes
+  // begin was never written by an append: that is damage.
+  const bool ahead = header_count_ > whole &&
+                     record_offset(header_count_) + rl <= lock_offsets::kOpenNfs;
+  if (header_count_ > whole && !ahead) return DbStatus::success();  // whole_records() names it
+  if (whole == all && !ahead) {
+    // A partial record past the last whole one (with or without the
+    // end-of-file byte after it) is cut by the next exclusive write.
+    tail_to_mend_ = size > record_offset(static_cast<std::uint32_t>(whole) + 1) + 1;
+    return DbStatus::success();
+  }
+  tail_size_ = size;
+  tail_whole_ = static_cast<std::uint32_t>(whole);
+  tail_to_mend_ = indexes_in_doubt_ = true;
+  lost_tail_ = ahead ? header_count_ - whole : 0;
+  return DbStatus::success();
+}
+
+// In exclusive use: the header counts the whole records, and the file ends
+// with the end-of-file byte after them.
+DbStatus DbfTable::mend_tail() {
+  const std::uint64_t end = record_offset(count_ + 1);
+  std::uint64_t size = 0;
+  ZP_TRY(file_.size(size));
+  if (size != end + 1) {
+    const char eof = static_cast<char>(kDbfEof);
+    ZP_TRY(file_.write_at(end, &eof, 1));
+    if (size > end + 1) ZP_TRY(file_.truncate(end + 1));
+    unsynced_ = true;
+  }
+  if (header_count_ != count_) ZP_TRY(write_header(count_));
+  tail_size_ = 0;
+  tail_to_mend_ = false;
+  return DbStatus::success();
+}
+
+DbStatus DbfTable::mend() {
+  ZP_TRY(check_writable());
+  if (!exclusive()) return DbStatus::fail(DbCode::NeedsExclusive, "mending a table needs exclusive use");
+  if (header_count_ != count_ || tail_to_mend_) ZP_TRY(mend_tail());
+  return sync();
+}
+
+bool DbfTable::index_in_doubt(const std::string& index_path) const {
+  if (!indexes_in_doubt_) return false;
+  const std::string p = resolve_path(index_path);
+  return std::find(rebuilt_indexes_.begin(), rebuilt_indexes_.end(), p) == rebuilt_indexes_.end();
+}
+
+void DbfTable::note_index_rebuilt(const std::string& index_path) {
+  if (indexes_in_doubt_) rebuilt_indexes_.push_back(resolve_path(index_path));
+}
+
+DbStatus DbfTable::sync() {
+  if (!unsynced_ || !file_.is_open() || scratch_) return DbStatus::success();
+  ZP_TRY(file_.sync());
+  unsynced_ = false;
+  return DbStatus::success();
+}
+
+// From where it was last started: the records appended since (the header
+// and records changed in place wait for the sync itself).
+void DbfTable::start_sync() {
+  if (!unsynced_ || !file_.is_open() || scratch_) return;
+  const std::uint64_t end = std::max<std::uint64_t>(seen_size_, record_offset(count_ + 1) + 1);
+  const std::uint64_t from = sync_started_ < end ? sync_started_ : 0;
+  file_.start_sync(from, end - from);
+  sync_started_ = end;
 }
 
 int DbfTable::field_index(std::string_view name) const {
@@ -206,10 +340,13 @@ DbStatus DbfTable::whole_records(std::uint32_t& n) {
 DbStatus DbfTable::count_from_size(std::uint64_t size, std::uint32_t& n) {
   seen_size_ = size;
   const std::uint64_t data = size > header_.header_length ? size - header_.header_length : 0;
-  const std::uint64_t whole = data / header_.record_length;
+  std::uint64_t whole = data / header_.record_length;
   if (whole > 0xFFFFFFFFull) return damaged(path(), "too many records");
+  // The tail a power cut left, as long as nobody has appended since.
+  const bool tail_stands = tail_size_ != 0 && size == tail_size_;
+  if (tail_stands) whole = tail_whole_;
   n = count_ = static_cast<std::uint32_t>(whole);
-  if (header_count_ > whole)
+  if (header_count_ > whole && !tail_stands)
     return damaged(path(), "header counts " + std::to_string(header_count_) + " records, file holds " +
                                std::to_string(whole));
   return DbStatus::success();
@@ -257,8 +394,10 @@ DbStatus DbfTable::write(std::uint32_t r, std::string_view image) {
   if (!exclusive() && !locks_.holds_record(r) && !locks_.holds_file())
     return DbStatus::fail(DbCode::NotLocked, "record " + std::to_string(r) + " is not locked");
   ZP_TRY(file_.write_at(record_offset(r), image));
-  // An exclusive writer brings a lagging header count up to date.
-  if (exclusive() && header_count_ < count_) ZP_TRY(write_header(count_));
+  unsynced_ = true;
+  // An exclusive writer brings the header count up to date, and cuts what
+  // a power cut left past the records.
+  if (exclusive() && (header_count_ != count_ || tail_to_mend_)) ZP_TRY(mend_tail());
   return DbStatus::success();
 }
 
@@ -268,6 +407,7 @@ DbStatus DbfTable::write_header(std::uint32_t count) {
   const auto hb = encode_dbf_header(h);
   // Only the date and the count: the rest of the header is not ours to touch.
   ZP_TRY(file_.write_in_place(1, hb.data() + 1, 7));
+  unsynced_ = true;
   header_.year = h.year;
   header_.month = h.month;
   header_.day = h.day;
@@ -322,6 +462,7 @@ DbStatus DbfTable::append_many(std::string_view images, std::uint32_t& first) {
   if (shared) ZP_TRY(acquire_append_lock());
   std::uint32_t n = 0;
   DbStatus s = count_for_append(n);
+  const std::uint64_t size_before = seen_size_;
   if (s.ok() && n + k > 0xFFFFFFFFull) s = DbStatus::fail(DbCode::BadArgument, "table full");
   const auto last = static_cast<std::uint32_t>(n + k);
   // The new records are locked before they exist, so that no other
@@ -332,10 +473,17 @@ DbStatus DbfTable::append_many(std::string_view images, std::uint32_t& first) {
     const char eof = static_cast<char>(kDbfEof);
     const std::string_view parts[] = {images, std::string_view(&eof, 1)};
     s = file_.write_gathered(record_offset(n + 1), parts, 2);
+    if (s.ok()) unsynced_ = true;
   }
+  // Past the new end, only what a power cut left: an append's room that
+  // never reached the disk, or a partial record.
+  const std::uint64_t end = record_offset(last) + length + 1;
+  if (s.ok() && size_before > end && (tail_to_mend_ || tail_size_ != 0)) s = file_.truncate(end);
   if (s.ok()) {
     count_ = last;
-    seen_size_ = record_offset(last) + length + 1;
+    seen_size_ = end;
+    tail_size_ = 0;
+    tail_to_mend_ = false;
     s = write_header(count_);
   }
   // The append lock and the other record locks go in one release; after a
@@ -396,6 +544,8 @@ DbStatus DbfTable::zap() {
   ZP_TRY(file_.write_at(header_.header_length, &eof, 1));
   ZP_TRY(file_.truncate(header_.header_length + 1ull));
   count_ = 0;
+  tail_size_ = 0;
+  tail_to_mend_ = indexes_in_doubt_ = false;
   return DbStatus::success();
 }
 
@@ -503,6 +653,8 @@ DbStatus DbfTable::rewrite(DbfTable& from, bool live_only, const RecordHook& eac
   fields_ = std::move(fields);
   count_ = header_count_ = written;
   damage_ = DbStatus::success();
+  tail_size_ = 0;
+  tail_to_mend_ = indexes_in_doubt_ = unsynced_ = false;
   open_window();
   return DbStatus::success();
 }

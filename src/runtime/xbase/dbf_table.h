@@ -8,9 +8,25 @@
 // request, floor((size - header length) / record length), so appends of other
 // stations are seen; a partial record at the end is not counted and is
 // overwritten by the next append. A header count below the whole records is
-// corrected by the next writer (the next append in shared mode); a header
-// count above them is damage: the open fails, or with allow_damaged the table
-// opens for reading only.
+// corrected by the next writer (the next append in shared mode).
+//
+// After a power cut: the records at the end that hold only zero bytes on
+// one of the file's 4 KiB pages are the room the system gave an append
+// whose bytes did not all reach the disk (no record holds a run of zeros),
+// and are not records; a header count
+// above the whole records is records that were being appended when the
+// power failed (lost_tail_records). The table opens with the whole records;
+// the count is mended by the next write under the append lock (any write in
+// exclusive use), and what lies past the last whole record is cut by the
+// next write in exclusive use (in shared use by the next append, under the
+// append lock). Its indexes are then in doubt until they are built again
+// from it. Other breaks of the layout are damage: the open fails, or with
+// allow_damaged the table opens for reading only.
+//
+// Durability: the writes of this class are not synced one by one; sync()
+// puts them on the disk (the work area calls it where its order needs), as
+// does close(). A pack, a replacement and a new table are synced, and their
+// renames too, before they return.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +92,15 @@ class DbfTable {
   DbStatus count(std::uint32_t& n);
   // The count as last seen, without a look at the file.
   std::uint32_t known_count() const { return count_; }
+  // Records the header counted that the file did not hold whole at open
+  // (lost by a power cut while they were being appended); 0 normally.
+  std::size_t lost_tail_records() const { return lost_tail_; }
+  // True when the table opened with a tail that a power cut left (records
+  // lost, or room of an append that never reached the disk) and the index
+  // at this path was not built again from it since: it is not to be used.
+  bool index_in_doubt(const std::string& index_path) const;
+  // An index of this table at this path was just built from its records.
+  void note_index_rebuilt(const std::string& index_path);
 
   // Record image of record r (1-based): delete mark and fields.
   DbStatus read(std::uint32_t r, std::string& image);
@@ -123,10 +148,27 @@ class DbfTable {
   DbStatus zap();
   // Writes count and date into the header.
   DbStatus write_header(std::uint32_t count);
+  // In exclusive use: makes the header count the whole records and cuts
+  // what lies past them and their end-of-file byte, then syncs (the tail a
+  // power cut left, mended now rather than by the next write).
+  DbStatus mend();
+  // Waits until what this station wrote to the table is on the disk
+  // (nothing to do when it all is).
+  DbStatus sync();
+  // Starts the disk on what this station wrote, without waiting: a log
+  // row's append, synced later by sync() or close().
+  void start_sync();
+  bool unsynced() const { return unsynced_; }
+  // For a working copy that its next use makes anew (the import's staging
+  // table): what is written to it is never waited for on the disk, so a
+  // power cut may take it, as it would the copy in memory of a program.
+  void mark_scratch() { scratch_ = true; }
 
  private:
   void open_window();
   DbStatus whole_records(std::uint32_t& n);
+  DbStatus find_tail(std::uint64_t size);
+  DbStatus mend_tail();
   DbStatus count_from_size(std::uint64_t size, std::uint32_t& n);
   DbStatus check_writable() const;
   DbStatus acquire_append_lock();
@@ -148,6 +190,18 @@ class DbfTable {
   std::uint32_t header_count_ = 0;  // the count the header holds on disk
   std::uint64_t seen_size_ = 0;      // the file size when this station last looked or appended
   DbStatus damage_;
+  // The tail a power cut left, as found at open: while the file keeps the
+  // size it had then, it holds tail_whole_ records (and the header may
+  // count more). Cleared once a write of this station mends it.
+  std::uint64_t tail_size_ = 0;
+  std::uint32_t tail_whole_ = 0;
+  bool tail_to_mend_ = false;   // a count to write or bytes past the records to cut
+  std::size_t lost_tail_ = 0;
+  bool indexes_in_doubt_ = false;
+  std::vector<std::string> rebuilt_indexes_;
+  bool unsynced_ = false;
+  bool scratch_ = false;
+  std::uint64_t sync_started_ = 0;  // the disk was started on the appended bytes before this offset
 };
 
 // Today's date from the clock (the system clock when null).

@@ -359,6 +359,7 @@ struct NtxBuilder::State {
   NtxGeometry geo;
   std::string key_expr;
   std::uint16_t counter = 0;
+  std::uint64_t entries = 0;
   ReplacementFile file;
   std::unique_ptr<KeySorter> sorter;
 };
@@ -378,7 +379,10 @@ DbStatus NtxBuilder::begin(const std::string& index_path, const std::string& key
   return DbStatus::success();
 }
 
-DbStatus NtxBuilder::add(std::string_view key, std::uint32_t recno) { return state_->sorter->add(key, recno); }
+DbStatus NtxBuilder::add(std::string_view key, std::uint32_t recno) {
+  ++state_->entries;
+  return state_->sorter->add(key, recno);
+}
 
 // Lays the sorted keys into pages and writes the header last, then syncs:
 // the file is whole before anyone renames it into place.
@@ -398,6 +402,12 @@ DbStatus NtxBuilder::finish() {
   h.max_keys = static_cast<std::uint16_t>(st.geo.max_keys);
   h.half = static_cast<std::uint16_t>(st.geo.half);
   h.key_expr = st.key_expr;
+  // A new index is whole, and counts its entries (where they fit the field).
+  if (st.entries <= 0xFFFFFFFFu) {
+    h.account = NtxAccount::Whole;
+    h.entries = static_cast<std::uint32_t>(st.entries);
+    h.account_counter = h.counter;
+  }
   const NtxPageBytes hb = encode_ntx_header(h);
   ZP_TRY(out.write_at(0, hb.data(), hb.size()));
   return out.sync();
@@ -430,6 +440,7 @@ DbStatus NtxIndex::build(const std::string& path, const std::string& key_expr, D
   DbStatus s = builder.begin(path, key_expr, table.fields()[static_cast<std::size_t>(field)].width, 0, gate);
   if (s.ok()) s = build_from_table(builder, table, field);
   if (s.ok()) s = builder.state_->file.put_in_place();
+  if (s.ok()) table.note_index_rebuilt(path);
   if (file_locked) table.locks().unlock_file();
   return s;
 }
@@ -450,7 +461,9 @@ DbStatus NtxIndex::rebuild(DbfTable& table) {
   NtxBuilder builder;
   ZP_TRY(begin_rebuild(table, builder));
   ZP_TRY(build_from_table(builder, table, ntx_key_field(table, header_.key_expr)));
-  return adopt(builder);
+  ZP_TRY(adopt(builder));
+  table.note_index_rebuilt(path());
+  return DbStatus::success();
 }
 
 DbStatus NtxIndex::adopt(NtxBuilder& built) {
@@ -466,6 +479,8 @@ DbStatus NtxIndex::reload_after_install() {
   ZP_TRY(file_.size(file_size_));
   ZP_TRY(file_.read_at(0, b.data(), b.size()));
   header_ = decode_ntx_header(b);
+  take_account(header_);
+  doubt_open_ = false;
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
   free_next_.clear();

@@ -89,7 +89,11 @@ DbStatus NtxIndex::open(const std::string& path_in, const NtxOptions& options) {
   unlock(false);
   if (!s.ok()) return fail(s);
   header_ = decode_ntx_header(b);
-  if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(s);
+  // Read under the index lock: marked in doubt while no station changes
+  // it, a change was being written when its station or the machine stopped.
+  if (header_.signature == kNtxSignature && header_.account == NtxAccount::InDoubt) return fail(in_doubt());
+  if (!(s = check_ntx_header(header_, file_size_)).ok()) return fail(DbStatus::fail(s.code, s.message + ": " + path));
+  take_account(header_);
   geo_ = NtxGeometry::for_key_size(header_.key_size);
   cache_.clear();
   free_next_.clear();
@@ -110,6 +114,14 @@ void NtxIndex::open_window() {
 void NtxIndex::close() {
   if (!file_.is_open()) return;
   give_back_free_pages();
+  if (doubt_open_) {
+    hold_depth_ = 0;
+    finish_changes();
+  }
+  // The cleared mark on the disk too: an index closed whole is found whole
+  // after a power cut.
+  if (clear_unsynced_ && damage_.ok()) file_.sync();
+  doubt_open_ = entries_valid_ = clear_unsynced_ = false;
   locks_.unlock_open();
   locks_.detach();
   file_.close();
@@ -161,6 +173,10 @@ DbStatus NtxIndex::lock(bool update) {
       ++generation_;
       s = file_.size(file_size_);
       sized = true;
+      // Another station's change that never finished (it was killed).
+      unsigned char state = 0;
+      if (s.ok() && !doubt_open_) s = file_.peek_at(kNtxAccountState, &state, 1);
+      if (s.ok() && state == static_cast<unsigned char>(NtxAccount::InDoubt)) s = fail_damaged(in_doubt());
     }
     auto outside = [&] {
       return !ntx_page_offset_ok(header_.root, file_size_) ||
@@ -169,7 +185,7 @@ DbStatus NtxIndex::lock(bool update) {
     // A free page may lie past the size last seen: look again before
     // calling it damage.
     if (s.ok() && outside() && !sized) s = file_.size(file_size_);
-    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file"));
+    if (s.ok() && outside()) s = fail_damaged(damaged("root or free page outside the file: " + path()));
   }
   if (!s.ok()) locks_.unlock_index();
   return s;
@@ -689,13 +705,34 @@ DbStatus NtxIndex::run_change(Body&& body, bool not_found_is_damage) {
   if (!damage_.ok()) return damage_;
   if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
   ZP_TRY(lock(true));
+  update_locked_ = true;
+  // A change on its own brackets itself; inside begin_changes() the
+  // caller's bracket holds.
+  const bool own_doubt = !doubt_open_;
+  DbStatus s = own_doubt ? begin_changes() : DbStatus::success();
+  if (!s.ok()) {
+    update_locked_ = false;
+    unlock(true);
+    return s;
+  }
+  const bool known = entries_known();
+  entry_delta_ = 0;
   begin_change();
-  DbStatus s = body();
+  s = body();
   if (s.ok()) s = commit_change();
   if (change_.active) abandon_change();
   ++generation_;
+  if (s.ok() && known) {
+    entries_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(entries_) + entry_delta_);
+    entries_counter_ = header_.counter;
+  }
   if (!s.ok() && (not_found_is_damage || s.code != DbCode::NotFound) && damage_.ok())
     damage_ = DbStatus::fail(DbCode::Damaged, "index update failed, rebuild it: " + s.message);
+  if (own_doubt) {
+    const DbStatus f = finish_changes();
+    if (s.ok()) s = f;
+  }
+  update_locked_ = false;
   unlock(true);
   return s;
 }
@@ -1113,7 +1150,13 @@ std::string_view NtxIndex::fitted(std::string_view key, std::string& room) const
 DbStatus NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   std::string room;
   const std::string_view k = fitted(key, room);
-  return run_change([&] { return tree_insert(k, recno); }, true);
+  return run_change(
+      [&] {
+        ZP_TRY(tree_insert(k, recno));
+        entry_delta_ = 1;
+        return DbStatus::success();
+      },
+      true);
 }
 
 DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint32_t>>& entries) {
@@ -1129,7 +1172,10 @@ DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint
   return run_change(
       [&] {
         change_.bulk = entries.size() > kBulkKeys;
-        for (const auto& [key, recno] : entries) ZP_TRY(tree_insert(key, recno));
+        for (const auto& [key, recno] : entries) {
+          ZP_TRY(tree_insert(key, recno));
+          ++entry_delta_;
+        }
         return DbStatus::success();
       },
       true);
@@ -1138,7 +1184,13 @@ DbStatus NtxIndex::insert_many(std::vector<std::pair<std::string_view, std::uint
 DbStatus NtxIndex::remove(std::string_view key, std::uint32_t recno) {
   std::string room;
   const std::string_view k = fitted(key, room);
-  return run_change([&] { return tree_remove(k, recno); }, false);
+  return run_change(
+      [&] {
+        ZP_TRY(tree_remove(k, recno));
+        entry_delta_ = -1;
+        return DbStatus::success();
+      },
+      false);
 }
 
 DbStatus NtxIndex::change(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
@@ -1150,7 +1202,9 @@ DbStatus NtxIndex::change(std::string_view old_key, std::string_view new_key, st
       [&] {
         const DbStatus s = tree_remove(oldk, recno);
         if (!s.ok() && s.code != DbCode::NotFound) return s;  // nothing to take out
-        return tree_insert(newk, recno);
+        ZP_TRY(tree_insert(newk, recno));
+        entry_delta_ = s.ok() ? 0 : 1;
+        return DbStatus::success();
       },
       true);
 }
@@ -1162,6 +1216,16 @@ DbStatus NtxIndex::give_back_free_pages() {
   if (!file_.is_open() || options_.read_only || !damage_.ok() || (hold_depth_ > 0 && !hold_update_))
     return DbStatus::success();  // never written: nothing to give back to
   ZP_TRY(lock(true));
+  update_locked_ = true;
+  const bool own_doubt = !doubt_open_;
+  if (own_doubt) {
+    if (const DbStatus d = begin_changes(); !d.ok()) {
+      update_locked_ = false;
+      unlock(true);
+      return d;
+    }
+  }
+  const bool known = entries_known();
   // Chained onto the list as it stands on disk (the lock read its head).
   const std::uint32_t list_before = header_.free_page;
   std::uint32_t head = list_before;
@@ -1178,6 +1242,9 @@ DbStatus NtxIndex::give_back_free_pages() {
   }
   if (s.ok())
     for (std::size_t i = 0; i < pages.size(); ++i) free_next_[pages[i]] = i == 0 ? list_before : pages[i - 1];
+  if (s.ok() && known) entries_counter_ = header_.counter;
+  if (s.ok() && own_doubt) s = finish_changes();
+  update_locked_ = false;
   unlock(true);
   if (!s.ok()) s.message = "free pages of the index could not be given back: " + s.message;
   return s;
@@ -1194,11 +1261,105 @@ DbStatus NtxIndex::check_against(DbfTable& table) {
       ++entries;
       if ((r < 1 || r > records) && beyond == 0) beyond = r == 0 ? 0xFFFFFFFFu : r;
     });
+  const bool counted = s.ok() && beyond == 0 && entries <= 0xFFFFFFFFu;
+  if (counted) {
+    entries_ = static_cast<std::uint32_t>(entries);
+    entries_counter_ = header_.counter;
+    entries_valid_ = true;
+  }
   release();
   ZP_TRY(s);
   if (beyond != 0)
     return fail_damaged(damaged("an entry names record " + std::to_string(beyond) + " of " +
                                 std::to_string(records) + ": " + path()));
+  if (entries != records)
+    return fail_damaged(damaged(std::to_string(entries) + " entries for " + std::to_string(records) +
+                                " records: " + path()));
+  return DbStatus::success();
+}
+
+}  // namespace zp
+
+namespace zp {
+
+// ---- the account of the entries ------------------------------------------
+
+DbStatus NtxIndex::in_doubt() const {
+  return DbStatus::fail(DbCode::Damaged, "index damaged: a change to it was not finished: " + path());
+}
+
+void NtxIndex::take_account(const NtxHeader& h) {
+  entries_valid_ = h.entries_known();
+  entries_ = h.entries;
+  entries_counter_ = h.counter;
+}
+
+// The account as the file holds it now (under a lock, after lock() read the
+// counter): the entries another station's change left.
+DbStatus NtxIndex::read_account() {
+  if (doubt_open_) return DbStatus::success();  // the mark is this station's own
+  unsigned char b[kNtxAccountEnd - kNtxAccountState];
+  ZP_TRY(file_.peek_at(kNtxAccountState, b, sizeof b));
+  if (b[0] == static_cast<unsigned char>(NtxAccount::InDoubt)) return fail_damaged(in_doubt());
+  if (b[0] == static_cast<unsigned char>(NtxAccount::Whole) &&
+      le::get16(b + (kNtxAccountCounter - kNtxAccountState)) == header_.counter) {
+    entries_ = le::get32(b + (kNtxAccountEntries - kNtxAccountState));
+    entries_counter_ = header_.counter;
+    entries_valid_ = true;
+  }
+  return DbStatus::success();
+}
+
+DbStatus NtxIndex::begin_changes() {
+  if (!is_open()) return DbStatus::fail(DbCode::NotOpen, "no index open");
+  if (!damage_.ok()) return damage_;
+  if (options_.read_only) return DbStatus::fail(DbCode::IoError, "index opened read-only");
+  if (doubt_open_) return DbStatus::success();
+  if (options_.mode != OpenMode::Exclusive && !(hold_depth_ > 0 && hold_update_) && !update_locked_)
+    return DbStatus::fail(DbCode::NotLocked, "index not held for update: " + path());
+  ZP_TRY(read_account());
+  const auto mark = static_cast<unsigned char>(NtxAccount::InDoubt);
+  ZP_TRY(file_.write_in_place(kNtxAccountState, &mark, 1));
+  doubt_open_ = true;
+  clear_unsynced_ = false;
+  return fail_damaged(file_.sync());
+}
+
+DbStatus NtxIndex::finish_changes() {
+  if (!doubt_open_) return DbStatus::success();
+  if (!damage_.ok()) {
+    doubt_open_ = false;  // the mark stays: the index is rebuilt
+    return damage_;
+  }
+  DbStatus s = file_.sync();
+  unsigned char b[kNtxAccountEnd - kNtxAccountState] = {};
+  const bool known = entries_known();
+  if (s.ok() && known) {
+    le::put32(b + (kNtxAccountEntries - kNtxAccountState), entries_);
+    le::put16(b + (kNtxAccountCounter - kNtxAccountState), header_.counter);
+    s = file_.write_in_place(kNtxAccountEntries, b + (kNtxAccountEntries - kNtxAccountState),
+                             kNtxAccountEnd - kNtxAccountEntries);
+  }
+  // The state last, in a write of its own: a death in between leaves the
+  // mark, never a cleared mark over an old count.
+  b[0] = static_cast<unsigned char>(known ? NtxAccount::Whole : NtxAccount::None);
+  if (s.ok()) s = file_.write_in_place(kNtxAccountState, b, 1);
+  doubt_open_ = false;
+  clear_unsynced_ = s.ok();
+  if (!s.ok() && damage_.ok()) damage_ = DbStatus::fail(DbCode::Damaged, "index could not be synced, rebuild it: " + s.message);
+  return s;
+}
+
+DbStatus NtxIndex::check_entries(DbfTable& table) {
+  ZP_TRY(hold(false));
+  DbStatus s = read_account();
+  std::uint32_t records = 0;
+  if (s.ok()) s = table.count(records);
+  const bool known = s.ok() && entries_known();
+  const std::uint32_t entries = entries_;
+  release();
+  ZP_TRY(s);
+  if (!known) return check_against(table);
   if (entries != records)
     return fail_damaged(damaged(std::to_string(entries) + " entries for " + std::to_string(records) +
                                 " records: " + path()));

@@ -50,10 +50,22 @@
 // the index holds its key, and the read lock over a batch of steps and the
 // record reads that go with them.
 //
+// Power cuts: a kill leaves the writes in the order they were made, a power
+// cut may keep any of the pages written since the last sync. So every
+// change is bracketed by the account in the header (ntx_layout.h): the
+// header is marked in doubt and synced before the change writes anything,
+// and after the change (and the table's record, when the work area holds
+// the change open over both: begin_changes / finish_changes) the index is
+// synced and the mark cleared, with the entries and the counter they belong
+// to. An index opened or locked while marked in doubt, with no station
+// holding the update lock, is a change that never finished: it is damaged.
+// The cleared mark itself is not waited for (close() syncs it): lost, it
+// costs a rebuild.
+//
 // Damage (a bad header, a page that breaks the layout, a cycle, an entry
-// that does not match its record) makes every call fail with
-// DbCode::Damaged, and the index is never written again; the clean-up
-// rebuilds it.
+// that does not match its record, a mark of a change that never finished)
+// makes every call fail with DbCode::Damaged, and the index is never written
+// again; the clean-up rebuilds it.
 #pragma once
 
 #include <cstdint>
@@ -142,10 +154,24 @@ class NtxIndex {
   // order and checks the order, the page layout and that no page is reached
   // twice.
   DbStatus walk(const std::function<void(std::string_view key, std::uint32_t recno)>& f);
-  // The open check: the walk, and under the same read lock the table's
-  // record count (deleted records included), which the entries must equal,
-  // none naming a record past the end. A mismatch is damage.
+  // The open check by the walk: the walk, and under the same read lock the
+  // table's record count (deleted records included), which the entries
+  // must equal, none naming a record past the end. A mismatch is damage.
   DbStatus check_against(DbfTable& table);
+  // The open check in constant time: under the read lock, the entries the
+  // header's account gives against the table's record count (deleted
+  // records included); by the walk (check_against) only when the file
+  // keeps no account of them (written or changed by another program).
+  DbStatus check_entries(DbfTable& table);
+
+  // Under an update hold (or exclusive use): marks the index in doubt on
+  // the disk, so that the changes until finish_changes() may be written
+  // with no sync between them and the table's records; the mark is
+  // synced before this returns. finish_changes() syncs the changes and
+  // clears the mark (the clearing itself is not waited for). Without them
+  // every change brackets itself so. A damaged index stays marked.
+  DbStatus begin_changes();
+  DbStatus finish_changes();
 
   // Keeps the read (or update) lock until the matching release; calls in
   // between take no lock of their own. Holds nest; an update inside a read
@@ -197,6 +223,11 @@ class NtxIndex {
   DbStatus run_change(Body&& body, bool not_found_is_damage);
   DbStatus reload_after_install();
   void open_window();
+  // account of the entries (the header from offset 538)
+  void take_account(const NtxHeader& h);
+  DbStatus read_account();
+  bool entries_known() const { return entries_valid_ && entries_counter_ == header_.counter; }
+  DbStatus in_doubt() const;
   // tree level
   DbStatus path_to(NtxCursor& c, std::string_view key, bool with_recno, std::uint32_t recno,
                    bool after_equal);
@@ -234,6 +265,13 @@ class NtxIndex {
   DbStatus damage_;
   int hold_depth_ = 0;
   bool hold_update_ = false;
+  bool update_locked_ = false;        // a change of this index's own holds the update lock
+  bool clear_unsynced_ = false;       // the mark was cleared since the index was last synced
+  bool doubt_open_ = false;           // this station marked the index in doubt and has not cleared it
+  bool entries_valid_ = false;        // entries_ is the count while the counter is entries_counter_
+  std::uint32_t entries_ = 0;
+  std::uint16_t entries_counter_ = 0;
+  std::int64_t entry_delta_ = 0;      // entries the change in progress adds (or takes away)
   std::int64_t released_ms_ = 0;  // when this station last let go of the index lock
 
   // The change in progress: pages as the tree code wrote them (by the

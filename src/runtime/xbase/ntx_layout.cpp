@@ -48,6 +48,11 @@ NtxPageBytes encode_ntx_header(const NtxHeader& h) {
   b[278] = h.unique ? 1 : 0;
   b[280] = h.descending ? 1 : 0;
   put_text(&b[282], kNtxExprSize, h.condition);
+  b[kNtxAccountState] = static_cast<unsigned char>(h.account);
+  if (h.account != NtxAccount::None) {
+    le::put32(&b[kNtxAccountEntries], h.entries);
+    le::put16(&b[kNtxAccountCounter], h.account_counter);
+  }
   return b;
 }
 
@@ -66,6 +71,12 @@ NtxHeader decode_ntx_header(const NtxPageBytes& b) {
   h.unique = b[278] != 0;
   h.descending = b[280] != 0;
   h.condition = get_text(&b[282], kNtxExprSize);
+  const unsigned char state = b[kNtxAccountState];
+  if (state == static_cast<unsigned char>(NtxAccount::Whole) || state == static_cast<unsigned char>(NtxAccount::InDoubt)) {
+    h.account = static_cast<NtxAccount>(state);
+    h.entries = le::get32(&b[kNtxAccountEntries]);
+    h.account_counter = le::get16(&b[kNtxAccountCounter]);
+  }
   return h;
 }
 

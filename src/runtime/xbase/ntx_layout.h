@@ -33,6 +33,26 @@ struct NtxGeometry {
   static NtxGeometry for_key_size(int key_size);
 };
 
+// The station's account of an index, kept in header bytes that the
+// published layout leaves zero (from offset 538), where other readers do not
+// look: whether a change is being written, and the number of entries with
+// the update counter it belongs to. A file that another program wrote or
+// changed shows no account (zeros) or a counter that moved on; its entries
+// are then counted by a walk. In the header and not in a file beside the
+// index: the mark is read and written under the index's own lock with the
+// header it belongs to, and it goes wherever the index goes (backup,
+// restore, transfer, --init, install), where a side file would need rules
+// of its own for its creation, its locking and every copy.
+enum class NtxAccount : unsigned char {
+  None = 0,       // no account kept
+  Whole = 'W',    // no change under way; `entries` holds while the counter is `account_counter`
+  InDoubt = 'D',  // a change is being written (or was, when the station stopped)
+};
+constexpr std::size_t kNtxAccountState = 538;    // 1 byte: NtxAccount
+constexpr std::size_t kNtxAccountEntries = 540;  // 4 bytes: entries
+constexpr std::size_t kNtxAccountCounter = 544;  // 2 bytes: the counter of that count
+constexpr std::size_t kNtxAccountEnd = 546;
+
 struct NtxHeader {
   std::uint16_t signature = kNtxSignature;
   std::uint16_t counter = 0;
@@ -47,6 +67,11 @@ struct NtxHeader {
   bool unique = false;
   bool descending = false;
   std::string condition;
+  NtxAccount account = NtxAccount::None;
+  std::uint32_t entries = 0;
+  std::uint16_t account_counter = 0;
+  // True when `entries` is the index's number of entries.
+  bool entries_known() const { return account == NtxAccount::Whole && account_counter == counter; }
 };
 
 NtxPageBytes encode_ntx_header(const NtxHeader& h);

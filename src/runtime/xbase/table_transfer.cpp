@@ -78,6 +78,7 @@ DbStatus WorkArea::append_from(const std::string& path, const Progress& progress
   std::vector<int> from(fields().size(), -1);
   for (std::size_t i = 0; i < fields().size(); ++i) from[i] = src.field_index(fields()[i].name);
   const bool hide = hide_deleted();
+  begin_bulk();
   DbStatus s;
   DbStatus scan = src.scan(1, [&](std::uint32_t r, std::string_view rec) {
     if (progress) progress(r);
@@ -96,8 +97,10 @@ DbStatus WorkArea::append_from(const std::string& path, const Progress& progress
     s = append_image(image);
     return s.ok();
   });
+  const DbStatus synced = end_bulk();
   ZP_TRY(scan);
-  return s;
+  ZP_TRY(s);
+  return synced;
 }
 
 DbStatus WorkArea::copy_to_delimited(const std::string& path, char quote) {
@@ -144,26 +147,34 @@ DbStatus WorkArea::append_from_delimited(const std::string& path, char quote) {
     }
     return append_image(image);
   };
-  while (!at_end) {
-    std::size_t got = 0;
-    ZP_TRY(in.read_some(pos, block.data(), block.size(), got));
-    pos += got;
-    std::string_view chunk(block.data(), got);
-    // The end-of-file byte ends the text.
-    const std::size_t eof_byte = chunk.find('\x1A');
-    if (eof_byte != std::string_view::npos) {
-      chunk = chunk.substr(0, eof_byte);
-      at_end = true;
+  auto take_all = [&]() -> DbStatus {
+    while (!at_end) {
+      std::size_t got = 0;
+      ZP_TRY(in.read_some(pos, block.data(), block.size(), got));
+      pos += got;
+      std::string_view chunk(block.data(), got);
+      // The end-of-file byte ends the text.
+      const std::size_t eof_byte = chunk.find('\x1A');
+      if (eof_byte != std::string_view::npos) {
+        chunk = chunk.substr(0, eof_byte);
+        at_end = true;
+      }
+      if (got < block.size()) at_end = true;
+      carry.append(chunk);
+      std::size_t start = 0;
+      for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)
+        ZP_TRY(take_line(std::string_view(carry).substr(start, nl - start)));
+      carry.erase(0, start);
+      if (carry.size() > 1024 * 1024) return DbStatus::fail(DbCode::BadArgument, "line too long in " + path);
     }
-    if (got < block.size()) at_end = true;
-    carry.append(chunk);
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = carry.find('\n', start)) != std::string::npos; start = nl + 1)
-      ZP_TRY(take_line(std::string_view(carry).substr(start, nl - start)));
-    carry.erase(0, start);
-    if (carry.size() > 1024 * 1024) return DbStatus::fail(DbCode::BadArgument, "line too long in " + path);
-  }
-  return take_line(carry);
+    return take_line(carry);
+  };
+  // One batch: the table synced once at its end.
+  begin_bulk();
+  const DbStatus s = take_all();
+  const DbStatus synced = end_bulk();
+  ZP_TRY(s);
+  return synced;
 }
 
 }  // namespace zp

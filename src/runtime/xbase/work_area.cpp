@@ -21,6 +21,8 @@ class IndexHolds {
   IndexHolds(const IndexHolds&) = delete;
   IndexHolds& operator=(const IndexHolds&) = delete;
   ~IndexHolds() {
+    if (changing_ && !kept_open_)
+      for (NtxIndex* ix : held_) ix->finish_changes();
     for (NtxIndex* ix : held_) ix->release();
   }
   // Takes the locks in the order of the paths; keeps the list's memory.
@@ -39,8 +41,36 @@ class IndexHolds {
     return s;
   }
 
+  // Marks every held index in doubt on the disk before the change writes
+  // anything to the table or to them. Inside a bulk that holds the indexes
+  // (`kept_open`) they are marked already and stay so until its end.
+  DbStatus begin_changes(bool kept_open = false) {
+    changing_ = true;
+    kept_open_ = kept_open;
+    for (NtxIndex* ix : held_) ZP_TRY(ix->begin_changes());
+    return DbStatus::success();
+  }
+
+  // The table's records on the disk first (unless a log row's wait for
+  // later), then each index, whose mark is then cleared. A table that
+  // cannot be synced leaves the indexes marked: they are rebuilt.
+  DbStatus finish_changes(DbfTable& table, bool sync_table) {
+    changing_ = false;
+    const DbStatus ts = sync_table ? table.sync() : DbStatus::success();
+    if (kept_open_) return ts;
+    DbStatus s = ts;
+    for (NtxIndex* ix : held_) {
+      if (!ts.ok()) ix->mark_damaged("the table could not be synced");
+      const DbStatus is = ix->finish_changes();
+      if (s.ok()) s = is;
+    }
+    return s;
+  }
+
  private:
   std::vector<NtxIndex*> held_;
+  bool changing_ = false;
+  bool kept_open_ = false;
 };
 
 // New files for the open indexes of a table being written anew (a pack, a
@@ -115,6 +145,11 @@ DbStatus WorkArea::use(const std::string& path, const TableOptions& options) {
 DbStatus WorkArea::close() {
   if (!table_.is_open()) return DbStatus::success();
   DbStatus s = commit();
+  if (bulk_ > 0) {
+    bulk_ = 1;
+    const DbStatus b = end_bulk();
+    if (s.ok()) s = b;
+  }
   pause_batch();
   for (auto& ix : indexes_) {
     const DbStatus given = ix->give_back_free_pages();
@@ -238,7 +273,8 @@ DbStatus WorkArea::commit() {
   DbStatus first_error;
   if (!moved.empty()) {
     pause_batch();
-    const DbStatus hs = holds.take(to_hold, true);
+    DbStatus hs = holds.take(to_hold, true);
+    if (hs.ok()) hs = holds.begin_changes(!bulk_held_.empty());
     if (!hs.ok()) return give_up(hs);
     for (std::size_t i : moved) {
       const DbStatus is = indexes_[i]->remove(key_of(original_, *indexes_[i]), recno_);
@@ -264,7 +300,9 @@ DbStatus WorkArea::commit() {
   }
   original_ = buffer_;
   dirty_ = false;
-  return first_error;
+  const DbStatus synced = moved.empty() ? (bulk_ > 0 ? DbStatus::success() : table_.sync())
+                                        : holds.finish_changes(table_, bulk_held_.empty());
+  return first_error.ok() ? synced : first_error;
 }
 
 DbStatus WorkArea::refresh() {
@@ -279,7 +317,8 @@ DbStatus WorkArea::append_blank() {
   return append_image(table_.blank_image());
 }
 
-DbStatus WorkArea::append_record(const std::vector<std::pair<std::string, Value>>& initial) {
+DbStatus WorkArea::append_record(const std::vector<std::pair<std::string, Value>>& initial,
+                                 Durability durability) {
   ZP_TRY(need_open());
   std::string image = table_.blank_image();
   for (const auto& [name, v] : initial) {
@@ -288,14 +327,14 @@ DbStatus WorkArea::append_record(const std::vector<std::pair<std::string, Value>
     const FieldInfo& f = fields()[static_cast<std::size_t>(i)];
     ZP_TRY(encode_field(f, v, image.data() + f.offset));
   }
-  return append_image(image);
+  return append_image(image, durability);
 }
 
-DbStatus WorkArea::append_image(std::string_view image) {
+DbStatus WorkArea::append_image(std::string_view image, Durability durability) {
   ZP_TRY(need_open());
   if (image.size() != table_.record_length())
     return DbStatus::fail(DbCode::BadArgument, "record image of the wrong length");
-  return append_block(image);
+  return append_block(image, durability);
 }
 
 DbStatus WorkArea::append_records(const RecordBatch& batch) {
@@ -303,7 +342,7 @@ DbStatus WorkArea::append_records(const RecordBatch& batch) {
   if (batch.empty()) return DbStatus::success();
   if (batch.record_length() != table_.record_length())
     return DbStatus::fail(DbCode::BadArgument, "records of another table");
-  return append_block(batch.images());
+  return append_block(batch.images(), Durability::Synced);
 }
 
 // Every append: whole record images laid end to end. Every index is held
@@ -312,7 +351,7 @@ DbStatus WorkArea::append_records(const RecordBatch& batch) {
 // takes all the keys in one change. The last record becomes current: it is
 // this station's (locked, or the table is exclusive), so it holds what was
 // just written and is not read back.
-DbStatus WorkArea::append_block(std::string_view images) {
+DbStatus WorkArea::append_block(std::string_view images, Durability durability) {
   ZP_TRY(commit());
   net_error_ = false;
   pause_batch();
@@ -322,6 +361,7 @@ DbStatus WorkArea::append_block(std::string_view images) {
   IndexHolds holds;
   std::uint32_t first = 0;
   DbStatus s = table_.read_only() ? DbStatus::success() : holds.take(std::move(all), true);
+  if (s.ok() && !indexes_.empty() && !table_.read_only()) s = holds.begin_changes(!bulk_held_.empty());
   if (s.ok()) s = table_.append_many(images, first);
   if (!s.ok()) {
     net_error_ = s.code == DbCode::LockFailed;
@@ -346,8 +386,20 @@ DbStatus WorkArea::append_block(std::string_view images) {
     const DbStatus is = indexes_[i]->insert_many(entries);
     if (!is.ok() && first_error.ok()) first_error = is;
   }
+  // A log row's record goes to the disk after the call: started now, waited
+  // for by the next synced write, sync() or close(). The indexes, when
+  // there are any, wait for theirs all the same.
+  const bool wait_for_table = durability == Durability::Synced && bulk_ == 0;
+  // With an index, the table goes to the disk before the index's mark is
+  // cleared (a bulk's marks stay until its end, which syncs both).
+  const DbStatus synced = indexes_.empty()
+                              ? (wait_for_table ? table_.sync() : DbStatus::success())
+                              : holds.finish_changes(table_, durability == Durability::Synced && bulk_held_.empty());
+  // A log row's record, and a bulk's records as they go, start for the
+  // disk now, so that the sync that waits for them later finds little left.
+  if (durability == Durability::LogRow || bulk_ > 0) table_.start_sync();
   point_cursor_at(last);
-  return first_error;
+  return first_error.ok() ? synced : first_error;
 }
 
 RecordBatch::RecordBatch(const WorkArea& area)
@@ -676,6 +728,10 @@ DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
       else if (fields()[static_cast<std::size_t>(field)].width != ix->key_size())
         s = DbStatus::fail(DbCode::Damaged, "index key size does not match the field: " + p);
     }
+    // Records the index may hold were lost from the table's end.
+    if (s.ok() && table_.index_in_doubt(p))
+      s = DbStatus::fail(DbCode::Damaged, "index damaged: records of its table were lost in a power failure: " + ix->path());
+    if (s.ok()) s = ix->check_entries(table_);
     if (!s.ok()) {
       clear_index();
       return s;
@@ -687,6 +743,7 @@ DbStatus WorkArea::set_index(const std::vector<std::string>& paths) {
 }
 
 void WorkArea::clear_index() {
+  if (!bulk_held_.empty()) end_bulk_holds(true);
   pause_batch();
   indexes_.clear();
   key_fields_.clear();
@@ -818,8 +875,61 @@ DbStatus WorkArea::check_indexes() {
   ZP_TRY(need_open());
   ZP_TRY(commit());
   pause_batch();
-  for (auto& ix : indexes_) ZP_TRY(ix->check_against(table_));
+  for (auto& ix : indexes_) {
+    if (table_.index_in_doubt(ix->path()))
+      return DbStatus::fail(DbCode::Damaged, "index damaged: records of its table were lost in a power failure: " + ix->path());
+    ZP_TRY(ix->check_entries(table_));
+  }
   return DbStatus::success();
+}
+
+DbStatus WorkArea::sync() {
+  ZP_TRY(need_open());
+  ZP_TRY(commit());
+  return table_.sync();
+}
+
+// A bulk holds every open index for update and marked in doubt from its
+// start to its end, so that its changes need no sync until the end: other
+// stations wait for the update lock meanwhile, as for one long change. When
+// the holds cannot be had, each change of the bulk syncs as it goes.
+void WorkArea::begin_bulk() {
+  if (bulk_++ > 0 || indexes_.empty() || table_.read_only()) return;
+  pause_batch();
+  std::vector<NtxIndex*> all;
+  for (auto& ix : indexes_)
+    if (ix->damage().ok()) all.push_back(ix.get());
+  std::sort(all.begin(), all.end(), [](NtxIndex* a, NtxIndex* b) { return a->path() < b->path(); });
+  for (NtxIndex* ix : all) {
+    if (!ix->hold(true).ok()) break;
+    bulk_held_.push_back(ix);
+    if (!ix->begin_changes().ok()) break;
+  }
+  if (bulk_held_.size() != all.size()) end_bulk_holds(false);
+}
+
+// The table on the disk, then each index, whose mark is then cleared.
+DbStatus WorkArea::end_bulk_holds(bool sync_table) {
+  DbStatus s = sync_table ? table_.sync() : DbStatus::success();
+  const bool table_synced = s.ok();
+  for (NtxIndex* ix : bulk_held_) {
+    if (!table_synced) ix->mark_damaged("the table could not be synced");
+    const DbStatus is = ix->finish_changes();
+    if (s.ok()) s = is;
+    ix->release();
+  }
+  bulk_held_.clear();
+  return s;
+}
+
+DbStatus WorkArea::end_bulk() {
+  if (bulk_ > 0) --bulk_;
+  if (bulk_ > 0 || !table_.is_open()) return DbStatus::success();
+  const DbStatus c = commit();
+  const DbStatus s = end_bulk_holds(true);
+  ZP_TRY(c);
+  ZP_TRY(s);
+  return table_.sync();
 }
 
 DbStatus WorkArea::verify_indexes() {

@@ -28,6 +28,23 @@
 // write. A step that fails lets go too, since its caller shows the failure.
 // Another station's change is seen at the next batch.
 //
+// Durability: a write, an append, a delete and a key change return once
+// what they wrote is on the disk, in an order that a power cut at any
+// moment leaves the old state of the change or the new one, or an index
+// refused as in doubt (ntx_index.h), never a mix taken as whole. A change
+// that moves keys: each index concerned is marked in doubt and synced, the
+// record and the keys are written, the table is synced, then each index,
+// whose mark is then cleared: three syncs for a key change with one index,
+// one for a change that moves no key. A bulk (begin_bulk .. end_bulk) syncs
+// the table once at its end where no index needs the order; an append
+// marked as a log row starts its sync and returns without waiting for it.
+//
+// After a power cut: an index of a table that opened with records lost at
+// its end (DbfTable::lost_tail_records) is refused as damaged until it is
+// built again, and so is an index marked in doubt; set_index refuses both,
+// and an index whose entries, as its header counts them, differ from the
+// table's records, in constant time (check_indexes the same).
+//
 // Network-error flag: set by an open refused for sharing and by an append
 // whose append lock (or an index's update lock) could not be had; cleared
 // by the next open or append.
@@ -54,6 +71,12 @@
 namespace zp {
 
 class WorkArea;
+
+// How an append reaches the disk: Synced returns once it is there; LogRow
+// (a journal's row, written just before a dial) starts the table's sync and
+// returns without waiting; the next synced write, sync() or close() waits
+// for it. An index open on the table keeps its own syncs either way.
+enum class Durability { Synced, LogRow };
 
 // New records for WorkArea::append_records: their images laid end to end,
 // each one starting blank (delete mark included) and filled by position,
@@ -146,9 +169,10 @@ class WorkArea {
   DbStatus append_blank();
   // Appends a record whose fields start with these values (the rest blank),
   // written in one piece.
-  DbStatus append_record(const std::vector<std::pair<std::string, Value>>& initial);
+  DbStatus append_record(const std::vector<std::pair<std::string, Value>>& initial,
+                         Durability durability = Durability::Synced);
   // Appends a record image (delete mark and fields) as it stands.
-  DbStatus append_image(std::string_view image);
+  DbStatus append_image(std::string_view image, Durability durability = Durability::Synced);
   // Appends a batch of records as one append: under one hold of the append
   // lock and of every open index's update lock, the images in one write,
   // the header count once, and the keys of each index in one change (one
@@ -185,9 +209,27 @@ class WorkArea {
   // Walks every open index and checks that each record of the table is in
   // it exactly once, under the key the record holds: Damaged otherwise.
   DbStatus verify_indexes();
-  // The check made when an index is opened for use: its tree is whole and
-  // its entries, counted under its read lock, match the table's records.
+  // The check made when an index is opened for use (set_index makes it
+  // too): no index is in doubt, and the entries each one's header counts,
+  // read under its read lock, match the table's records; in constant time,
+  // but for an index whose file keeps no count (written by another
+  // program), whose tree is then walked and counted.
   DbStatus check_indexes();
+  // Records the table's header counted that its file did not hold whole
+  // at open (a power cut while they were appended); 0 normally.
+  std::size_t lost_tail_records() const { return table_.lost_tail_records(); }
+
+  // Writes back and waits until everything this area wrote is on the disk.
+  DbStatus sync();
+  // Between these (a batch: an import, a copy) the writes wait for no sync;
+  // end_bulk() syncs the table, then each index, once. Every open index is
+  // held for update and marked in doubt for the whole bulk, so other
+  // stations wait for it as for one change. Nest.
+  void begin_bulk();
+  DbStatus end_bulk();
+  // The table in this area is a working copy its next use makes anew: its
+  // writes are never waited for (DbfTable::mark_scratch).
+  void mark_scratch() { table_.mark_scratch(); }
 
   // Batches of index steps under one read lock (see BatchedWalk).
   static constexpr int kBatchSteps = 256;
@@ -230,7 +272,8 @@ class WorkArea {
   DbStatus go_end(bool top);
   void point_cursor_at(std::uint32_t r);
   DbStatus set_delete_mark(char mark);
-  DbStatus append_block(std::string_view images);
+  DbStatus append_block(std::string_view images, Durability durability);
+  DbStatus end_bulk_holds(bool sync_table);
   DbStatus rebuild_indexes();
   void clear_stale_files();
   DbStatus scan_from_here(const std::function<bool(WorkArea&)>& condition);
@@ -256,6 +299,8 @@ class WorkArea {
   bool dirty_ = false;
   bool net_error_ = false;
   std::function<bool(WorkArea&)> locate_condition_;
+  int bulk_ = 0;
+  std::vector<NtxIndex*> bulk_held_;  // the indexes a bulk holds for update, marked in doubt
   int batch_depth_ = 0;
   bool batch_held_ = false;
   int batch_steps_ = 0;

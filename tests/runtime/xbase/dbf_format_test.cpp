@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "runtime/xbase/dbf_table.h"
 #include "runtime/xbase/field_codec.h"
+#include "runtime/xbase/table_mend.h"
 #include "runtime/xbase/ntx_checker.h"
 #include "runtime/xbase/work_area.h"
 #include "runtime/xbase/xbase_test_util.h"
@@ -227,7 +229,6 @@ TEST(DbfFormat, DamagedHeadersAreReportedNeverCrash) {
       {"blank inside a field name", patch(32 + 1, " ")},
       {"not a table", patch(0, hex("FF"))},
       {"huge record count", patch(4, hex("FF FF FF FF"))},
-      {"count above the records", patch(4, hex("03 00 00 00"))},
   };
   for (const auto& c : cases) {
     t.rewrite(c.bytes);
@@ -240,14 +241,134 @@ TEST(DbfFormat, DamagedHeadersAreReportedNeverCrash) {
   }
 }
 
-TEST(DbfFormat, CountAboveTheRecordsOpensForReadingOnlyWhenAsked) {
+// What a power cut may leave at the end of a table: the header counting
+// records whose bytes or size never reached the disk, room of zero bytes,
+// a partial record. The table opens with its whole records, says how many
+// the header counted beyond them, refuses its index until it is built
+// again, and the next write mends the file to what a clean append leaves.
+TEST(DbfFormat, TailLeftByAPowerCutOpensWithTheWholeRecords) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& good, std::size_t record)> spoil;
+    std::size_t lost;
+  };
+  const Case cases[] = {
+      {"header counts three records more", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[4] = 5;
+         return b;
+       }, 3},
+      {"a record of zeros the header counts", [](const std::string& g, std::size_t rl) {
+         std::string b = g.substr(0, g.size() - 1) + std::string(rl, '\0');
+         b[4] = 3;
+         return b;
+       }, 1},
+      {"a record of zeros the header does not count", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl, '\0') + "\x1A";
+       }, 0},
+      {"a partial record", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl / 2, 'Z');
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+      SCOPED_TRACE(std::string(c.what) + (mode == OpenMode::Shared ? ", shared" : ", exclusive"));
+      TwoRecords t;
+      const std::string index = t.dir / "T.NTX";
+      {
+        WorkArea a(&t.clock);
+        ASSERT_TRUE(a.use(t.path, OpenMode::Exclusive).ok());
+        ASSERT_TRUE(a.create_index(index, "NAME").ok());
+      }
+      const std::string good = t.bytes();
+      t.rewrite(c.spoil(good, t.record));
+      WorkArea a(&t.clock);
+      ASSERT_TRUE(a.use(t.path, mode).ok());
+      EXPECT_EQ(a.reccount(), 2u);
+      EXPECT_EQ(a.lost_tail_records(), c.lost);
+      const DbStatus ix = a.set_index({index});
+      if (c.lost > 0 || std::string(c.what).find("zeros") != std::string::npos) {
+        EXPECT_EQ(ix.code, DbCode::Damaged) << ix.message;
+        EXPECT_NE(ix.message.find(index), std::string::npos) << ix.message;
+        // Built again from the table, it is taken.
+        ASSERT_TRUE(NtxIndex::build(index, "NAME", a.table()).ok());
+        ASSERT_TRUE(a.set_index({index}).ok());
+      } else {
+        ASSERT_TRUE(ix.ok()) << ix.message;
+      }
+      ASSERT_TRUE(a.append_record({{"NAME", Value::text("THREE")}}).ok());
+      EXPECT_EQ(a.recno(), 3u);
+      EXPECT_TRUE(a.verify_indexes().ok());
+      a.close();
+      const std::string now = t.bytes();
+      ASSERT_EQ(now.size(), t.header + 3u * t.record + 1) << "mended to three whole records";
+      EXPECT_EQ(now[4], 3);
+      EXPECT_EQ(now.back(), '\x1A');
+    }
+  }
+}
+
+// The clean-up's mending: the states a power cut leaves become the table a
+// clean append leaves; anything else is refused with the engine's reason
+// and left as it was.
+TEST(DbfFormat, MendingTheTailAPowerCutLeftAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& good, std::size_t record)> spoil;
+    DbCode code;
+    std::size_t lost;
+  };
+  const Case cases[] = {
+      {"header counts three records more", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[4] = 5;
+         return b;
+       }, DbCode::Ok, 3},
+      {"a partial record", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl / 2, 'Z');
+       }, DbCode::Ok, 0},
+      {"a record of zeros", [](const std::string& g, std::size_t rl) {
+         return g.substr(0, g.size() - 1) + std::string(rl, '\0');
+       }, DbCode::Ok, 0},
+      {"nothing to mend", [](const std::string& g, std::size_t) { return g; }, DbCode::Ok, 0},
+      {"header longer than the file", [](const std::string& g, std::size_t) {
+         std::string b = g;
+         b[8] = b[9] = '\x7F';
+         return b;
+       }, DbCode::Damaged, 0},
+      {"not a table", [](const std::string& g, std::size_t) { return std::string(1, '\xFF') + g.substr(1); },
+       DbCode::Damaged, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoRecords t;
+    const std::string good = t.bytes();
+    const std::string spoiled = c.spoil(good, t.record);
+    t.rewrite(spoiled);
+    std::size_t lost = 99;
+    const DbStatus s = mend_table_header(t.path, &lost, &t.clock);
+    EXPECT_EQ(s.code, c.code) << s.message;
+    if (c.code == DbCode::Ok) {
+      EXPECT_EQ(lost, c.lost);
+      EXPECT_EQ(t.bytes(), good);
+    } else {
+      EXPECT_NE(s.message.find(t.path), std::string::npos) << s.message;
+      EXPECT_EQ(t.bytes(), spoiled) << "left as it was";
+    }
+  }
+  test::TempDir empty;
+  EXPECT_EQ(mend_table_header(empty / "NONE.DBF").code, DbCode::NotFound);
+}
+
+TEST(DbfFormat, ACountAboveWhatAnAppendCouldWriteIsDamage) {
   TwoRecords t;
   std::string b = t.bytes();
-  b[4] = 5;
+  b[4] = b[5] = b[6] = b[7] = '\x7F';  // far past the bytes a table may have
   t.rewrite(b);
   WorkArea a(&t.clock);
   TableOptions o;
   o.mode = OpenMode::Shared;
+  EXPECT_EQ(a.use(t.path, o).code, DbCode::Damaged);
   o.allow_damaged = true;
   ASSERT_TRUE(a.use(t.path, o).ok());
   EXPECT_EQ(a.reccount(), 2u);

@@ -76,11 +76,30 @@ TEST_P(IndexTrust, AMismatchIsDamageAndTheIndexIsNotWritten) {
     GetParam().spoil(a);
   }
   const std::string before = test::file_bytes(s.index);
+  if (GetParam().refused_at_open) {
+    // A bare open of the index refuses it (its header's count of entries
+    // against the table's records), and so does the open check.
+    auto a = s.station(false);
+    const DbStatus open = a->set_index({s.index});
+    EXPECT_EQ(open.code, DbCode::Damaged) << open.message;
+    EXPECT_NE(open.message.find(s.index), std::string::npos) << open.message;
+    EXPECT_EQ(a->index_count(), 0u);
+    NtxIndex ix;
+    ASSERT_TRUE(ix.open(s.index, NtxOptions{}).ok());
+    EXPECT_EQ(ix.check_entries(a->table()).code, DbCode::Damaged);
+    EXPECT_EQ(ix.insert("P0001", 1).code, DbCode::Damaged) << "never written";
+    ix.close();
+    EXPECT_EQ(test::file_bytes(s.index), before);
+    a.reset();
+    a = s.station(false, OpenMode::Exclusive);
+    ASSERT_TRUE(a->create_index(s.index, "NAME").ok());
+    EXPECT_TRUE(a->check_indexes().ok());
+    EXPECT_TRUE(a->verify_indexes().ok());
+    return;
+  }
   auto a = s.station(true);
   const DbStatus check = a->check_indexes();
-  if (GetParam().refused_at_open) {
-    EXPECT_EQ(check.code, DbCode::Damaged) << check.message;
-  } else {
+  {
     ASSERT_TRUE(check.ok()) << check.message;
     ASSERT_TRUE(a->seek("P1001").ok());
     DbStatus s1 = a->skip(1);
@@ -91,10 +110,12 @@ TEST_P(IndexTrust, AMismatchIsDamageAndTheIndexIsNotWritten) {
   // Never written from now on: an append keeps the record and reports it.
   EXPECT_EQ(a->append_record({{"NAME", Value::text("P0001")}}).code, DbCode::Damaged);
   EXPECT_EQ(test::file_bytes(s.index), before);
-  // A rebuild mends it.
+  // A rebuild mends it (a bare open refuses it now: the table holds one
+  // record more than its entries).
   a.reset();
-  a = s.station(true, OpenMode::Exclusive);
-  ASSERT_TRUE(a->reindex().ok());
+  a = s.station(false, OpenMode::Exclusive);
+  EXPECT_EQ(a->set_index({s.index}).code, DbCode::Damaged);
+  ASSERT_TRUE(a->create_index(s.index, "NAME").ok());
   EXPECT_TRUE(a->check_indexes().ok());
   EXPECT_TRUE(a->verify_indexes().ok());
 }

@@ -345,21 +345,23 @@ TEST(MultiStation, KilledWhileAppendingLosesNoFinishedAppend) {
   ::close(fds[0]);
   ASSERT_EQ(done.size(), 300u);
 
-  auto a = s.station();
+  auto a = s.station(false);
   ASSERT_GE(a->reccount(), done.size());
   ASSERT_TRUE(a->table().damage().ok());
-  a->clear_index();
   for (std::uint32_t rec : done) {
     ASSERT_TRUE(a->go_to(rec).ok());
     EXPECT_EQ(rtrim(a->get("NAME").str()), "R" + std::to_string(rec)) << rec;
   }
-  // The index matches, or the mismatch is reported and a rebuild mends it.
+  // The index matches, or it is refused (the append it was taking never
+  // finished) and a rebuild mends it.
   a->close();
-  a = s.station(true, OpenMode::Exclusive);
-  const DbStatus v = a->verify_indexes();
-  if (!v.ok()) {
-    EXPECT_EQ(v.code, DbCode::Damaged) << v.message;
-    ASSERT_TRUE(a->reindex().ok());
+  a = s.station(false, OpenMode::Exclusive);
+  const DbStatus open = a->set_index({s.index});
+  if (open.ok()) {
+    EXPECT_TRUE(a->verify_indexes().ok());
+  } else {
+    EXPECT_EQ(open.code, DbCode::Damaged) << open.message;
+    ASSERT_TRUE(a->create_index(s.index, "NAME").ok());
     EXPECT_TRUE(a->verify_indexes().ok());
   }
   // And the table takes appends again.

@@ -85,7 +85,11 @@ TEST(NtxFormat, EmptyIndexOfKeySize40) {
   a.close();
   const std::string f = test::file_bytes(t.index);
   ASSERT_EQ(f.size(), 2048u);
-  EXPECT_EQ(f.substr(0, 1024), header40(1024));
+  // The published header, and in the bytes it leaves zero the station's
+  // account: whole ('W' at 538), 0 entries (540), of update counter 0 (544).
+  std::string header = header40(1024);
+  header[538] = 'W';
+  EXPECT_EQ(f.substr(0, 1024), header);
   EXPECT_EQ(f.substr(1024), page40({}, 0, identity()));
   // Slot i of the empty root points at 2 + 2 * 19 + i * 48.
   EXPECT_EQ(test::hex("00 00 28 00 58 00 88 00"), f.substr(1024, 8));
