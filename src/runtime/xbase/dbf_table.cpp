@@ -111,6 +111,7 @@ DbStatus DbfTable::open(const std::string& path_in, const TableOptions& options)
   close();
   options_ = options;
   damage_ = DbStatus::success();
+  lost_tail_ = 0;
   const std::string path = resolve_path(path_in);
   auto fail = [&](DbStatus s) {
     close();

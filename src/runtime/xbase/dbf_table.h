@@ -58,6 +58,8 @@ class DbfTable {
   bool read_only() const { return options_.read_only || !damage_.ok(); }
   // Ok, or the damage found at open (only with allow_damaged).
   const DbStatus& damage() const { return damage_; }
+  // Records the header counted that the file did not hold whole at open.
+  std::size_t lost_tail_records() const { return lost_tail_; }
   const std::string& path() const { return file_.path(); }
   const TableOptions& options() const { return options_; }
 
@@ -145,6 +147,7 @@ class DbfTable {
   std::uint32_t count_ = 0;
   std::uint32_t header_count_ = 0;  // the count the header holds on disk
   std::uint64_t seen_size_ = 0;      // the file size when this station last looked or appended
+  std::size_t lost_tail_ = 0;        // see lost_tail_records()
   DbStatus damage_;
 };
 

@@ -104,6 +104,9 @@ class WorkArea {
   bool used() const { return table_.is_open(); }
   DbfTable& table() { return table_; }
   const DbfTable& table() const { return table_; }
+  // Records the table's header counted that its file did not hold whole
+  // when it was opened.
+  std::size_t lost_tail_records() const { return table_.lost_tail_records(); }
 
   // Indexes. The first index of the list controls the order.
   DbStatus create_index(const std::string& path, const std::string& key_expr);
