@@ -1,10 +1,14 @@
 #include "datafiles/cleanup.h"
 
+#include <optional>
+
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/pager_index.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
+#include "store/table_mend.h"
+#include "ui/ask.h"
 
 namespace zp {
 
@@ -17,6 +21,27 @@ DbStatus structure_check(Context& ctx, const std::string& file) {
   const std::string fault = pager_structure_fault(ctx.areas.current().fields());
   if (fault.empty()) return DbStatus::success();
   return DbStatus::fail(DbCode::BadArgument, "not a pager table: " + fault);
+}
+
+// A table the engine refused as damaged (`refused`): when the engine can
+// mend it, the operator is told what is wrong and asked. Ok once it is
+// mended and held exclusive in the current area; nothing when the operator
+// declines; otherwise the engine's reason why it cannot be used.
+std::optional<DbStatus> offer_mending(Context& ctx, const std::string& file, const DbStatus& refused) {
+  DbStatus damage;
+  DbStatus s = open_for_mending(ctx, file, damage);
+  if (!s.ok()) return s.code == DbCode::Damaged ? refused : s;
+  ZP_TRY(structure_check(ctx, file));
+  if (damage.ok()) return DbStatus::success();  // mended by another station meanwhile
+  Console& con = ctx.rt.con;
+  con.clear_region(5, 0, 24, 79);
+  con.say(5, 1, (file + ": " + damage.message).substr(0, 78));
+  con.say(7, 1, "The table can be mended: the records it holds whole are kept.");
+  if (ZULASK(ctx.rt, ctx.st.SPEAK) != 1) return std::nullopt;
+  con.clear_region(5, 0, 24, 79);
+  con.say(5, 1, "Please wait");
+  con.refresh();
+  return mend_pager_table(ctx);
 }
 
 }  // namespace
@@ -34,7 +59,17 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
   }
   ctx.areas.select('A');
   DbStatus why;
-  if (ZULNETUSE(ctx, file, true, 5, &why)) why = structure_check(ctx, file);
+  if (ZULNETUSE(ctx, file, true, 5, &why)) {
+    why = structure_check(ctx, file);
+  } else if (why.code == DbCode::Damaged) {
+    const std::optional<DbStatus> mended = offer_mending(ctx, file, why);
+    if (!mended) {
+      ctx.close_tables();
+      con.clear();
+      return false;
+    }
+    why = *mended;
+  }
   if (!why.ok()) {
     ctx.close_tables();
     con.clear_region(5, 0, 24, 79);

@@ -1,6 +1,8 @@
 // The clean-up: deleted records gone for good and the index rebuilt under
 // one exclusive hold, whether the index was sound, missing or damaged; a
-// missing, busy or damaged table reported and left as it was.
+// missing, busy or damaged table reported and left as it was, unless its
+// damage is a header that counts records the file lacks, which is mended
+// when the operator says so.
 #include <gtest/gtest.h>
 
 #include "datafiles/cleanup.h"
@@ -68,15 +70,51 @@ TEST_F(CleanupTest, BusyOrDamagedTableIsLeftAsItWas) {
   EXPECT_TRUE(shown_at(6, 1, "Press any key to continue..."));
   EXPECT_EQ(dir.read(kPagerTable), before);
 
-  // A header that promises more records than the file holds.
-  std::string damaged = before;
-  damaged[4] = '\x7F';
-  dir.write(kPagerTable, damaged);
+  // A header cut short: refused with the engine's reason, nothing offered.
+  dir.write(kPagerTable, before.substr(0, 20));
   f.keys.push('x');
   EXPECT_FALSE(clean_up());
-  EXPECT_EQ(dir.read(kPagerTable), damaged) << "untouched";
+  EXPECT_EQ(dir.read(kPagerTable), before.substr(0, 20)) << "untouched";
   const std::string message = frame_row(frames().size() - 1, 5);
   EXPECT_EQ(message.find("ZULPAGER.NGA: table damaged"), 1u) << "the engine's message at row 5, column 1: " << message;
+  EXPECT_FALSE(shown("The table can be mended"));
+}
+
+// A header that counts records the file does not hold whole: the clean-up
+// names the damage and mends the table when the operator answers Yes (the
+// records held whole kept), and leaves it as it was on No.
+TEST_F(CleanupTest, AHeaderThatCountsRecordsTheFileLacksIsMendedWhenTheOperatorSaysSo) {
+  struct Case {
+    const char* what;
+    int answer;  // at "Continue?"
+    bool mended;
+  };
+  const Case cases[] = {{"Yes", key::kEnter, true}, {"No", key::kEsc, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_table({"CLARK", "ADAMS", "BAKER"}, {"ADAMS"});
+    std::string damaged = dir.read(kPagerTable);
+    damaged[4] = '\x05';  // two records more than the file holds
+    dir.write(kPagerTable, damaged);
+    f.display.frames.clear();
+    f.keys.push(c.answer);
+    EXPECT_EQ(clean_up(), c.mended);
+    EXPECT_TRUE(shown_at(5, 1, "ZULPAGER.NGA: table damaged"));
+    EXPECT_TRUE(shown_at(7, 1, "The table can be mended: the records it holds whole are kept."));
+    EXPECT_TRUE(shown("Continue?"));
+    EXPECT_TRUE(f.keys.empty());
+    EXPECT_FALSE(ctx.areas.current().used());
+    if (c.mended) {
+      EXPECT_EQ(names_in(table()), (std::vector<std::string>{"CLARK", "BAKER"}));
+      EXPECT_EQ(names_by_index(), (std::vector<std::string>{"BAKER", "CLARK"}));
+      EXPECT_TRUE(shown_at(1, 1, "Indexing"));
+    } else {
+      EXPECT_EQ(dir.read(kPagerTable), damaged) << "untouched";
+    }
+    EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << "no copy left behind";
+    std::remove(table().c_str());
+    std::remove(index().c_str());
+  }
 }
 
 }  // namespace
