@@ -1,11 +1,13 @@
 #include "datafiles/cleanup.h"
 
+
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/pager_index.h"
 #include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
+#include "ui/ask.h"
 
 namespace zp {
 
@@ -35,7 +37,12 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
   }
   ctx.areas.select('A');
   DbStatus why;
-  if (ZULNETUSE(ctx, file, true, 5, &why)) why = structure_check(ctx, file);
+  if (ZULNETUSE(ctx, file, true, 5, &why)) {
+    why = structure_check(ctx, file);
+    // A tail that a power failure left unfinished opens as the records held
+    // whole; the pack below cuts it and makes the header count them.
+    if (why.ok()) tell_lost_records(ctx, PagerOpenWay{});
+  }
   if (!why.ok()) {
     ctx.close_tables();
     con.clear_region(5, 0, 24, 79);

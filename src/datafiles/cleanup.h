@@ -13,7 +13,10 @@ namespace zp {
 // Packs the named table of the program directory and brings its index
 // "ZULPAGER.SRT" in line: true when both are done; false (with the reason
 // on the screen and a key) when the table is missing, busy, damaged or the
-// engine fails. The table is opened exclusive with its index when the
+// engine fails. A table the engine refuses as damaged but can mend (its
+// header counting records the file does not hold whole) is named with what
+// is wrong, and mended first when the operator answers Yes to "Continue?";
+// No leaves it as it was. The table is opened exclusive with its index when the
 // index opens on the name key, so the engine packs and re-indexes
 // together; a missing or damaged index is built afresh while the table is
 // still held.

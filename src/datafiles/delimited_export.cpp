@@ -91,9 +91,11 @@ void show_total(Context& ctx, const Written& w, char quote) {
 bool open_for_export(Context& ctx) {
   switch (open_pager_table(ctx)) {
     case PagerOpen::Ready: return true;
-    case PagerOpen::IndexMissing: show_index_missing(ctx); return false;
+    case PagerOpen::IndexMissing:
+    case PagerOpen::IndexHeld: show_index_missing(ctx); return false;
     case PagerOpen::Quit: ctx.st.LOOPER = 0; [[fallthrough]];
-    case PagerOpen::Busy: ctx.close_tables(); return false;
+    case PagerOpen::Busy:
+    case PagerOpen::TableFault: ctx.close_tables(); return false;
   }
   return false;
 }

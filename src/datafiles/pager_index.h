@@ -1,11 +1,12 @@
 // The pager index while a data-file action holds the pager table exclusive
 // in the current work area: attached, so that the engine writes it afresh
 // together with the table (a pack, a replacement), or built anew from the
-// table; "Indexing" at row 1, column 1 meanwhile.
+// table (store/index_build.h); "Indexing" at row 1, column 1 meanwhile.
 #pragma once
 
 #include "platform/db_status.h"
 #include "state/context.h"
+#include "store/index_build.h"
 
 namespace zp {
 
@@ -15,12 +16,5 @@ namespace zp {
 // tree under a sound header comes out whole all the same. False otherwise,
 // and the table stays open without an index.
 bool attach_pager_index(Context& ctx);
-
-// "Indexing" at row 1, column 1, shown at once.
-void show_indexing(Context& ctx);
-
-// Shows "Indexing" and builds the index afresh over the table held in the
-// current area.
-DbStatus build_pager_index(Context& ctx);
 
 }  // namespace zp

@@ -142,11 +142,13 @@ bool append_to_pager_table(Context& ctx, const std::string& source_path,
   switch (open_pager_table(ctx)) {
     case PagerOpen::Ready:
     case PagerOpen::IndexMissing:  // in record order; the clean-up rebuilds the index
+    case PagerOpen::IndexHeld:
       break;
     case PagerOpen::Quit:
       ctx.st.LOOPER = 0;
       [[fallthrough]];
     case PagerOpen::Busy:
+    case PagerOpen::TableFault:
       ctx.close_tables();
       return false;
   }

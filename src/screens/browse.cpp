@@ -156,8 +156,11 @@ bool MAINPAGE(Context& ctx) {
   ctx.rt.con.clear();
   switch (open_pager_table(ctx)) {
     case PagerOpen::Ready: break;
-    case PagerOpen::Busy: return true;
+    case PagerOpen::Busy:
+    case PagerOpen::TableFault:  // unattended opens only; the table is closed
+      return true;
     case PagerOpen::IndexMissing:
+    case PagerOpen::IndexHeld:
       show_index_missing(ctx);
       return true;
     case PagerOpen::Quit:

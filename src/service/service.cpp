@@ -41,6 +41,7 @@
 #include "service/note_row.h"
 #include "service/pass_fields.h"
 #include "journal/claims.h"
+#include "service/service_open.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
 #include "sys/date_routines.h"
@@ -668,19 +669,9 @@ void service_loop(Run& r) {
 }  // namespace
 
 bool PAGESERVIC(Context& ctx) {
+  const bool unattended = ctx.st.NONSTOP == 1;
   ctx.st.NONSTOP = 0;
-  switch (open_pager_table(ctx)) {
-    case PagerOpen::Busy:
-      return true;
-    case PagerOpen::Quit:
-      ctx.st.LOOPER = 0;  // the operator chose to end the program
-      return true;
-    case PagerOpen::IndexMissing:
-      show_index_missing(ctx);
-      return true;
-    case PagerOpen::Ready:
-      break;
-  }
+  if (!open_for_service(ctx, unattended)) return true;
   Run run(ctx);
   run.started = now_moment(ctx.rt);
   run.claims.open(ctx.rt.today());

@@ -39,6 +39,10 @@ struct State {
   int II9 = 0;                 // work value of the record-position routines
   Value DELTIME;               // delay in seconds as text
   Value NUMBERT;               // number sent in batch dialing
+  // The opening sequence has said that records at the end of the pager
+  // table were lost; an open that finds none lost clears it, so that a loss
+  // is told once however often the table is opened meanwhile.
+  bool lost_records_told = false;
 
   // Up to three command-line words; a word not given stays undefined.
   std::optional<std::string> PASS, PASS2, PASS3;

@@ -4,7 +4,9 @@
 
 #include "platform/files.h"
 #include "runtime/values/value.h"
+#include "store/index_build.h"
 #include "store/pager_fields.h"
+#include "store/store_fault.h"
 #include "ui/error_window.h"
 #include "ui/windows.h"
 
@@ -23,35 +25,66 @@ std::string table_fault_text(const DbStatus& s) {
   return name + " cannot be opened: " + s.message;
 }
 
-// Step 3 of the opening sequence: the index, when it is there and sound.
-// Nothing when the table itself fails (it is closed then, and `fault` says
-// why).
-std::optional<PagerOpen> attach_index(Context& ctx, std::string* reason, DbStatus& fault) {
+// The sequence's own messages: on row 24 until a key when someone is at the
+// station, on the unattended caller's note otherwise.
+void tell(Context& ctx, const PagerOpenWay& way, const std::string& text) {
+  if (!way.unattended)
+    show_store_fault(ctx, text);
+  else if (way.note)
+    way.note(text);
+}
+
+enum class IndexState { Sound, Refused, Busy };
+
+// Step 3 of the opening sequence: the index, when it is there and sound;
+// `why` says what is wrong otherwise. The table stays open either way.
+IndexState attach_index(Context& ctx, std::string& why) {
   WorkArea& area = ctx.areas.current();
   const std::string path = resolve(ctx.dir, kPagerIndex);
-  auto missing = [&](const std::string& why) {
-    if (reason) *reason = why;
-    return PagerOpen::IndexMissing;
-  };
-  if (!file_exists(path)) return missing(std::string(kPagerIndex) + " is missing");
+  if (!file_exists(path)) {
+    why = std::string(kPagerIndex) + " is missing";
+    return IndexState::Refused;
+  }
   DbStatus s = area.set_index({path});
   if (s.ok()) s = check_pager_index(area);
-  if (s.ok()) return PagerOpen::Ready;
+  if (s.ok()) return IndexState::Sound;
   area.clear_index();
-  if (s.code == DbCode::SharingConflict) {
-    area.close();
-    ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
-    return PagerOpen::Busy;
-  }
-  fault = area.go_top();  // back to record order
-  if (!fault.ok()) {
-    area.close();
-    return std::nullopt;
-  }
-  return missing(s.message);
+  why = s.message;
+  return s.code == DbCode::SharingConflict ? IndexState::Busy : IndexState::Refused;
+}
+
+enum class Rebuild { Built, Held, Failed };
+
+// A refused index built afresh, when this station can hold the table
+// exclusive for it: "Indexing" over the screen, which comes back as it was.
+// The table is closed afterwards. Held: another station has the table
+// open; Failed: `fault` says why.
+Rebuild rebuild_refused_index(Context& ctx, DbStatus& fault) {
+  WorkArea& area = ctx.areas.current();
+  area.close();
+  fault = area.use(resolve(ctx.dir, kPagerTable), OpenMode::Exclusive);
+  if (!fault.ok()) return area.net_error() ? Rebuild::Held : Rebuild::Failed;
+  Console& con = ctx.rt.con;
+  const SavedScreen saved = con.save();
+  fault = build_pager_index(ctx);
+  con.restore(saved);
+  const DbStatus closed = area.close();
+  if (fault.ok()) fault = closed;
+  return fault.ok() ? Rebuild::Built : Rebuild::Failed;
 }
 
 }  // namespace
+
+void tell_lost_records(Context& ctx, const PagerOpenWay& way) {
+  const std::size_t lost = ctx.areas.current().lost_tail_records();
+  if (lost == 0) {
+    ctx.st.lost_records_told = false;
+    return;
+  }
+  if (ctx.st.lost_records_told) return;
+  ctx.st.lost_records_told = true;
+  tell(ctx, way, lost_records_text(lost));
+}
 
 DbStatus check_pager_index_key(WorkArea& area) {
   NtxIndex* ix = area.controlling();
@@ -97,26 +130,77 @@ void ZULNOUSE(Context& ctx, const std::string& name, int /*language*/) {
   con.restore(saved);
 }
 
-PagerOpen open_pager_table(Context& ctx, std::string* reason) {
+PagerOpen open_pager_table(Context& ctx, const PagerOpenWay& way, std::string* reason) {
   ctx.areas.select('A');
   WorkArea& area = ctx.areas.current();
+  auto outcome = [&](PagerOpen o, const std::string& why) {
+    if (reason) *reason = why;
+    return o;
+  };
+  // Once the index has been rebuilt, or cannot be, the table is opened
+  // again and left in record order with this outcome.
+  std::optional<PagerOpen> without_index;
+  std::string index_fault;
+  bool rebuilt = false;
   for (;;) {
     DbStatus why;
     if (ZULNETUSE(ctx, kPagerTable, false, 5, &why)) {
       const std::string fault = pager_structure_fault(area.fields());
-      if (fault.empty()) {
-        if (std::optional<PagerOpen> outcome = attach_index(ctx, reason, why)) return *outcome;
-      } else {
+      if (!fault.empty()) {
         area.close();
         why = DbStatus::fail(DbCode::BadArgument, fault);
+      } else {
+        tell_lost_records(ctx, way);
+        IndexState index = IndexState::Refused;
+        if (!without_index) index = attach_index(ctx, index_fault);
+        if (index == IndexState::Sound) return PagerOpen::Ready;
+        if (index == IndexState::Busy) {
+          area.close();
+          if (!way.unattended) ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
+          return outcome(PagerOpen::Busy, index_fault);
+        }
+        // An index refused again just after this station built it is left
+        // to the clean-up.
+        if (!without_index && rebuilt) without_index = PagerOpen::IndexMissing;
+        if (without_index) {
+          why = area.go_top();  // record order
+          if (why.ok()) return outcome(*without_index, index_fault);
+          area.close();
+        } else {
+          DbStatus failed;
+          switch (rebuild_refused_index(ctx, failed)) {
+            case Rebuild::Built:
+              rebuilt = true;
+              break;
+            case Rebuild::Held:
+              without_index = PagerOpen::IndexHeld;
+              break;
+            case Rebuild::Failed:
+              index_fault = std::string(kPagerIndex) + " cannot be rebuilt: " + failed.message;
+              if (!way.unattended) show_store_fault(ctx, index_fault);
+              without_index = PagerOpen::IndexMissing;
+              break;
+          }
+          continue;
+        }
       }
     } else if (why.code == DbCode::SharingConflict) {
-      ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
-      return PagerOpen::Busy;
+      if (!way.unattended) ZULNOUSE(ctx, kBusyName, ctx.st.SPEAK);
+      return outcome(PagerOpen::Busy, std::string("Busy File: ") + kBusyName);
     }
+    if (way.unattended) return outcome(PagerOpen::TableFault, table_fault_text(why));
     if (runtime_error_window(ctx.rt, table_fault_text(why)) == ErrorChoice::Quit)
       return PagerOpen::Quit;
   }
+}
+
+PagerOpen open_pager_table(Context& ctx, std::string* reason) {
+  return open_pager_table(ctx, PagerOpenWay{}, reason);
+}
+
+std::string lost_records_text(std::size_t lost) {
+  if (lost == 1) return "1 record added just before a power failure was lost";
+  return std::to_string(lost) + " records added just before a power failure were lost";
 }
 
 void show_index_missing(Context& ctx) {

@@ -1,6 +1,8 @@
 // The clean-up: deleted records gone for good and the index rebuilt under
 // one exclusive hold, whether the index was sound, missing or damaged; a
-// missing, busy or damaged table reported and left as it was.
+// missing, busy or damaged table reported and left as it was, unless its
+// damage is a header that counts records the file lacks, which is mended
+// when the operator says so.
 #include <gtest/gtest.h>
 
 #include "datafiles/cleanup.h"
@@ -68,15 +70,32 @@ TEST_F(CleanupTest, BusyOrDamagedTableIsLeftAsItWas) {
   EXPECT_TRUE(shown_at(6, 1, "Press any key to continue..."));
   EXPECT_EQ(dir.read(kPagerTable), before);
 
-  // A header longer than the whole file.
-  std::string damaged = before;
-  damaged[8] = damaged[9] = '\x7F';
-  dir.write(kPagerTable, damaged);
+  // A header cut short: refused with the engine's reason, nothing offered.
+  dir.write(kPagerTable, before.substr(0, 20));
   f.keys.push('x');
   EXPECT_FALSE(clean_up());
-  EXPECT_EQ(dir.read(kPagerTable), damaged) << "untouched";
+  EXPECT_EQ(dir.read(kPagerTable), before.substr(0, 20)) << "untouched";
   const std::string message = frame_row(frames().size() - 1, 5);
   EXPECT_EQ(message.find("ZULPAGER.NGA: table damaged"), 1u) << "the engine's message at row 5, column 1: " << message;
+  EXPECT_FALSE(shown("The table can be mended"));
+}
+
+// A header that counts records a power failure kept from the disk: the
+// clean-up opens the records held whole, says once how many were lost, and
+// its pack leaves a header that counts what the file holds.
+TEST_F(CleanupTest, AHeaderThatCountsRecordsTheFileLacksIsToldAndMendedByThePack) {
+  make_table({"CLARK", "ADAMS", "BAKER"}, {"ADAMS"});
+  std::string torn = dir.read(kPagerTable);
+  torn[4] = '\x05';  // two records more than the file holds
+  dir.write(kPagerTable, torn);
+  f.keys.push('x');  // the key that ends the note of the loss
+  EXPECT_TRUE(clean_up());
+  EXPECT_TRUE(shown_at(24, 0, "2 records added just before a power failure were lost"));
+  EXPECT_TRUE(f.keys.empty());
+  EXPECT_EQ(names_in(table()), (std::vector<std::string>{"CLARK", "BAKER"}));
+  EXPECT_EQ(names_by_index(), (std::vector<std::string>{"BAKER", "CLARK"}));
+  EXPECT_EQ(static_cast<unsigned char>(dir.read(kPagerTable)[4]), 2u) << "the header counts the records held";
+  EXPECT_TRUE(list_files(dir.path(), "ZT*.TMP").empty()) << "no copy left behind";
 }
 
 }  // namespace

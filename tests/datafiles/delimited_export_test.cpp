@@ -10,6 +10,7 @@
 
 #include "datafiles/datafiles_fixture.h"
 #include "datafiles/delimited_export.h"
+#include "store/other_station.h"
 #include "support/file_size_limit.h"
 
 namespace zp {
@@ -94,8 +95,9 @@ TEST_F(DelimitedExportTest, RefusedNamesKeepTheCursorInTheField) {
   EXPECT_FALSE(file_exists(dir / "A B.DLM"));
 }
 
-TEST_F(DelimitedExportTest, MissingIndexSendsTheOperatorToTheCleanUp) {
+TEST_F(DelimitedExportTest, MissingIndexSendsTheOperatorToTheCleanUpWhileAnotherStationIsIn) {
   std::remove(index().c_str());
+  test::OtherStation other = test::OtherStation::sharing(table());
   script(false, "X");
   f.keys.push('x');
   export_delimited(ctx);

@@ -334,9 +334,10 @@ TEST_F(BrowseDelete, WithoutAPictureTheDeleteWindowAsksAndF1GivesTheContextHelp)
   }
 }
 
-TEST_F(BrowseScreen, IndexMissingAtEntrySaysSoAndReturnsToTheMenu) {
+TEST_F(BrowseScreen, IndexMissingAtEntrySaysSoAndReturnsToTheMenuWhileAnotherStationIsIn) {
   make_table({"ADAMS"});
   std::remove(index().c_str());
+  test::OtherStation other = test::OtherStation::sharing(table());
   f.keys.push({kSnapshotKey, kEnter});
   EXPECT_TRUE(MAINPAGE(ctx));
   ASSERT_EQ(snapshots.size(), 1u);

@@ -242,16 +242,6 @@ TEST_F(Service, AutoPagingPagesFromTheCurrentRecordOnAndComesBack) {
   EXPECT_EQ(field("Anna", "DIALED1").num(), 1) << "before the current record";
 }
 
-TEST_F(Service, AMissingIndexSendsTheOperatorToTheCleanUp) {
-  make_table({"Anna"});
-  ASSERT_TRUE(std::filesystem::remove(index()));
-  keys().push('x');
-  EXPECT_TRUE(PAGESERVIC(ctx));
-  EXPECT_EQ(f.text(1, 1, 40), "Index missing, Select Clean-up file from");
-  EXPECT_FALSE(ctx.areas.current().used());
-  EXPECT_TRUE(keys().empty());
-}
-
 TEST_F(Service, NonStopIsSetBackAsTheServiceStarts) {
   make_table({});
   ctx.st.NONSTOP = 1;

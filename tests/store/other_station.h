@@ -1,6 +1,6 @@
 // Another station in its own process: a forked child that opens the pager
-// table with the data engine, holds it (exclusive, or shared with one record
-// locked) and lets go when the test says so. The parent waits on a pipe for
+// table with the data engine, holds it (exclusive, shared, or shared with one
+// record locked) and lets go when the test says so. The parent waits on a pipe for
 // the child to report that it holds the table, so nothing here sleeps.
 #pragma once
 
@@ -18,10 +18,12 @@ namespace zp::test {
 class OtherStation {
  public:
   // Holds the table opened exclusive.
-  static OtherStation exclusive(const std::string& table) { return OtherStation(table, 0); }
+  static OtherStation exclusive(const std::string& table) { return OtherStation(table, Hold::Exclusive, 0); }
+  // Holds the table opened shared, as a station in the browse screen does.
+  static OtherStation sharing(const std::string& table) { return OtherStation(table, Hold::Shared, 0); }
   // Holds the table opened shared with record r locked.
   static OtherStation locking(const std::string& table, std::uint32_t r) {
-    return OtherStation(table, r);
+    return OtherStation(table, Hold::Shared, r);
   }
 
   OtherStation(OtherStation&& o) noexcept : pid_(o.pid_), go_(o.go_) { o.pid_ = -1; }
@@ -38,7 +40,9 @@ class OtherStation {
   }
 
  private:
-  OtherStation(const std::string& table, std::uint32_t record) {
+  enum class Hold { Exclusive, Shared };
+
+  OtherStation(const std::string& table, Hold hold, std::uint32_t record) {
     int ready[2], go[2];
     if (::pipe(ready) != 0 || ::pipe(go) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -49,10 +53,8 @@ class OtherStation {
       char answer = 'N';
       {
         WorkArea area;
-        const bool held =
-            record == 0
-                ? area.use(table, OpenMode::Exclusive).ok()
-                : area.use(table, OpenMode::Shared).ok() && area.lock_record(record).ok();
+        const OpenMode mode = hold == Hold::Exclusive ? OpenMode::Exclusive : OpenMode::Shared;
+        const bool held = area.use(table, mode).ok() && (record == 0 || area.lock_record(record).ok());
         if (held) answer = 'Y';
         (void)!::write(ready[1], &answer, 1);
         char c;

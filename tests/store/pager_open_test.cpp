@@ -1,9 +1,13 @@
 // Opening the pager table: ZULNETUSE against a table that another process
 // holds exclusive (five attempts a second apart, whatever the third
 // argument; a key shortens a wait), the busy-file window, an index that is
-// missing or damaged (reported as missing, never written), and a table that
-// cannot be used (the error window, never written).
+// missing or damaged (rebuilt by the station that can hold the table,
+// otherwise reported as missing and never written), records lost at the
+// end of the table (told once), and a table that cannot be used (the error
+// window, or given back when unattended; never written).
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "runtime/widgets/form.h"
 #include "runtime/xbase/xbase_test_util.h"
@@ -78,7 +82,7 @@ TEST_F(PagerOpening, BusyTableShowsTheBusyFileWindow) {
   EXPECT_TRUE(f.keys.empty());
 }
 
-TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
+TEST_F(PagerOpening, ARefusedIndexIsLeftAloneWhileAnotherStationHasTheTableOpen) {
   std::vector<std::string> names;
   for (int i = 40; i > 0; --i) names.push_back("NAME" + std::to_string(100 + i));
   make_table(names);
@@ -107,8 +111,9 @@ TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
     dir.write(kPagerIndex, good);
     c.spoil();
     const std::string spoiled = test::file_bytes(index());
+    OtherStation other = OtherStation::sharing(table());
     std::string reason;
-    EXPECT_EQ(open_pager_table(ctx, &reason), PagerOpen::IndexMissing);
+    EXPECT_EQ(open_pager_table(ctx, &reason), PagerOpen::IndexHeld);
     EXPECT_FALSE(reason.empty());
     ASSERT_TRUE(area().used());
     EXPECT_EQ(area().index_count(), 0u);
@@ -133,7 +138,8 @@ TEST_F(PagerOpening, DamagedIndexIsReportedLikeAMissingOne) {
 TEST_F(PagerOpening, IndexMissingScreenClosesTheTablesAndWaitsForAKey) {
   make_table({"ANN"});
   std::filesystem::remove(index());
-  ASSERT_EQ(open_pager_table(ctx), PagerOpen::IndexMissing);
+  OtherStation other = OtherStation::sharing(table());
+  ASSERT_EQ(open_pager_table(ctx), PagerOpen::IndexHeld);
   f.rt.con.say(10, 10, "left over");
   f.keys.push({kSnapshotKey, 'x'});
   show_index_missing(ctx);
@@ -178,6 +184,16 @@ TEST_F(PagerOpening, UnusableTableGivesTheErrorWindowAndIsNeverWritten) {
     EXPECT_TRUE(shows(snapshots[0], c.shown)) << snapshots[0].row_text(10) << "\n" << snapshots[0].row_text(11);
     EXPECT_FALSE(area().used());
     EXPECT_EQ(test::file_bytes(table()), bytes);
+
+    // Unattended: no window and no key; the fault comes back instead.
+    snapshots.clear();
+    PagerOpenWay unattended;
+    unattended.unattended = true;
+    std::string reason;
+    EXPECT_EQ(open_pager_table(ctx, unattended, &reason), PagerOpen::TableFault);
+    EXPECT_NE(reason.find(c.shown), std::string::npos) << reason;
+    EXPECT_FALSE(area().used());
+    EXPECT_EQ(test::file_bytes(table()), bytes);
   }
 }
 
@@ -195,6 +211,173 @@ TEST_F(PagerOpening, DeliveredTableAndIndexOpenTogether) {
   open();
   EXPECT_EQ(area().index_count(), 1u);
   EXPECT_EQ(area().fields().size(), 97u);
+}
+
+// A refused index is rebuilt by the station that finds it when it can hold
+// the table exclusive, attended or not, with no key wait (the scripted keys
+// are empty: a wait would fail the test); while another station has the
+// table open, it is left as it is and the table opens in record order.
+struct IndexRebuilding : test::StoreFixture {
+  // Start-up's run-time settings (shared opens), every screen shown kept.
+  IndexRebuilding() : StoreFixture({true, false, test::Frames::Keep}) {}
+
+  bool shown_since(std::size_t frame, int row, int col, std::string_view text) const {
+    for (std::size_t i = frame; i < frames().size(); ++i)
+      if (frame_row(i, row).compare(col, text.size(), text) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(IndexRebuilding, TheStationThatCanHoldTheTableRebuildsARefusedIndex) {
+  struct Spoil {
+    const char* what;
+    std::function<void(IndexRebuilding&)> spoil;
+  };
+  const Spoil spoils[] = {
+      {"missing", [](IndexRebuilding& t) { std::filesystem::remove(t.index()); }},
+      {"not an index", [](IndexRebuilding& t) { t.dir.write(kPagerIndex, std::string(2048, 'x')); }},
+      {"an entry short",
+       [](IndexRebuilding& t) {
+         NtxIndex n;
+         NtxOptions o;
+         o.mode = OpenMode::Exclusive;
+         ASSERT_TRUE(n.open(t.index(), o).ok());
+         ASSERT_TRUE(n.remove("BAKER", 3).ok());
+       }},
+  };
+  struct Case {
+    const char* what;
+    bool unattended;
+    bool open_elsewhere;
+    PagerOpen outcome;
+  };
+  const Case cases[] = {
+      {"attended, the table free", false, false, PagerOpen::Ready},
+      {"unattended, the table free", true, false, PagerOpen::Ready},
+      {"attended, another station in the table", false, true, PagerOpen::IndexHeld},
+      {"unattended, another station in the table", true, true, PagerOpen::IndexHeld},
+  };
+  for (const Spoil& spoil : spoils)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(spoil.what) + ", " + c.what);
+      std::filesystem::remove(table());
+      std::filesystem::remove(index());
+      make_table({"CLARK", "ADAMS", "BAKER"});
+      spoil.spoil(*this);
+      const bool had_index = std::filesystem::exists(index());
+      const std::string spoiled = had_index ? test::file_bytes(index()) : std::string();
+      std::optional<OtherStation> other;
+      if (c.open_elsewhere) other.emplace(OtherStation::sharing(table()));
+      f.console.clear();
+      f.console.say(10, 10, "UNDER THE REBUILD");
+      const std::string before = f.dump();
+      const std::size_t first_frame = frames().size();
+      std::vector<std::string> notes;
+      PagerOpenWay way;
+      way.unattended = c.unattended;
+      way.note = [&](std::string_view text) { notes.emplace_back(text); };
+      std::string reason;
+
+      EXPECT_EQ(open_pager_table(ctx, way, &reason), c.outcome);
+      ASSERT_TRUE(area().used());
+      EXPECT_FALSE(area().table().exclusive()) << "the table is shared again";
+      EXPECT_TRUE(notes.empty());
+      EXPECT_EQ(f.dump(), before) << "the screen is as it was";
+      if (c.outcome == PagerOpen::Ready) {
+        EXPECT_TRUE(shown_since(first_frame, 1, 1, "Indexing"));
+        EXPECT_EQ(area().index_count(), 1u);
+        EXPECT_TRUE(check_pager_index(area()).ok());
+        EXPECT_EQ(name(), "ADAMS") << "name order";
+        ZULVIEW(ctx);
+        EXPECT_EQ(name(), "BAKER");
+      } else {
+        EXPECT_FALSE(shown_since(first_frame, 1, 1, "Indexing"));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(area().index_count(), 0u);
+        EXPECT_EQ(name(), "CLARK") << "record order";
+        EXPECT_EQ(std::filesystem::exists(index()), had_index);
+        if (had_index) EXPECT_EQ(test::file_bytes(index()), spoiled) << "never written";
+      }
+      ctx.close_tables();
+    }
+}
+
+TEST_F(IndexRebuilding, AnIndexThatCannotBeBuiltIsToldAndLeftToTheCleanUp) {
+  make_table({"CLARK", "ADAMS"});
+  std::filesystem::remove(index());
+  // The index's name taken by a directory: the build cannot write it.
+  std::filesystem::create_directory(index());
+  f.keys.push('x');
+  std::string reason;
+  EXPECT_EQ(open_pager_table(ctx, &reason), PagerOpen::IndexMissing);
+  EXPECT_NE(reason.find("ZULPAGER.SRT cannot be rebuilt"), std::string::npos) << reason;
+  EXPECT_TRUE(shown_at(24, 0, "ZULPAGER.SRT cannot be rebuilt")) << "on row 24 until a key";
+  EXPECT_TRUE(f.keys.empty());
+  EXPECT_EQ(name(), "CLARK") << "record order";
+  ctx.close_tables();
+
+  // Unattended the same comes back without a key.
+  PagerOpenWay unattended;
+  unattended.unattended = true;
+  EXPECT_EQ(open_pager_table(ctx, unattended, &reason), PagerOpen::IndexMissing);
+  EXPECT_NE(reason.find("ZULPAGER.SRT cannot be rebuilt"), std::string::npos) << reason;
+}
+
+// The table's header counts records that its file does not hold whole: what
+// a power failure leaves when it comes in the middle of an append.
+struct LostRecords : IndexRebuilding {
+  void lose_last_records(std::size_t n) {
+    std::string b = test::file_bytes(table());
+    const std::size_t header = static_cast<unsigned char>(b[8]) | static_cast<unsigned char>(b[9]) << 8;
+    const std::size_t width = static_cast<unsigned char>(b[10]) | static_cast<unsigned char>(b[11]) << 8;
+    const std::size_t count = static_cast<unsigned char>(b[4]) | static_cast<unsigned char>(b[5]) << 8;
+    b.resize(header + (count - n) * width + width / 2);  // and half a record after the last whole one
+    dir.write(kPagerTable, b);
+  }
+  // The engine of this build opens such a table, or refuses it as damaged.
+  bool engine_opens_lost_records() {
+    WorkArea a(&f.clock);
+    return a.use(table(), OpenMode::Shared).ok();
+  }
+};
+
+TEST_F(LostRecords, TheLossIsToldOnceWhereTheTableWasOpened) {
+  EXPECT_EQ(lost_records_text(2), "2 records added just before a power failure were lost");
+  EXPECT_EQ(lost_records_text(1), "1 record added just before a power failure was lost");
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "unattended" : "attended");
+    std::filesystem::remove(table());
+    make_table({"CLARK", "ADAMS", "BAKER", "DAVIS"});
+    lose_last_records(2);
+    ASSERT_TRUE(engine_opens_lost_records()) << "a header that runs ahead of its records opens";
+    ctx.st.lost_records_told = false;
+    std::vector<std::string> notes;
+    PagerOpenWay way;
+    way.unattended = unattended;
+    way.note = [&](std::string_view text) { notes.emplace_back(text); };
+    f.console.clear();
+    const std::string before = f.dump();
+    if (!unattended) f.keys.push('x');
+    EXPECT_EQ(open_pager_table(ctx, way), PagerOpen::Ready) << "the index is rebuilt";
+    EXPECT_EQ(area().reccount(), 2u);
+    EXPECT_TRUE(f.keys.empty());
+    const char* told = "2 records added just before a power failure were lost";
+    if (unattended) {
+      EXPECT_EQ(notes, std::vector<std::string>{told});
+      EXPECT_FALSE(shown_at(24, 0, told));
+    } else {
+      EXPECT_TRUE(notes.empty());
+      EXPECT_TRUE(shown_at(24, 0, told));
+      EXPECT_EQ(f.dump(), before) << "the screen comes back";
+    }
+    ctx.close_tables();
+    // Opened again before a write mends the header: not told again.
+    f.display.frames.clear();
+    EXPECT_EQ(open_pager_table(ctx, way), PagerOpen::Ready);
+    EXPECT_EQ(notes.size(), unattended ? 1u : 0u);
+    EXPECT_FALSE(shown_at(24, 0, told));
+    ctx.close_tables();
+  }
 }
 
 }  // namespace
