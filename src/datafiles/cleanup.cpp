@@ -1,13 +1,11 @@
 #include "datafiles/cleanup.h"
 
-
 #include "datafiles/datafiles_screen.h"
 #include "datafiles/pager_index.h"
 #include "datafiles/progress_line.h"
 #include "platform/files.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
-#include "ui/ask.h"
 
 namespace zp {
 
@@ -16,7 +14,7 @@ namespace {
 constexpr const char* kBusyText = "The file(s) are busy.  Someone is using the file.";
 
 // A table that opened but is not the pager table is left alone.
-DbStatus structure_check(Context& ctx, const std::string& file) {
+DbStatus structure_check(Context& ctx) {
   const std::string fault = pager_structure_fault(ctx.areas.current().fields());
   if (fault.empty()) return DbStatus::success();
   return DbStatus::fail(DbCode::BadArgument, "not a pager table: " + fault);
@@ -38,7 +36,7 @@ bool ZULFILEPAK(Context& ctx, const std::string& file, int /*language*/) {
   ctx.areas.select('A');
   DbStatus why;
   if (ZULNETUSE(ctx, file, true, 5, &why)) {
-    why = structure_check(ctx, file);
+    why = structure_check(ctx);
     // A tail that a power failure left unfinished opens as the records held
     // whole; the pack below cuts it and makes the header count them.
     if (why.ok()) tell_lost_records(ctx, PagerOpenWay{});
@@ -85,7 +83,7 @@ bool rebuild_pager_index(Context& ctx) {
       show_store_fault(ctx, why.message);
     return false;
   }
-  DbStatus done = structure_check(ctx, kPagerTable);
+  DbStatus done = structure_check(ctx);
   if (done.ok()) done = build_pager_index(ctx);
   ctx.close_tables();
   if (!done.ok()) show_store_fault(ctx, done.message);

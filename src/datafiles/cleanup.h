@@ -13,13 +13,12 @@ namespace zp {
 // Packs the named table of the program directory and brings its index
 // "ZULPAGER.SRT" in line: true when both are done; false (with the reason
 // on the screen and a key) when the table is missing, busy, damaged or the
-// engine fails. A table the engine refuses as damaged but can mend (its
-// header counting records the file does not hold whole) is named with what
-// is wrong, and mended first when the operator answers Yes to "Continue?";
-// No leaves it as it was. The table is opened exclusive with its index when the
-// index opens on the name key, so the engine packs and re-indexes
-// together; a missing or damaged index is built afresh while the table is
-// still held.
+// engine fails. A table whose header counts records a power failure kept
+// from the disk opens with the records it holds whole; the loss is told once
+// and the pack leaves a header that counts what the file holds. The table is
+// opened exclusive with its index when the index opens on the name key, so
+// the engine packs and re-indexes together; a missing or damaged index is
+// built afresh while the table is still held.
 bool ZULFILEPAK(Context& ctx, const std::string& file, int language);
 
 // The re-index that opens the import of all data: the pager table opened

@@ -1,8 +1,7 @@
 // The clean-up: deleted records gone for good and the index rebuilt under
 // one exclusive hold, whether the index was sound, missing or damaged; a
-// missing, busy or damaged table reported and left as it was, unless its
-// damage is a header that counts records the file lacks, which is mended
-// when the operator says so.
+// missing, busy or damaged table reported and left as it was; a header that
+// counts records the file lacks is told and set right by the pack.
 #include <gtest/gtest.h>
 
 #include "datafiles/cleanup.h"
