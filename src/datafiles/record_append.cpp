@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/delimited_text.h"
 #include "datafiles/progress_line.h"
 #include "datafiles/record_sink.h"
 #include "modem/delay_menu.h"
-#include "platform/terminal/text_encoding.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/field_codec.h"
 #include "store/pager_store.h"
@@ -41,7 +41,7 @@ struct Mapping {
   std::vector<std::pair<const FieldInfo*, const FieldInfo*>> shared;  // source field, pager field
   const FieldInfo* commas = nullptr;   // PDELAY
   const FieldInfo* seconds = nullptr;  // SECDELAY
-  bool convert_utf8 = false;           // the source's text may be UTF-8
+  bool from_outside = false;           // the source's text may be UTF-8
 };
 
 const FieldInfo* pager_field(const WorkArea& pager, const char* name) {
@@ -51,7 +51,7 @@ const FieldInfo* pager_field(const WorkArea& pager, const char* name) {
 
 Mapping map_fields(const WorkArea& source, const WorkArea& pager, SourceText text) {
   Mapping m;
-  m.convert_utf8 = text == SourceText::Outside;
+  m.from_outside = text == SourceText::Outside;
   m.blank = pager.table().blank_image();
   for (const FieldInfo& f : pager.fields()) {
     const int i = source.field_index(f.name);
@@ -70,15 +70,18 @@ std::string_view field_bytes(std::string_view image, const FieldInfo& f) {
   return image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
-// Text into a character field, cut to the field or padded with blanks; a
-// text that is valid UTF-8 converted to CP437 when `convert_utf8`.
-void put_text(std::string_view bytes, const FieldInfo& f, char* to, bool convert_utf8 = false) {
-  const std::string converted =
-      convert_utf8 && is_utf8_text(bytes) ? text_as_cp437(bytes) : std::string();
-  const std::string_view text = converted.empty() ? bytes : std::string_view(converted);
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(f.width));
-  text.copy(to, n);
-  std::fill(to + n, to + f.width, ' ');
+// Text into a character field, cut to the field or padded with blanks. Text
+// from outside goes in as the delimited import puts its values: valid UTF-8
+// converted to CP437, bytes below 32 as blanks.
+void put_text(std::string_view bytes, const FieldInfo& f, char* to, bool from_outside = false) {
+  const auto width = static_cast<std::size_t>(f.width);
+  if (from_outside) {
+    put_import_value(bytes, to, width);
+    return;
+  }
+  const std::size_t n = std::min(bytes.size(), width);
+  bytes.copy(to, n);
+  std::fill(to + n, to + width, ' ');
 }
 
 // A record without commas in PDELAY gets the default delay in both fields.
@@ -98,7 +101,7 @@ DbStatus pager_record(const Mapping& m, std::string_view from, std::string& imag
     const std::string_view bytes = field_bytes(from, *sf);
     char* to = image.data() + pf->offset;
     if (pf->type == 'C')
-      put_text(bytes, *pf, to, m.convert_utf8);
+      put_text(bytes, *pf, to, m.from_outside);
     else
       ZP_TRY(encode_field(*pf, decode_field(*sf, bytes), to));
   }

@@ -16,8 +16,9 @@ namespace zp {
 // field by field by name; the pager table's other fields stay blank, its
 // numeric ones 0, and a record that holds no delay (PDELAY blank) gets the
 // record editor's default, ",," and " 4". The text of a source from
-// outside that is valid UTF-8 goes in as CP437, other text as it is; the
-// station's own tables are CP437 and go in unchanged. A long run shows its
+// outside goes in as the delimited import puts its values (valid UTF-8 as
+// CP437, other text as it is, bytes below 32 as blanks); the station's own
+// tables are CP437 and go in unchanged. A long run shows its
 // progress on row 23. Without the file lock (five tries) `busy_text` is
 // shown with a key and nothing is appended. Gives false when nothing went in
 // for a reason the operator was shown; else the records appended go into

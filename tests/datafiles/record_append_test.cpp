@@ -3,7 +3,7 @@
 // in the pager's form, fields of another type or missing left blank (0 in
 // numeric ones), deleted records left out, the index kept; a record without
 // a delay gets the record editor's default, and text from outside that is
-// valid UTF-8 goes in as CP437.
+// valid UTF-8 goes in as CP437, its control bytes as blanks.
 #include "datafiles/record_append.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST_F(RecordAppendTest, ARecordWithoutADelayGetsTheDefaultOne) {
   EXPECT_EQ(raw(3, "SECDELAY"), "10");
 }
 
-TEST_F(RecordAppendTest, TextOfAnOutsideSourceThatIsUtf8GoesInAsCp437) {
+TEST_F(RecordAppendTest, TextOfAnOutsideSourceGoesInAsTheImportPutsIt) {
   ASSERT_TRUE(DbfTable::create(source(), {{"NAME", 'C', 20, 0}}, &f.clock).ok());
   const struct {
     std::string stored;  // the source's bytes
@@ -107,6 +107,7 @@ TEST_F(RecordAppendTest, TextOfAnOutsideSourceThatIsUtf8GoesInAsCp437) {
       {"M\x81ller", "M\x81ller", "M\x81ller"},                 // CP437 already
       {"\xE2\x82\xAC 5", "? 5", "\xE2\x82\xAC 5"},            // the euro sign: none in CP437
       {"\xE2\x98\xBA", "?", "\xE2\x98\xBA"},                  // a smiley would be byte 1
+      {"AB\rCD\x1B", "AB CD", "AB\rCD\x1B"},                    // control bytes from outside blanked
   };
   {
     WorkArea a(&f.clock);
