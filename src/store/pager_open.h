@@ -17,8 +17,8 @@
 #pragma once
 
 #include <functional>
-
 #include <string>
+#include <string_view>
 
 #include "platform/db_status.h"
 #include "state/context.h"
@@ -85,10 +85,10 @@ void tell_lost_records(Context& ctx, const PagerOpenWay& way);
 std::string lost_records_text(std::size_t lost);
 
 // What the browse screen and the export show when the opening sequence
-// leaves the table in record order (IndexMissing, IndexHeld): the screen cleared, "Index
-// missing, Select Clean-up file from" at row 1, column 1, every table
-// closed, and a key. The caller then returns to the main menu, from which
-// the clean-up rebuilds the index once the other station lets go.
+// leaves the table in record order (IndexMissing, IndexHeld): the screen
+// cleared, "Index missing, Select Clean-up file from" at row 1, column 1,
+// every table closed, and a key. The caller then returns to the main menu,
+// from which the clean-up rebuilds the index once the other station lets go.
 void show_index_missing(Context& ctx);
 
 }  // namespace zp

@@ -23,10 +23,11 @@
 namespace zp {
 
 // Opens `file` (a name looked up in the program directory without regard
-// to case, or a path from "/" looked up the same way) shared and read-only in a free work area (the last free one from Z
-// down), with `index` as its controlling index when one is named, selects
-// that area and runs `look` on it at the table's first record; then closes
-// it and selects again the area that was selected before. Ok once the look
+// to case, or a path from "/" looked up the same way) shared and read-only
+// in a free work area (the last free one from Z down), with `index` as its
+// controlling index when one is named, selects that area and runs `look` on
+// it at the table's first record; then closes it and selects again the area
+// that was selected before. Ok once the look
 // has run; otherwise why the table or the index could not be opened (a
 // table held exclusively by another station: SharingConflict; every work
 // area in use: NotFound), and the look has not run. No window is shown and no

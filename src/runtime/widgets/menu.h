@@ -1,10 +1,11 @@
 // Light-bar menus (@ PROMPT ... MENU TO). The prompts are drawn in the
 // standard colour, the highlighted one in the enhanced colour; a prompt's
 // message is shown on the message row of the run-time settings (from column
-// 0, or centred when message centring is on), replacing the whole row. Arrows move with wrap-around
-// when the wrap setting is on, Home and End jump, Enter, PgUp and PgDn choose,
-// Esc gives 0, and a letter chooses the first prompt whose text, leading
-// blanks ignored, begins with it (case-insensitive). Hot keys are served.
+// 0, or centred when message centring is on), replacing the whole row.
+// Arrows move with wrap-around when the wrap setting is on, Home and End
+// jump, Enter, PgUp and PgDn choose, Esc gives 0, and a letter chooses the
+// first prompt whose text, leading blanks ignored, begins with it
+// (case-insensitive). Hot keys are served.
 // The cursor stands at the start of the highlighted prompt; after the menu
 // ends the prompt last highlighted stays in the enhanced colour.
 #pragma once
