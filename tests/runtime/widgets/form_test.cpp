@@ -30,6 +30,20 @@ struct FormFixture : ::testing::Test {
     };
     return fl;
   }
+  // One field of `picture` starting at `start`, the keys typed and Enter:
+  // the stored value, the form updated and every key taken.
+  void expect_typed(const std::string& what, Value start, const char* picture,
+                    const std::vector<int>& keys, const Value& stored) {
+    Value v = std::move(start);
+    Form form(rt);
+    form.add(field_on(5, 10, "V", v, picture));
+    for (int k : keys) f.keys.push(k);
+    f.keys.push(key::kEnter);
+    const ReadResult r = form.read();
+    EXPECT_EQ(v, stored) << what << ": stored \"" << v.str() << '"';
+    EXPECT_TRUE(r.updated) << what;
+    EXPECT_TRUE(f.keys.empty()) << what;
+  }
 };
 
 TEST(Transform, FormatsValuesThroughPictures) {
@@ -91,17 +105,8 @@ TEST_F(FormFixture, TypingThroughPicturesStoresFixedCharactersAndUpperCase) {
       {Value::logical(false), "Y", {'y'}, Value::logical(true)},
       {Value::logical(true), "", {'f'}, Value::logical(false)},
   };
-  for (const auto& c : cases) {
-    Value v = c.start;
-    Form form(rt);
-    form.add(field_on(5, 10, "V", v, c.picture));
-    for (int k : c.keys) f.keys.push(k);
-    f.keys.push(key::kEnter);
-    const ReadResult r = form.read();
-    EXPECT_EQ(v, c.stored) << "picture \"" << c.picture << "\" stored \"" << v.str() << '"';
-    EXPECT_TRUE(r.updated) << c.picture;
-    EXPECT_TRUE(f.keys.empty()) << c.picture;
-  }
+  for (const auto& c : cases)
+    expect_typed(std::string("picture \"") + c.picture + '"', c.start, c.picture, c.keys, c.stored);
 }
 
 // Ctrl+Y blanks the input positions from the cursor to the end, Ctrl+U all
@@ -134,17 +139,7 @@ TEST_F(FormFixture, CtrlYClearsToTheEndAndCtrlUClearsTheWholeField) {
       {"a field typed full in confirm mode", Value::text("ab"), "!!", {'x', 'y', key::kCtrlU, 'q'},
        Value::text("Q ")},
   };
-  for (const auto& c : cases) {
-    Value v = c.start;
-    Form form(rt);
-    form.add(field_on(5, 10, "V", v, c.picture));
-    for (int k : c.keys) f.keys.push(k);
-    f.keys.push(key::kEnter);
-    const ReadResult r = form.read();
-    EXPECT_EQ(v, c.stored) << c.what << ": stored \"" << v.str() << '"';
-    EXPECT_TRUE(r.updated) << c.what;
-    EXPECT_TRUE(f.keys.empty()) << c.what;
-  }
+  for (const auto& c : cases) expect_typed(c.what, c.start, c.picture, c.keys, c.stored);
 }
 
 TEST_F(FormFixture, FalseAcceptanceConditionKeepsTheCursorInTheField) {
