@@ -1,8 +1,8 @@
 # Installation and the Debian package.
 #
 # `cmake --install build [--prefix DIR]` puts the executable in bin/, its
-# print modules in libexec/zulpager/, the manual page in share/man/man1/ and the
-# delivered texts in share/zulpager/, where the executable finds them
+# print modules in libexec/zulpager/, the manual page in share/man/man1/ and
+# the delivered texts in share/zulpager/, where the executable finds them
 # (../libexec/zulpager and ../share/zulpager beside itself); it makes
 # the tables, index, pictures and forms of a program directory itself
 # (`zulpager --init DIR`).
@@ -10,10 +10,11 @@
 # `cpack -G DEB` (in the build directory) makes zulpager_<release>-1_<arch>.deb
 # with the same files under /usr; the run-time dependencies come from the
 # shared libraries the executable and its print modules link (dpkg-shlibdeps,
-# Debian's dpkg-dev), plus the font package of the PDF output. Both carry share/doc/zulpager/
-# with the copyright (the licence of LICENSE at the root) and the changelog,
-# and the package's lintian overrides (packaging/); lintian finds no error
-# in the package (tests/packaging).
+# Debian's dpkg-dev), plus the font package of the PDF output. The install
+# and the package both carry share/doc/zulpager/ with the copyright (the
+# licence of LICENSE at the root) and the changelog, and the package's
+# lintian overrides (packaging/); lintian finds no error in the package
+# (tests/packaging).
 set(ZUL_PACKAGE_MAINTAINER "Zulmark Software <zulpager@zulmark.example>"
     CACHE STRING "The Maintainer field of the Debian package")
 # A build tree configured before keeps the earlier default, an address at
