@@ -98,7 +98,8 @@ std::string ClaimsTable::take_fault() {
 
 std::int64_t ClaimsTable::now_seconds() {
   const DateTime t = clock_.now();
-  return seconds_of(Date::from_ymd(t.year, t.month, t.day), time_text(t));
+  return Date::from_ymd(t.year, t.month, t.day).jdn * 86400LL + t.hour * 3600 + t.minute * 60 +
+         t.second;
 }
 
 std::int64_t ClaimsTable::seen_seconds() {
