@@ -6,9 +6,9 @@
 // only. Nothing is written to the records; the pointer is left on the first
 // record after a confirmed run.
 //
-// A member without a pager number is passed over: "Dialing: " and the name
-// at row 23 with "No pager number to dial" beside it, and none of the call's
-// waits or its hang-up.
+// A member without a pager number is passed over by BATCHDIAL: "Dialing: "
+// and the name at row 23 with "No pager number to dial" beside it, and none
+// of the call's waits or its hang-up.
 //
 // A group that is not marked, or whose return number is blank, pages nobody,
 // so its pass is not walked at all: on a large table an empty walk of every
@@ -73,15 +73,8 @@ void dial_group(Context& ctx, int group) {
     walk.pause();
     if (area.get(member_field).num() == 1) {
       ctx.rt.con.say(3, 1, "Group..:" + group_name(ctx, group));
-      const PagerLine line = pager_line(ctx);
-      if (has_pager_number(line)) {
-        ctx.st.NUMBERT = Value::text(number);
-        BATCHDIAL(ctx, line);
-      } else {
-        ctx.rt.con.clear_region(23, 0, 24, 79);
-        ctx.rt.con.say(23, 1, "Dialing: " + line.name);
-        show_no_pager_number(ctx);
-      }
+      ctx.st.NUMBERT = Value::text(number);
+      BATCHDIAL(ctx, pager_line(ctx));
     }
     if (ctx.rt.inkey(0) == 27) break;
     if (!stepped(ctx, area.skip(1))) return;

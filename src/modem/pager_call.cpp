@@ -89,6 +89,10 @@ bool BATCHDIAL(Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.say(23, 1, "Dialing: " + record.name);
+  if (!has_pager_number(record)) {
+    show_no_pager_number(ctx);
+    return false;
+  }
   const bool sent =
       send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(), kBatchDialLimit);
   delay_and_hang_up(ctx, record);

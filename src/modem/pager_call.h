@@ -55,8 +55,10 @@ bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_numbe
 // whose page never left.
 bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_number);
 // One group page to the record with the return number in ctx.st.NUMBERT;
-// true when the dial command reached the port (a record without a pager
-// number is not dialed). The waits and the hang-up follow in every case.
+// true when the dial command reached the port. The waits and the hang-up
+// follow every dial, sent or not; a record without a pager number is passed
+// over ("Dialing: " and the name at row 23, "No pager number to dial" beside
+// it) with no dial, waits or hang-up.
 bool BATCHDIAL(Context& ctx, const PagerLine& record);
 
 }  // namespace zp

@@ -92,6 +92,25 @@ TEST_F(BatchDialerTest, ScreenMarksAndTheDialingScreen) {
   EXPECT_EQ(dialed(), std::vector<std::string>{call("5551000", "222")});
 }
 
+// A member without a pager number costs the pass none of a call's waits
+// (the delay, the hang-up): the group of one such member and one with a
+// number takes the time of the one call.
+TEST_F(BatchDialerTest, AMemberWithoutAPagerNumberIsPassedOverWithoutTheCallsWaits) {
+  make_people({{"ADAMS", "", {2}}, {"BAKER", "5552000", {2, 5}}});
+  go("ADAMS");
+  auto run_group = [&](int n) {
+    for (int k : to_group(1, n)) f.keys.push(k);
+    f.keys.push({kEsc, kEnter});
+    const std::int64_t start = f.clock.elapsed_us();
+    EXPECT_TRUE(batch_dialer(ctx));
+    return f.clock.elapsed_us() - start;
+  };
+  const std::int64_t with_adams = run_group(2);  // ADAMS passed over, BAKER called
+  const std::int64_t baker_alone = run_group(5);
+  EXPECT_EQ(dialed(), (std::vector<std::string>{call("5552000", "222"), call("5552000", "555")}));
+  EXPECT_EQ(with_adams, baker_alone);
+}
+
 TEST_F(BatchDialerTest, EscEndsOnlyThePassOfTheGroupBeingDialed) {
   struct Case {
     int escs;

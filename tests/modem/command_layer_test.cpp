@@ -172,14 +172,26 @@ TEST_F(ModemFixture, BatchDialTellsWhetherTheDialCommandReachedThePort) {
     const char* beep_phone;
     bool port_present;
     bool sent;
-  } cases[] = {{"5551212", true, true}, {"   ", true, false}, {"5551212", false, false}};
+  } cases[] = {{"5551212", true, true}, {"5551212", false, false}};
   ctx.st.NUMBERT = Value::text("222");
   for (const auto& c : cases) {
     serial.ports_present = c.port_present ? std::set<int>{1} : std::set<int>{};
     const std::int64_t start = now_ms();
-    EXPECT_EQ(BATCHDIAL(ctx, PagerLine{c.beep_phone, ",,", "Jane Roe"}), c.sent) << c.beep_phone;
-    EXPECT_GE(now_ms() - start, 4000 + 4000 + 1000) << "the waits and the hang-up in every case";
+    EXPECT_EQ(BATCHDIAL(ctx, PagerLine{c.beep_phone, ",,", "Jane Roe"}), c.sent) << c.port_present;
+    EXPECT_GE(now_ms() - start, 4000 + 4000 + 1000) << "the waits and the hang-up, sent or not";
   }
+}
+
+// A record without a pager number is passed over before the call: no dial
+// command, no waits, no hang-up, and the dialing row says why.
+TEST_F(ModemFixture, BatchDialPassesOverARecordWithoutAPagerNumber) {
+  ctx.st.NUMBERT = Value::text("222");
+  const std::int64_t start = now_ms();
+  EXPECT_FALSE(BATCHDIAL(ctx, PagerLine{"   ", ",,", "Jane Roe"}));
+  EXPECT_EQ(now_ms(), start);
+  EXPECT_TRUE(serial.sends().empty());
+  EXPECT_EQ(f.text(23, 1, 17), "Dialing: Jane Roe");
+  EXPECT_EQ(f.text(23, 40, 23), "No pager number to dial");
 }
 
 }  // namespace
