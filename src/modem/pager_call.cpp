@@ -10,6 +10,10 @@ constexpr std::size_t kDialLimit = 37;
 constexpr std::size_t kBatchDialLimit = 39;
 constexpr const char* kNoNumber = "No pager number to dial";
 
+// What the dial screens outside the service show for a record without a
+// number: at row 23, column 40.
+void show_no_pager_number(Context& ctx) { ctx.rt.con.say(23, 40, kNoNumber); }
+
 // The wait while the pager takes the number: two seconds per character of
 // the stored delay field, whatever the choice.
 void delay_wait(Context& ctx, const PagerLine& record) {
@@ -40,8 +44,6 @@ std::string dial_command(const std::string& number, const std::string& delay,
 bool has_pager_number(const PagerLine& record) {
   return !rtrim(modem_text(record.beep_phone)).empty();
 }
-
-void show_no_pager_number(Context& ctx) { ctx.rt.con.say(23, 40, kNoNumber); }
 
 bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
                const std::string& return_number, std::size_t limit) {

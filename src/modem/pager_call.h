@@ -30,10 +30,6 @@ std::string dial_command(const std::string& number, const std::string& delay,
 // record without one before its screen, tone, waits and hang-up.
 bool has_pager_number(const PagerLine& record);
 
-// "No pager number to dial" at row 23, column 40: what the dial screens
-// outside the service show for a record without a number.
-void show_no_pager_number(Context& ctx);
-
 // The one send of every call routine: the dial command of dial_command on a
 // freshly reopened port (NPAGEDIAL). True when the command reached the port.
 // A number that is blank once its control characters are gone is not dialed
