@@ -17,11 +17,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/db_status.h"
+#include "platform/writeback.h"
 
 namespace zp {
 
@@ -107,6 +109,12 @@ class DbFile {
   // nothing), so that the disk works while the caller goes on and a later
   // sync() has less to wait for. It makes nothing durable by itself.
   void start_sync(std::uint64_t offset, std::uint64_t n);
+  // Like start_sync() for a file written at its end in a long run (the
+  // appends of an import): the bytes before `end` are written, and a thread
+  // of its own starts them for the disk every few megabytes, so that the
+  // writer neither hands the pages to the disk itself nor waits for that.
+  // The system's cache keeps them. sync() and close() end the thread first.
+  void start_sync_behind(std::uint64_t end);
   // Renames this open file over `target` (atomic on one file system); the
   // gate is asked first, as for a write.
   DbStatus rename_to(const std::string& target);
@@ -127,6 +135,7 @@ class DbFile {
   bool all_mapped(std::uint64_t offset, std::size_t n) const;
   bool page_mapped(std::uint64_t page) const;
   void unmap();
+  void end_writeback_behind();
 
   int fd_ = -1;
   bool read_only_ = false;
@@ -138,6 +147,7 @@ class DbFile {
   mutable std::uint64_t window_pages_ = 0;             // how many bits are set
   mutable std::uint64_t window_misses_ = 0;            // touches since then that went by system calls
   mutable std::uint64_t known_size_ = 0;  // the file has at least this many bytes
+  std::unique_ptr<BackgroundWriteback> behind_;  // made by the first start_sync_behind()
 };
 
 // Whether sync() and the directory sync of replace_file() wait for the

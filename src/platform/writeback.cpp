@@ -68,7 +68,8 @@ void BackgroundWriteback::finish() {
 }
 
 // Each step starts the bytes written since the last one, then waits for the
-// step before to reach the disk and lets the system's cache drop its pages:
+// step before to reach the disk and lets the system's cache drop its pages
+// (unless they are kept):
 // a copy of a large file would otherwise hold all of it in memory, pushing
 // out what the station reads, and take fresh memory for every page.
 void BackgroundWriteback::run() {
@@ -81,7 +82,7 @@ void BackgroundWriteback::run() {
       started_ = to;
       hold.unlock();
       start_writeback(fd_, from, to - from);
-      if (from > dropped) drop_written(fd_, dropped, from - dropped);
+      if (drop_ && from > dropped) drop_written(fd_, dropped, from - dropped);
       dropped = from;
       hold.lock();
     }

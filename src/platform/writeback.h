@@ -19,11 +19,14 @@ void drop_written(int fd, std::uint64_t offset, std::uint64_t n);
 // few megabytes, from a thread of its own: handing the pages to the disk
 // costs about as much as writing them, and the writer goes on meanwhile.
 // The thread starts with the first few megabytes, so a small file has none.
+// A copy lets the system's cache drop the pages once they are on the disk;
+// a table that is read on keeps them (`Cached::Kept`).
 class BackgroundWriteback {
  public:
   static constexpr std::uint64_t kStep = 8 * 1024 * 1024;
+  enum class Cached { Dropped, Kept };
 
-  BackgroundWriteback() = default;
+  explicit BackgroundWriteback(Cached cached = Cached::Dropped) : drop_(cached == Cached::Dropped) {}
   ~BackgroundWriteback() { finish(); }
   BackgroundWriteback(const BackgroundWriteback&) = delete;
   BackgroundWriteback& operator=(const BackgroundWriteback&) = delete;
@@ -42,6 +45,7 @@ class BackgroundWriteback {
   int fd_ = -1;
   std::uint64_t end_ = 0, started_ = 0;
   bool finishing_ = false;
+  const bool drop_;
   bool no_thread_ = false;  // the system would start no thread
   std::thread thread_;
 };

@@ -58,7 +58,8 @@ DbFile::DbFile(DbFile&& o) noexcept
       gate_(o.gate_),
       window_(o.window_),
       window_length_(o.window_length_),
-      known_size_(o.known_size_) {
+      known_size_(o.known_size_),
+      behind_(std::move(o.behind_)) {
   o.fd_ = -1;
   o.window_ = nullptr;
 }
@@ -73,6 +74,7 @@ DbFile& DbFile::operator=(DbFile&& o) noexcept {
     window_ = o.window_;
     window_length_ = o.window_length_;
     known_size_ = o.known_size_;
+    behind_ = std::move(o.behind_);
     o.fd_ = -1;
     o.window_ = nullptr;
   }
@@ -114,6 +116,7 @@ DbStatus DbFile::create(const std::string& path, bool replace) {
 }
 
 void DbFile::close() {
+  end_writeback_behind();
   unmap();
   if (fd_ >= 0) {
     count_call();
@@ -397,6 +400,7 @@ DbStatus DbFile::truncate(std::uint64_t size) {
 }
 
 DbStatus DbFile::sync() {
+  end_writeback_behind();
   if (fd_ < 0 || !syncs_on.load(std::memory_order_relaxed)) return DbStatus::success();
   count_call();
   if (::fdatasync(fd_) != 0) return io_error("cannot sync", path_, errno);
@@ -408,6 +412,18 @@ void DbFile::start_sync(std::uint64_t offset, std::uint64_t n) {
   if (fd_ < 0 || n == 0) return;
   count_call();
   start_writeback(fd_, offset, n);
+}
+
+void DbFile::start_sync_behind(std::uint64_t end) {
+  if (fd_ < 0) return;
+  if (!behind_) behind_ = std::make_unique<BackgroundWriteback>(BackgroundWriteback::Cached::Kept);
+  behind_->written(fd_, end);
+}
+
+// The thread started the rest and has ended: the descriptor may be synced
+// or closed.
+void DbFile::end_writeback_behind() {
+  if (behind_) behind_->finish();
 }
 
 DbStatus DbFile::rename_to(const std::string& target) {

@@ -291,6 +291,11 @@ void DbfTable::start_sync() {
   sync_started_ = end;
 }
 
+void DbfTable::start_sync_behind() {
+  if (!unsynced_ || !file_.is_open() || scratch_) return;
+  file_.start_sync_behind(std::max<std::uint64_t>(seen_size_, record_offset(count_ + 1) + 1));
+}
+
 int DbfTable::field_index(std::string_view name) const {
   // Blanks around the name and the case of its letters do not count (the
   // stored names are upper case); compared in place, without a copy.

@@ -158,6 +158,10 @@ class DbfTable {
   // Starts the disk on what this station wrote, without waiting: a log
   // row's append, synced later by sync() or close().
   void start_sync();
+  // The same for a bulk's appends as they go (WorkArea::begin_bulk): the
+  // disk is started on them from a thread of the file's own, every few
+  // megabytes, and the sync at the bulk's end waits for the rest.
+  void start_sync_behind();
   bool unsynced() const { return unsynced_; }
   // For a working copy that its next use makes anew (the import's staging
   // table): what is written to it is never waited for on the disk, so a

@@ -1325,6 +1325,10 @@ DbStatus NtxIndex::begin_changes() {
   return fail_damaged(file_.sync());
 }
 
+void NtxIndex::start_sync() {
+  if (is_open() && !options_.read_only) file_.start_sync(0, file_size_);
+}
+
 DbStatus NtxIndex::finish_changes() {
   if (!doubt_open_) return DbStatus::success();
   if (!damage_.ok()) {

@@ -172,6 +172,10 @@ class NtxIndex {
   // every change brackets itself so. A damaged index stays marked.
   DbStatus begin_changes();
   DbStatus finish_changes();
+  // Starts the disk on the pages written so far, without waiting (between
+  // the changes of a bulk, under its mark), so that finish_changes() finds
+  // little left to wait for.
+  void start_sync();
 
   // Keeps the read (or update) lock until the matching release; calls in
   // between take no lock of their own. Holds nest; an update inside a read

@@ -395,9 +395,15 @@ DbStatus WorkArea::append_block(std::string_view images, Durability durability) 
   const DbStatus synced = indexes_.empty()
                               ? (wait_for_table ? table_.sync() : DbStatus::success())
                               : holds.finish_changes(table_, durability == Durability::Synced && bulk_held_.empty());
-  // A log row's record, and a bulk's records as they go, start for the
-  // disk now, so that the sync that waits for them later finds little left.
-  if (durability == Durability::LogRow || bulk_ > 0) table_.start_sync();
+  // A log row's record starts for the disk now, and a bulk's records start
+  // from a thread of their own as they go, so that the sync that waits for
+  // them later finds little left.
+  if (bulk_ > 0) {
+    table_.start_sync_behind();
+    for (auto& ix : indexes_) ix->start_sync();
+  } else if (durability == Durability::LogRow) {
+    table_.start_sync();
+  }
   point_cursor_at(last);
   return first_error.ok() ? synced : first_error;
 }

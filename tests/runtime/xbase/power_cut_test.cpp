@@ -98,6 +98,25 @@ const PowerCutCase kCases[] = {
        ack();
        return a.unlock();
      }},
+    {"bulk append with a split", "NOTE", OpenMode::Shared,
+     [](WorkArea& a, const std::string&, const std::function<void()>& ack) {
+       // As an import appends: the file locked, one bulk, the record in a
+       // batch, synced once at the bulk's end. (A batch of several records
+       // may keep a part of them after a cut, as whole records: not one of
+       // the two tables this check takes.)
+       ZP_TRY(a.lock_file());
+       a.begin_bulk();
+       RecordBatch batch(a);
+       batch.add_blank();
+       ZP_TRY(batch.set(0, Value::text("N1500")));
+       ZP_TRY(batch.set(1, Value::text("N1037 BULK")));
+       const DbStatus appended = a.append_records(batch);
+       const DbStatus synced = a.end_bulk();
+       ZP_TRY(appended);
+       ZP_TRY(synced);
+       ack();
+       return a.unlock();
+     }},
     {"key change in one leaf", "NAME", OpenMode::Shared,
      [](WorkArea& a, const std::string&, const std::function<void()>& ack) {
        ZP_TRY(change_key(a, 5, "NAME", "N1149"));  // beside its old place: the same leaf
