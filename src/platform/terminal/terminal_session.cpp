@@ -309,6 +309,14 @@ bool TerminalSession::start(std::string& error) {
   write_all(out, leave.data(), leave.size());
   if (enter_alt) enter_alt[0] = '\0';
   if (leave_alt) leave_alt[0] = '\0';
+  // Until it has once been suspended and resumed, the library takes itself
+  // for a low-level caller and flushes its output at every cursor move: an
+  // update left in three or four writes. Suspend it here (the program's
+  // modes stand as the "shell" modes, so nothing changes on the line; the
+  // end restores the modes saved above itself), and the next update
+  // resumes it and leaves in one write.
+  def_shell_mode();
+  endwin();
   clearok(curscr, TRUE);
   return true;
 }
