@@ -147,6 +147,9 @@ void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
 }
 
 void TerminalDisplay::draw(const Cells& cells, const CursorState& cursor) {
+  // A refresh that changes no cell and leaves the cursor where it stands
+  // has nothing to send: the library is not asked to look.
+  if (valid_ && have_shown_ && cursor == shown_cursor_ && cells == shown_) return;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c)
       if (!valid_ || !(cells.at(r, c) == shown_.at(r, c))) draw_cell(r, c, cells.at(r, c));
