@@ -89,29 +89,37 @@ std::string read_header(std::string_view b, Header& h) {
   return {};
 }
 
-// The colour of pixel x of one decoded scan line.
+// The colours of one decoded scan line, written into the image's row; the
+// layout is settled once a line, not once a pixel.
 struct LinePainter {
   const Header& h;
   std::array<Rgb, 16> pal16;
   std::array<Rgb, 256> pal256{};
-
-  Rgb pixel(const std::uint8_t* line, int x) const {
+  void paint(const std::uint8_t* line, Rgb* row) const {
     const int bpl = h.bytes_per_line;
-    const int byte = x >> 3, shift = 7 - (x & 7);
+    const int w = h.width;
     switch (h.layout) {
       case Layout::kTwoColour:
-        return pal16[(line[byte] >> shift) & 1];
-      case Layout::kPlanar16: {
-        int idx = 0;
-        for (int p = 0; p < 4; ++p) idx |= ((line[p * bpl + byte] >> shift) & 1) << p;
-        return pal16[idx];
-      }
+        for (int x = 0; x < w; ++x) row[x] = pal16[(line[x >> 3] >> (7 - (x & 7))) & 1];
+        return;
+      case Layout::kPlanar16:
+        // Eight pixels a byte column: bit b of the four planes' bytes makes
+        // the colour index of pixel 8 * byte + (7 - b).
+        for (int byte = 0, x = 0; x < w; ++byte) {
+          const unsigned p0 = line[byte], p1 = line[bpl + byte], p2 = line[2 * bpl + byte],
+                         p3 = line[3 * bpl + byte];
+          for (int shift = 7; shift >= 0 && x < w; --shift, ++x)
+            row[x] = pal16[((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) | (((p2 >> shift) & 1) << 2) |
+                           (((p3 >> shift) & 1) << 3)];
+        }
+        return;
       case Layout::kIndexed256:
-        return pal256[line[x]];
+        for (int x = 0; x < w; ++x) row[x] = pal256[line[x]];
+        return;
       case Layout::kTrueColour:
-        return {line[x], line[bpl + x], line[2 * bpl + x]};
+        for (int x = 0; x < w; ++x) row[x] = {line[x], line[bpl + x], line[2 * bpl + x]};
+        return;
     }
-    return {};
   }
 };
 
@@ -174,7 +182,7 @@ PictureResult decode_pcx(std::string_view b) {
       std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), count, value);
       filled += count;
     }
-    for (int x = 0; x < h.width; ++x) result.image.at(x, y) = paint.pixel(line.data(), x);
+    paint.paint(line.data(), &result.image.at(0, y));
   }
   return result;
 }

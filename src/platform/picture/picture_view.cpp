@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 namespace zp {
 
@@ -52,19 +53,36 @@ std::string PictureView::escape_output(TerminalColours depth, int top, int left)
   static constexpr const char* kUpperHalf = "\xE2\x96\x80";
   std::string out;
   out.reserve(static_cast<std::size_t>(rows_) * cols_ * 12);
-  std::string fg, bg;  // the SGR colours in force, empty before the first
+  // A picture has far fewer colours than cells: each colour's SGR text is
+  // found once. Colours are compared by that text, so two colours that come
+  // out alike in the terminal's depth need no change between them.
+  std::unordered_map<std::uint32_t, std::string> sgr_of;
+  auto sgr = [&](Rgb c, bool background) -> const std::string& {
+    const std::uint32_t key = (static_cast<std::uint32_t>(c.r) << 17) | (static_cast<std::uint32_t>(c.g) << 9) |
+                              (static_cast<std::uint32_t>(c.b) << 1) | (background ? 1u : 0u);
+    auto [it, fresh] = sgr_of.try_emplace(key);
+    if (fresh) it->second = sgr_colour(c, background, depth);
+    return it->second;
+  };
+  const std::string* fg = nullptr;  // the SGR colours in force, none before the first
+  const std::string* bg = nullptr;
   for (int row = 0; row < rows_; ++row) {
     out += "\x1b[" + std::to_string(top + row + 1) + ";" + std::to_string(left + 1) + "H";
     for (int col = 0; col < cols_; ++col) {
       const HalfBlockCell& c = cell(row, col);
-      std::string want_fg = sgr_colour(c.upper, false, depth);
-      std::string want_bg = sgr_colour(c.lower, true, depth);
-      std::string params;
-      if (want_fg != fg) params = want_fg;
-      if (want_bg != bg) params += (params.empty() ? "" : ";") + want_bg;
-      if (!params.empty()) out += "\x1b[" + params + "m";
-      fg = std::move(want_fg);
-      bg = std::move(want_bg);
+      const std::string& want_fg = sgr(c.upper, false);
+      const std::string& want_bg = sgr(c.lower, true);
+      const bool fg_changes = !fg || *fg != want_fg;
+      const bool bg_changes = !bg || *bg != want_bg;
+      if (fg_changes || bg_changes) {
+        out += "\x1b[";
+        if (fg_changes) out += want_fg;
+        if (fg_changes && bg_changes) out += ';';
+        if (bg_changes) out += want_bg;
+        out += 'm';
+      }
+      fg = &want_fg;
+      bg = &want_bg;
       out += kUpperHalf;
     }
   }

@@ -42,7 +42,7 @@ std::vector<std::string> wrap(const std::string& text, int width) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
-  set_term(session_.curses_screen());
+  session_.make_current();
   utf8_ = session_.utf8();
   if (has_colors() && start_color() == OK) {
     // Every cell names its colours; the terminal's own colours stay the
@@ -76,7 +76,7 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
 
 void TerminalDisplay::invalidate() {
   valid_ = false;
-  set_term(session_.curses_screen());
+  session_.make_current();
   clearok(curscr, TRUE);
 }
 
@@ -88,7 +88,7 @@ void TerminalDisplay::uncover() {
 }
 
 void TerminalDisplay::take_size() {
-  set_term(session_.curses_screen());
+  session_.make_current();
   session_.wait_for_resize(0);  // a signal noticed here needs no second look
   resizes_seen_ = session_.resize_count();
   size_checked_ = true;
@@ -132,7 +132,7 @@ void TerminalDisplay::handle_resize() {
 
 void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
   if (session_.restored()) return;  // the terminal has been given back
-  set_term(session_.curses_screen());
+  session_.make_current();
   if (!size_checked_ || session_.resize_count() != resizes_seen_) take_size();
   if (too_small_ || covered_) {
     // The request or the image stays; the picture is kept for the redraw
@@ -147,6 +147,9 @@ void TerminalDisplay::present(const Cells& cells, const CursorState& cursor) {
 }
 
 void TerminalDisplay::draw(const Cells& cells, const CursorState& cursor) {
+  // A refresh that changes no cell and leaves the cursor where it stands
+  // has nothing to send: the library is not asked to look.
+  if (valid_ && have_shown_ && cursor == shown_cursor_ && cells == shown_) return;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c)
       if (!valid_ || !(cells.at(r, c) == shown_.at(r, c))) draw_cell(r, c, cells.at(r, c));

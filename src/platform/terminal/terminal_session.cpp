@@ -49,6 +49,9 @@ RestoreState g_restore;
 TerminalSession* g_active = nullptr;
 volatile sig_atomic_t g_resizes = 0;
 int g_wake_write = -1;
+// The screen the library draws on now: the one newterm() or set_term() made
+// current last, none after its delscreen().
+SCREEN* g_current_screen = nullptr;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
                                SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -276,6 +279,7 @@ bool TerminalSession::start(std::string& error) {
     return false;
   }
   set_term(screen_);
+  g_current_screen = screen_;
   started_ = true;
   g_active = this;
   static bool exit_hook = false;
@@ -309,13 +313,24 @@ bool TerminalSession::start(std::string& error) {
   write_all(out, leave.data(), leave.size());
   if (enter_alt) enter_alt[0] = '\0';
   if (leave_alt) leave_alt[0] = '\0';
+  // Until it has once been suspended and resumed, the library takes itself
+  // for a low-level caller and flushes its output at every cursor move: an
+  // update left in three or four writes. Suspend it here (the program's
+  // modes stand as the "shell" modes, so nothing changes on the line; the
+  // end restores the modes saved above itself), and the next update
+  // resumes it and leaves in one write.
+  def_shell_mode();
+  endwin();
   clearok(curscr, TRUE);
   return true;
 }
 
 TerminalSession::~TerminalSession() {
   restore();
-  if (screen_) delscreen(screen_);
+  if (screen_) {
+    delscreen(screen_);
+    if (g_current_screen == screen_) g_current_screen = nullptr;
+  }
   if (out_file_) fclose(static_cast<FILE*>(out_file_));
   if (in_file_) fclose(static_cast<FILE*>(in_file_));
   if (wake_read_ >= 0) close(wake_read_);
@@ -327,7 +342,7 @@ void TerminalSession::restore() {
   restored_ = true;
   g_restore.armed = 0;
   g_restore.program_known = 0;
-  set_term(screen_);
+  make_current();
   endwin();
   // The library leaves the cursor on the last row; the shell goes on at the
   // row after the program's last one instead, so nothing scrolls away.
@@ -336,6 +351,12 @@ void TerminalSession::restore() {
   remove_handlers();
   g_wake_write = -1;
   if (g_active == this) g_active = nullptr;
+}
+
+void TerminalSession::make_current() const {
+  if (g_current_screen == screen_) return;
+  set_term(screen_);
+  g_current_screen = screen_;
 }
 
 void TerminalSession::size(int& rows, int& cols) const {

@@ -54,6 +54,9 @@ class TerminalSession {
   int in_fd() const { return options_.in_fd; }
   int out_fd() const { return options_.out_fd; }
   screen* curses_screen() const { return screen_; }
+  // Makes this session's screen the library's current one; a call for the
+  // screen that is current already costs nothing (a refresh makes one).
+  void make_current() const;
 
   // The terminal's size now, from the terminal driver.
   void size(int& rows, int& cols) const;
