@@ -6,8 +6,9 @@
 //    pass drawn into the cell buffer alone (counter terminal_over_buffer,
 //    goal: within 1.5),
 //  - beside an indexed walk of the table, step by step (walk_ms) and in
-//    batches under one read lock (batched_walk_ms); the pass looks at a key
-//    after every record, so its own batches are one step each,
+//    batches under one read lock (batched_walk_ms); the pass keeps its
+//    batch across key looks that find no wait (this key source never
+//    waits) and lets go before each screen refresh,
 //  - the bytes written to the terminal per second of real time
 //    (terminal_bytes_per_s, goal: under 50 KB),
 //  - the pass into the cell buffer over the batched walk

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace zp {
 
@@ -42,6 +44,20 @@ class KeySource {
   virtual void hold_one() = 0;
   // Throw away every key that is waiting.
   virtual void clear() = 0;
+
+  // Called just before a look or a key wait really waits (no key is held
+  // and none has arrived), so that a walk holding a lock over a look that
+  // finds a key at once, or none without waiting, lets go only when the
+  // look is about to block. Empty: nothing.
+  void set_before_wait(std::function<void()> f) { before_wait_ = std::move(f); }
+
+ protected:
+  void about_to_wait() {
+    if (before_wait_) before_wait_();
+  }
+
+ private:
+  std::function<void()> before_wait_;
 };
 
 }  // namespace zp

@@ -1,8 +1,27 @@
 #include "runtime/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zp {
+
+namespace {
+
+// Every cell set to one value by copies of doubling size: a clear comes once
+// a record in the service's pass, and a cell-by-cell loop of two-byte
+// stores is most of its cost there.
+void fill_cells(Cells& cells, Cell value) {
+  Cell* const out = cells.cell.data();
+  const std::size_t count = cells.cell.size();
+  out[0] = value;
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t n = std::min(done, count - done);
+    std::memcpy(out + done, out, n * sizeof(Cell));
+    done += n;
+  }
+}
+
+}  // namespace
 
 void Console::put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   if (!Cells::on_screen(row, col)) return;
@@ -25,7 +44,7 @@ void Console::say(int row, int col, std::string_view text, std::uint8_t attr) {
 }
 
 void Console::clear() {
-  cells_.cell.fill(Cell{' ', standard()});
+  fill_cells(cells_, Cell{' ', standard()});
   cursor_.row = 0;
   cursor_.col = 0;
   wrap_pending_ = false;

@@ -27,6 +27,7 @@ bool Runtime::serve_hot_key(int key, const std::string& proc, int line, const st
 void Runtime::refresh_before(bool blocks) {
   const std::int64_t now = clock.steady_ms();
   if (!blocks && refreshed_ && now - last_refresh_ms_ < kRefreshGapMs) return;
+  if (before_refresh_) before_refresh_();
   con.refresh();
   refreshed_ = true;
   last_refresh_ms_ = now;

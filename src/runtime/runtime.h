@@ -63,6 +63,9 @@ class Runtime {
   // the same busy look, but the process sleeps until a key comes or that
   // moment, instead of waking for a poll every few milliseconds.
   int inkey_until(std::int64_t steady_ms);
+  // Called just before the screen is written to the terminal (a walk lets
+  // go of its read lock there); empty: nothing.
+  void set_before_refresh(std::function<void()> f) { before_refresh_ = std::move(f); }
   // The steady moment of the clock's next whole second: when a clock shown
   // on the screen next changes.
   std::int64_t next_second_ms();
@@ -117,6 +120,7 @@ class Runtime {
   std::map<int, HotKeyHandler> hot_keys_;
   std::set<int> running_keys_;
   std::function<void()> discard_fields_;
+  std::function<void()> before_refresh_;
   std::mt19937 rng_;
   int last_key_ = 0;
   int note_row_ = -1;  // the row of a note not yet taken away by a key

@@ -63,14 +63,53 @@ constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 // The texts of the group pass's checks, made once for the settings in
-// memory and again after they change.
+// memory and again after they change. A record's 18 checks draw the same
+// texts on rows 8, 14 and 15 whatever the record, so `drawn` holds what the
+// rows show once they are all drawn (each check's text over the ones
+// before), for a record at whose checks nothing can be seen.
 struct GroupTexts {
   std::array<std::string, kTagGroups> status, date;
+  std::string drawn_status, drawn_name, drawn_date;  // from column 17
+};
+
+// SET COLOR of one list, remembered: the colours it gives from the colours
+// it was last set over, so a pass that sets the same two lists for every
+// record parses each once.
+class ColourStep {
+ public:
+  explicit ColourStep(std::string_view list) : list_(list) {}
+  void set(Console& con) {
+    if (!known_ || con.colour() != from_) {
+      from_ = con.colour();
+      con.set_colour(list_);
+      to_ = con.colours();
+      known_ = true;
+      return;
+    }
+    con.colours() = to_;
+  }
+
+ private:
+  std::string_view list_;
+  bool known_ = false;
+  std::string from_;
+  ColourSet to_;
 };
 
 struct Run {
+  // The walks let go of their read lock before every screen refresh and
+  // every key look that waits.
   explicit Run(Context& c)
-      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {}
+      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {
+    ctx.rt.set_before_refresh([this] { area.pause_batch(); });
+    ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
+  }
+  ~Run() {
+    ctx.rt.set_before_refresh(nullptr);
+    ctx.rt.keys.set_before_wait(nullptr);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
   Context& ctx;
   WorkArea& area;
   PassFields at;
@@ -89,6 +128,9 @@ struct Run {
   std::map<std::uint32_t, std::int64_t> busy_since;  // first refused lock, by record
   std::string last_note;     // the note row's text, as this run last wrote it
   std::string carried_note;  // a note of the due list, shown on the visible pass's next record
+  bool entry_labels = false;    // the entry checks' labels are on the screen
+  bool checking_shown = false;  // and "Checking 9 entries" on row 24
+  ColourStep name_colour{"B+/R"}, check_colour{"W+/R"};
 };
 
 void note(Run& r, const std::string& text) {
@@ -139,27 +181,29 @@ int weekday_row(Runtime& rt) {
   return 0;
 }
 
-void let_go(Run& r);
+// The walks of the passes hold the index's read lock across a batch of
+// steps, and let go of it before anything that waits or shows: a pause that
+// takes time, a screen refresh and a key look about to wait (through the
+// hooks the run sets), a page, a message that waits for a key.
+void let_go(Run& r) { r.area.pause_batch(); }
 
-// A poll "without waiting" (which may block for a few milliseconds), unless
-// a key is pending already.
+// The pacing pause's MOAUTOSPED steps, 0 for none.
+std::int64_t pacing_steps(const Run& r) {
+  return static_cast<std::int64_t>(std::clamp(r.ctx.st.mo.MOAUTOSPED, 0.0, 9999.0));
+}
+bool paced(const Run& r) { return pacing_steps(r) > 0; }
+
+// A key look "without waiting" (which may block for a few milliseconds,
+// letting go of the walk's lock first), unless a key is pending already.
 void poll(Run& r) {
   if (r.pending != 0) return;
-  let_go(r);
   r.pending = r.ctx.rt.inkey(0);
 }
-
-// The walks of the passes hold the index's read lock across a batch of
-// steps, and let go of it before anything that waits: a key poll, a pause
-// that takes time, a page, a message that waits for a key. So the records
-// pass, which polls in every entry check, takes the lock once a record, and
-// the group pass, which polls nowhere, once a batch.
-void let_go(Run& r) { r.area.pause_batch(); }
 
 // The pacing pause of MOAUTOSPED steps, once per entry and per group check;
 // 0 makes none.
 void pace(Run& r) {
-  const auto steps = static_cast<std::int64_t>(std::clamp(r.ctx.st.mo.MOAUTOSPED, 0.0, 9999.0));
+  const std::int64_t steps = pacing_steps(r);
   if (steps == 0) return;
   let_go(r);
   r.ctx.rt.idle_steps(steps);
@@ -227,6 +271,7 @@ void draw_record_header(Run& r, const std::string& check) {
   Console& con = r.ctx.rt.con;
   con.cursor_on(false);
   con.clear();
+  r.entry_labels = r.checking_shown = false;
   con.say(3, 1, "Current Date  :");
   con.say(4, 1, "Current Time  :");
   con.say(3, 17, today_text(r, r.ctx.rt.today()));
@@ -239,30 +284,35 @@ void draw_entry_check(Run& r, int n, const EntryView& e) {
       "Record entry  : 1", "Record entry  : 2", "Record entry  : 3", "Record entry  : 4", "Record entry  : 5",
       "Record entry  : 6", "Record entry  : 7", "Record entry  : 8", "Record entry  : 9"};
   Console& con = r.ctx.rt.con;
-  con.say(8, 1, "Pagable entry : ");
-  con.say(9, 1, "Pagable today : ");
+  // The labels fill columns 1 to 16, where no text of a check reaches: the
+  // same cells as drawing them at every check, once the record's screen has
+  // them (a clear or a page takes them away).
+  if (!r.entry_labels) {
+    con.say(8, 1, "Pagable entry : ");
+    con.say(9, 1, "Pagable today : ");
+    con.say(12, 1, "Pagable entry : ");
+    con.say(13, 1, "Pager Owner   : ");
+    con.say(14, 1, "To be paged by: ");
+    con.say(15, 1, "Date          : ");
+    con.say(16, 1, "Time          : ");
+    r.entry_labels = true;
+  }
   con.say(10, 1, kRecordEntry[static_cast<std::size_t>(n - 1)]);
-  con.say(12, 1, "Pagable entry : ");
   con.say(12, 17, e.dialed == 0 ? std::string("0") : e.dialed == 1 ? std::string("1") : whole_number_text(e.dialed));
-  con.say(13, 1, "Pager Owner   : ");
   con.say(13, 17, r.area.raw(r.at.name));
-  con.say(14, 1, "To be paged by: ");
   con.say(14, 17, e.send_name);
   if (e.date != r.shown_date) {
     r.shown_date = e.date;
     r.date_text = r.ctx.rt.date_text(e.date);
   }
-  con.say(15, 1, "Date          : ");
   con.say(15, 17, r.date_text);
-  con.say(16, 1, "Time          : ");
   con.say(16, 17, e.time);
 }
 
 // "Yes" or "No " at rows 8 and 9 for the entry's date; true when it is on
 // or before today.
-bool draw_entry_day(Run& r, const EntryView& e) {
+bool draw_entry_day(Run& r, const EntryView& e, Date today) {
   Console& con = r.ctx.rt.con;
-  const Date today = r.ctx.rt.today();
   if (!e.date.empty() && e.date > today) {
     con.say(8, 17, "No ");
     return false;
@@ -278,6 +328,7 @@ bool draw_entry_day(Run& r, const EntryView& e) {
 EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   Context& ctx = r.ctx;
   let_go(r);
+  r.entry_labels = r.checking_shown = false;  // a page may draw over them
   if (passed_without_number(r)) return EntryOutcome::Kept;
   const Date today = ctx.rt.today();
   EntryPage page;
@@ -300,13 +351,20 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
 // One of the nine entry checks; false when a pending key ends the pass.
 bool entry_check(Run& r, int n, const std::string& check) {
   Context& ctx = r.ctx;
-  ctx.rt.con.say(24, 0, "Checking 9 entries");
+  // Row 24 keeps the text from check to check of a record unless a page
+  // drew on it; it is written again where a key ends the pass, so the
+  // cursor is left where every check's writing leaves it.
+  if (!r.checking_shown || r.pending != 0) {
+    ctx.rt.con.say(24, 0, "Checking 9 entries");
+    r.checking_shown = true;
+  }
   if (r.pending != 0) return false;
   poll(r);
   const EntryView e = entry_view(r.area, r.at, n);
   draw_entry_check(r, n, e);
   pace(r);
-  if (draw_entry_day(r, e) && entry_due(e, ctx.rt.today(), check)) page_due_entry(r, n, check);
+  const Date today = ctx.rt.today();
+  if (draw_entry_day(r, e, today) && entry_due(e, today, check)) page_due_entry(r, n, check);
   poll(r);
   return true;
 }
@@ -409,19 +467,33 @@ void reread_settings(Run& r) {
   make_group_texts(r);
 }
 
+// `text` drawn from the start of `row`'s span, over what is there.
+void draw_over(std::string& row, std::string_view text) {
+  if (row.size() < text.size()) row.resize(text.size(), ' ');
+  row.replace(0, text.size(), text);
+}
+
 void make_group_texts(Run& r) {
   const ModemSettings& mo = r.ctx.st.mo;
-  for (std::size_t i = 0; i < r.group_texts.status.size(); ++i) {
-    r.group_texts.status[i] = num_text(mo.MOTAGS[i]);
-    r.group_texts.date[i] = r.ctx.rt.date_text(mo.MOTAGD[i]);
+  GroupTexts& g = r.group_texts;
+  g.drawn_status.clear();
+  g.drawn_name.clear();
+  g.drawn_date.clear();
+  for (std::size_t i = 0; i < g.status.size(); ++i) {
+    g.status[i] = num_text(mo.MOTAGS[i]);
+    g.date[i] = r.ctx.rt.date_text(mo.MOTAGD[i]);
+    draw_over(g.drawn_status, "        ");
+    draw_over(g.drawn_status, g.status[i]);
+    draw_over(g.drawn_name, mo.MOTAGNAM[i]);
+    draw_over(g.drawn_date, g.date[i]);
   }
 }
 
 void draw_group_record(Run& r) {
   Console& con = r.ctx.rt.con;
-  con.set_colour("B+/R");
+  r.name_colour.set(con);
   con.say(13, 1, r.area.raw(r.at.name));
-  con.set_colour("W+/R");
+  r.check_colour.set(con);
 }
 
 void draw_group_check(Run& r, int n) {
@@ -431,6 +503,18 @@ void draw_group_check(Run& r, int n) {
   con.say(8, 17, r.group_texts.status[i]);
   con.say(14, 17, r.ctx.st.mo.MOTAGNAM[i]);
   con.say(15, 17, r.group_texts.date[i]);
+}
+
+// The screen as the 18 group checks of a record leave it, when nothing is
+// seen while they are drawn: the rows as the last check left them, and the
+// cursor after the last text.
+void draw_group_checks_done(Run& r) {
+  Console& con = r.ctx.rt.con;
+  const GroupTexts& g = r.group_texts;
+  con.say(8, 17, g.drawn_status);
+  con.say(14, 17, g.drawn_name);
+  con.say(15, 17, g.drawn_date);
+  con.say(15, 17, g.date.back());
 }
 
 // The statuses set to 0 go into the settings file, read again under its
@@ -443,6 +527,7 @@ void save_group_statuses(Run& r) {
       if (r.unsaved[i]) ctx.st.mo.MOTAGS[i] = 0;
     return true;
   });
+  make_group_texts(r);  // the save read the file again, maybe with other stations' changes
   if (s.ok())
     r.unsaved.fill(false);
   else
@@ -529,14 +614,24 @@ bool group_pass(Run& r) {
     r.last_note.clear();
     if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
     draw_group_record(r);
-    for (int n = 1; n <= kTagGroups; ++n) {
-      const std::size_t i = static_cast<std::size_t>(n - 1);
-      draw_group_check(r, n);
-      pace(r);
-      if (r.looked_at[i] || !member(r, n) || !group_due(ctx.rt, ctx.st.mo, n - 1)) continue;
-      r.looked_at[i] = true;
-      page_group(r, n);
-      if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
+    const auto to_page = [&](int n) {
+      return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) && group_due(ctx.rt, ctx.st.mo, n - 1);
+    };
+    bool any_to_page = false;
+    for (int n = 1; n <= kTagGroups && !any_to_page; ++n) any_to_page = to_page(n);
+    if (!paced(r) && !any_to_page) {
+      // No pacing step and no page between the checks: nothing shows until
+      // the refresh point, so the checks' texts go on the screen at once.
+      draw_group_checks_done(r);
+    } else {
+      for (int n = 1; n <= kTagGroups; ++n) {
+        draw_group_check(r, n);
+        pace(r);
+        if (!to_page(n)) continue;
+        r.looked_at[static_cast<std::size_t>(n - 1)] = true;
+        page_group(r, n);
+        if (!r.last_note.empty()) show_service_note(ctx, r.last_note);
+      }
     }
     refresh_point(r);
     if (!stepped(r, r.area.skip(1))) return false;
@@ -584,7 +679,8 @@ void page_listed_entry(Run& r, const DueItem& item) {
   const EntryView e = entry_view(r.area, r.at, item.slot);
   draw_record_header(r, check);
   draw_entry_check(r, item.slot, e);
-  if (!draw_entry_day(r, e) || !entry_due(e, r.ctx.rt.today(), check)) {
+  const Date today = r.ctx.rt.today();
+  if (!draw_entry_day(r, e, today) || !entry_due(e, today, check)) {
     r.due.done(item);  // disarmed or moved meanwhile
     return;
   }

@@ -84,6 +84,7 @@ std::int64_t ScriptedKeys::timeout_wait_us(int timeout_ms) {
 }
 
 int ScriptedKeys::read_key(int timeout_ms) {
+  if (held_.empty()) about_to_wait();  // the look may wait: before the look is seen
   if (on_look) on_look();
   if (held_.empty() && !arrive(timeout_wait_us(timeout_ms), true)) return 0;
   const int k = held_.front();
@@ -92,6 +93,7 @@ int ScriptedKeys::read_key(int timeout_ms) {
 }
 
 int ScriptedKeys::poll_key() {
+  if (held_.empty()) about_to_wait();  // the look may wait: before the look is seen
   if (on_look) on_look();
   hold_one();
   if (held_.empty() && !arrive(kPollUs, false)) return 0;
@@ -101,6 +103,7 @@ int ScriptedKeys::poll_key() {
 }
 
 int ScriptedKeys::poll_key_until(std::int64_t steady_ms) {
+  if (held_.empty()) about_to_wait();  // the look may wait: before the look is seen
   if (on_look) on_look();
   hold_one();
   timed_polls.push_back(clock_.steady_ms());

@@ -55,7 +55,10 @@ int TerminalKeys::read(std::int64_t deadline, Keep keep) {
     if (ended_) {
       // Nothing will ever come: wait the time-out out so loops do not spin.
       const std::int64_t rest = deadline < 0 ? kPollMs : deadline - now;
-      if (rest > 0) clock_.sleep_us(rest * 1000);
+      if (rest > 0) {
+        about_to_wait();
+        clock_.sleep_us(rest * 1000);
+      }
       return 0;
     }
     // An Esc wait runs to its end even past the caller's time-out, so a key
@@ -65,6 +68,7 @@ int TerminalKeys::read(std::int64_t deadline, Keep keep) {
       if (partial_since_ >= 0) continue;
       return 0;
     }
+    about_to_wait();
     wait_for_bytes(until < 0 ? -1 : until - now);
   }
 }

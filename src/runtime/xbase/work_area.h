@@ -24,7 +24,7 @@
 // does not makes the index damaged. A walk over many records (BatchedWalk)
 // keeps the read lock over a batch of steps: at most kBatchSteps steps or
 // kBatchMs, and the walker lets go (pause) before anything that waits or
-// shows: a pause, a key poll, a tone, a call, a screen refresh, a device
+// shows: a pause, a key poll that waits, a tone, a call, a screen refresh, a device
 // write. A step that fails lets go too, since its caller shows the failure.
 // Another station's change is seen at the next batch.
 //
