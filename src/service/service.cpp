@@ -119,6 +119,8 @@ struct Run {
   Date shown_date;        // the entry date whose text date_text holds
   std::string date_text = std::string(10, ' ');
   int pending = 0;  // the key that ends the run, 0 while none
+  bool unattended = false;  // a NON-STOP run: no one to press a key
+  std::string fault;        // the step failure that ended an unattended run
   std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
   std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
   ClaimsTable claims;
@@ -244,11 +246,16 @@ void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
     note(r, "Record busy: " + rtrim(field_text(r.area, "NAME")) + " (tried again in a minute)");
 }
 
-// A step of the engine; a failure is shown and ends the run.
+// A step of the engine; a failure ends the run. Someone at the station is
+// shown it; an unattended run keeps it in `fault` for PAGESERVIC, which
+// waits and opens the table again instead of waiting for a key.
 bool stepped(Run& r, const DbStatus& s) {
   if (s.ok()) return true;
   let_go(r);
-  show_store_fault(r.ctx, s.message);
+  if (r.unattended)
+    r.fault = s.message;
+  else
+    show_store_fault(r.ctx, s.message);
   return false;
 }
 
@@ -768,11 +775,20 @@ bool PAGESERVIC(Context& ctx) {
   const bool unattended = ctx.st.NONSTOP == 1;
   ctx.st.NONSTOP = 0;
   if (!open_for_service(ctx, unattended)) return true;
-  Run run(ctx);
-  run.started = now_moment(ctx.rt);
-  run.claims.open(ctx.rt.today());
-  show_claims_fault(run);
-  service_loop(run);
+  for (bool first = true;; first = false) {
+    std::string fault;
+    {
+      Run run(ctx);
+      run.unattended = unattended;
+      run.started = now_moment(ctx.rt);
+      run.claims.open(ctx.rt.today());
+      if (first) show_claims_fault(run);
+      service_loop(run);
+      if (run.pending == 0) fault = run.fault;
+    }
+    if (fault.empty()) break;
+    if (!reopen_after_fault(ctx, fault)) return true;
+  }
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();
   return true;

@@ -55,4 +55,14 @@ bool open_for_service(Context& ctx, bool unattended) {
   }
 }
 
+bool reopen_after_fault(Context& ctx, std::string_view fault) {
+  ctx.close_tables();
+  show_service_note(ctx, std::string(fault) + "; waiting");
+  if (ctx.rt.inkey(kRetrySeconds) != 0) {
+    clear_service_note(ctx);
+    return false;
+  }
+  return open_for_service(ctx, true);
+}
+
 }  // namespace zp

@@ -7,6 +7,8 @@
 // and the run.
 #pragma once
 
+#include <string_view>
+
 #include "state/context.h"
 
 namespace zp {
@@ -16,5 +18,11 @@ namespace zp {
 // the index cannot be used, a key ended a wait, or the operator chose Quit,
 // LOOPER then 0); every table is closed then.
 bool open_for_service(Context& ctx, bool unattended);
+
+// After a failure of the table in the middle of an unattended run: every
+// table closed, `fault` on the note row for a minute, then the table opened
+// again as open_for_service(ctx, true) does. False as there (a key ended the
+// wait and the run).
+bool reopen_after_fault(Context& ctx, std::string_view fault);
 
 }  // namespace zp

@@ -99,6 +99,27 @@ TEST_F(ServiceOpen, ARefusedIndexIsRebuiltHereOrWaitedForAndTheServiceGoesOn) {
   }
 }
 
+// A table that fails under a NON-STOP run (here its index is overwritten by
+// another program) ends the pass, not the service: the fault waits a minute
+// on the note row, the table is opened again (the index rebuilt), and the
+// entry due later is paged, with no key read.
+TEST_F(ServiceOpen, ATableThatFailsInAnUnattendedRunIsOpenedAgainAfterAMinute) {
+  anna_due();
+  set("Anna", {{"DATE2CALL1", Value::date(day(0))}, {"TIME2CALL1", Value::text("23:59")}});
+  const std::int64_t start = now_ms();
+  later(1'000, [&] { dir.write(kPagerIndex, std::string(2048, '\x03')); });
+  ctx.st.NONSTOP = 1;
+  keys().push_after_ms(200'000, 'x');
+  EXPECT_TRUE(PAGESERVIC(ctx));
+  keys().on_look = nullptr;
+  EXPECT_TRUE(shown_at(kServiceNoteRow, 0, "index damaged")) << f.dump();
+  EXPECT_TRUE(shown_at(1, 1, "Indexing")) << "the index was built again";
+  EXPECT_FALSE(shown("Press any key"));
+  EXPECT_GE(now_ms() - start, 200'000) << "only the last key ended the run";
+  EXPECT_TRUE(keys().empty());
+  EXPECT_FALSE(ctx.areas.current().used());
+}
+
 TEST_F(ServiceOpen, AKeyEndsTheWaitAndTheRun) {
   anna_due();
   ASSERT_TRUE(std::filesystem::remove(index()));
