@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "curses_clock.h"
+#include "bench_station.h"
 #include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/posix/fd_byte_source.h"
@@ -89,13 +90,8 @@ bool run_station_screen(int fd, int ready_fd, IdleFigure& figure,
   zp::FdByteSource bytes(session->in_fd(), session->wake_fd(), [&] { display.handle_resize(); });
   zp::TerminalKeys keyboard(bytes, clock, session->utf8());
   MeasuredKeys keys(keyboard, ready_fd, figure);
-  zp::bench::Silent speaker;
-  zp::Console con(display);
-  zp::Runtime rt(con, keys, clock, speaker);
-  zp::fix_run_time_settings(rt);
-  zp::bench::NoPorts ports;
-  zp::PosixPrinter printer;
-  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), "/nonexistent");
+  zp::bench::BenchStation station(display, keys, clock, zp::DeviceMap(), "/nonexistent");
+  zp::Context& ctx = station.ctx;
   screen(ctx);
   session->restore();
   return true;

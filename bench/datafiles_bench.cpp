@@ -27,6 +27,7 @@
 #include "datafiles/delimited_export.h"
 #include "datafiles/delimited_import.h"
 #include "datafiles/label_tables.h"
+#include "bench_station.h"
 #include "idle_rig.h"
 #include "platform/keys.h"
 #include "platform/posix/printer_posix.h"
@@ -148,13 +149,8 @@ double run(const Station& s, std::deque<int> keys, Action action) {
   RealClock clock;
   zp::bench::NullDisplay display;
   Script script(std::move(keys));
-  zp::bench::Silent speaker;
-  zp::Console con(display);
-  zp::Runtime rt(con, script, clock, speaker);
-  zp::fix_run_time_settings(rt);
-  zp::bench::NoPorts ports;
-  zp::PosixPrinter printer;
-  zp::Context ctx(rt, ports, printer, zp::DeviceMap::parse("A:=" + s.drive + "\n"), s.dir);
+  zp::bench::BenchStation station(display, script, clock, zp::DeviceMap::parse("A:=" + s.drive + "\n"), s.dir);
+  zp::Context& ctx = station.ctx;
   const double start = real_ms();
   action(ctx);
   return real_ms() - start;

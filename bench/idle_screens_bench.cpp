@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "bench_station.h"
 #include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/posix/fd_byte_source.h"
@@ -41,13 +42,8 @@ void measure(benchmark::State& state, int key, Screen screen) {
     zp::TerminalKeys keyboard(bytes, clock, true);
     zp::bench::KeyAfter keys(keyboard, clock, span, key);
     zp::bench::NullDisplay display;
-    zp::bench::Silent speaker;
-    zp::Console con(display);
-    zp::Runtime rt(con, keys, clock, speaker);
-    zp::fix_run_time_settings(rt);
-    zp::bench::NoPorts ports;
-    zp::PosixPrinter printer;
-    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), "/nonexistent");
+    zp::bench::BenchStation station(display, keys, clock, zp::DeviceMap(), "/nonexistent");
+    zp::Context& ctx = station.ctx;
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     screen(ctx);

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "bench_sizes.h"
+#include "bench_station.h"
 #include "platform/devices.h"
 #include "platform/posix/printer_posix.h"
 #include "platform/posix/pseudo_terminal.h"
@@ -71,22 +72,6 @@ class InstantClock : public zp::Clock {
 
  private:
   std::int64_t us_ = 0;
-};
-
-class Silent : public zp::Speaker {
- public:
-  void beep(int, int) override {}
-};
-
-class NoPorts : public zp::SerialPorts {
- public:
-  bool open(int, int, int) override { return false; }
-  bool init(int, int, char, int, int) override { return false; }
-  int send(int, std::string_view b) override { return static_cast<int>(b.size()); }
-  void flush(int) override {}
-  void close(int) override {}
-  std::optional<zp::ModemLines> modem_lines(int) override { return std::nullopt; }
-  std::string refusal(int) const override { return {}; }
 };
 
 // Passes every screen on, and notes when the group pass has begun.
@@ -145,13 +130,8 @@ double one_pass(const std::string& dir, zp::Display* screen) {
   InstantClock clock;
   WatchingDisplay display(screen);
   EndAfterOnePass keys(display);
-  Silent speaker;
-  zp::Console con(display);
-  zp::Runtime rt(con, keys, clock, speaker);
-  zp::fix_run_time_settings(rt);
-  NoPorts ports;
-  zp::PosixPrinter printer;
-  zp::Context ctx(rt, ports, printer, zp::DeviceMap(), dir);
+  zp::bench::BenchStation station(display, keys, clock, zp::DeviceMap(), dir);
+  zp::Context& ctx = station.ctx;
   ctx.st.mo.MOAUTOSPED = 0;
   const double start = real_ms();
   zp::PAGESERVIC(ctx);

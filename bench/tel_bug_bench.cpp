@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "bench_station.h"
 #include "idle_rig.h"
 #include "platform/devices.h"
 #include "platform/keys.h"
@@ -124,13 +125,8 @@ void BM_TelBugWaitBetweenCalls(benchmark::State& state) {
     // Entry 1, five calls, " Yes ".
     KeysFirst keys({zp::key::kEnter, zp::key::kEnter, zp::key::kEnter}, idle);
     zp::bench::NullDisplay display;
-    zp::bench::Silent speaker;
-    zp::Console con(display);
-    zp::Runtime rt(con, keys, clock, speaker);
-    zp::fix_run_time_settings(rt);
-    zp::bench::NoPorts ports;
-    zp::PosixPrinter printer;
-    zp::Context ctx(rt, ports, printer, zp::DeviceMap(), dir.path);
+    zp::bench::BenchStation station(display, keys, clock, zp::DeviceMap(), dir.path);
+    zp::Context& ctx = station.ctx;
     if (zp::open_pager_table(ctx) != zp::PagerOpen::Ready) {
       state.SkipWithError("the pager table did not open");
       break;
@@ -142,7 +138,7 @@ void BM_TelBugWaitBetweenCalls(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     state.counters["cpu_percent"] = 100.0 * (cpu_seconds() - cpu0) / wall;
     ctx.close_tables();
-    if (ports.opens != 2) state.SkipWithError("not one call (dial and hang-up) before the wait");
+    if (station.ports.opens != 2) state.SkipWithError("not one call (dial and hang-up) before the wait");
   }
   ::close(fds[0]);
   ::close(fds[1]);

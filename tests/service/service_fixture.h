@@ -45,6 +45,15 @@ struct ServiceFixture : StoreFixture {
     for (const auto& [field, value] : fields) ASSERT_TRUE(a.put(field, value).ok()) << field;
     ASSERT_TRUE(a.commit().ok());
   }
+  // Arms the entry of the record to be paged at the date and time, with the
+  // number that is sent as the return number.
+  void arm(const std::string& record, int entry, Date date, const std::string& time,
+           const std::string& number = "5557777") {
+    set(record, {{numbered("DIALED", entry), Value::number(1)},
+                 {numbered("DATE2CALL", entry), Value::date(date)},
+                 {numbered("TIME2CALL", entry), Value::text(time)},
+                 {numbered("SENDPHONE", entry), Value::text(number)}});
+  }
   // A record that can be paged: a pager number and the delay ",,".
   void pager(const std::string& record, const std::string& number) {
     set(record, {{"BEEP_PHONE", Value::text(number)}, {"PDELAY", Value::text(",,")}});

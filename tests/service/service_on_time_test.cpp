@@ -39,13 +39,6 @@ std::vector<std::string> people(int count) {
 }
 
 struct OnTime : ServiceFixture, ::testing::WithParamInterface<OnTimeCase> {
-  void arm(const std::string& record, int entry, Date date, const std::string& time,
-           const std::string& number = "5557777") {
-    set(record, {{numbered("DIALED", entry), Value::number(1)},
-                 {numbered("DATE2CALL", entry), Value::date(date)},
-                 {numbered("TIME2CALL", entry), Value::text(time)},
-                 {numbered("SENDPHONE", entry), Value::text(number)}});
-  }
   // Runs `action` once, at the first wait of the station at or after hh:mm:ss.
   void at(int hour, int minute, int second, std::function<void()> action) {
     const std::int64_t when = ms_at(hour, minute) + second * 1000LL;

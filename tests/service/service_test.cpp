@@ -11,15 +11,7 @@ using test::ServiceFixture;
 
 constexpr const char* kDialAnna = "ATDT5550001,,       5557777#\r\r";
 
-struct Service : ServiceFixture {
-  void arm(const std::string& record, int entry, Date date, const std::string& time,
-           const std::string& number = "5557777") {
-    set(record, {{numbered("DIALED", entry), Value::number(1)},
-                 {numbered("DATE2CALL", entry), Value::date(date)},
-                 {numbered("TIME2CALL", entry), Value::text(time)},
-                 {numbered("SENDPHONE", entry), Value::text(number)}});
-  }
-};
+using Service = ServiceFixture;
 
 TEST_F(Service, AnEntryIsPagedOnTheFirstCheckAtItsTimeAndDisarmed) {
   make_table({"Anna"});

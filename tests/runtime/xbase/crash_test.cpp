@@ -274,13 +274,7 @@ TEST_P(Crash, EveryKillLeavesAMatchingIndexOrOneTheOpenRefuses) {
   EXPECT_GT(whole, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, Crash, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CrashCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, Crash, ::testing::ValuesIn(kCases), test::CaseName());
 
 }  // namespace
 }  // namespace zp

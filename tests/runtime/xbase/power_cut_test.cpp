@@ -278,13 +278,7 @@ TEST_P(PowerCut, EveryStateOpensKeepsWhatWasAcknowledgedAndTakesNoWrongIndex) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PowerCut, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PowerCutCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, PowerCut, ::testing::ValuesIn(kCases), test::CaseName());
 
 }  // namespace
 }  // namespace zp

@@ -45,4 +45,16 @@ inline std::vector<FieldDef> people_fields() {
           {"OK", 'L', 1, 0}};
 }
 
+// The name a parameterised test gets from its case's `name`, blanks made
+// underscores: `INSTANTIATE_TEST_SUITE_P(..., ValuesIn(cases), CaseName())`.
+struct CaseName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string n = info.param.name;
+    for (char& ch : n)
+      if (ch == ' ') ch = '_';
+    return n;
+  }
+};
+
 }  // namespace zp::test
