@@ -10,6 +10,7 @@
 // screen or the modem.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "platform/devices.h"
@@ -20,6 +21,7 @@
 #include "runtime/runtime.h"
 #include "runtime/varstore.h"
 #include "runtime/xbase/work_areas.h"
+#include "state/dial_tag.h"
 #include "state/state.h"
 #include "sys/modem_status.h"
 #include "ui/saved_windows.h"
@@ -57,6 +59,14 @@ struct Context {
   // most tests).
   PictureScreen* pictures = nullptr;
 
+  // The dial being made: named by DialAs around each call (see dial_tag.h).
+  DialTag dial_tag;
+  // What the last dial came to.
+  DialOutcome last_dial;
+  // Journal rows that could not be written yet (at most 100), oldest first:
+  // written, in order, before the next row.
+  std::deque<JournalRow> journal_backlog;
+
   // Closes every table of every work area (the close-down and the ends of
   // the screens that open tables).
   void close_tables();
@@ -65,6 +75,22 @@ struct Context {
   // Binds the state members that are reached by name (settings file,
   // names built at run time) into the variable store.
   void bind_state();
+};
+
+// Names the dials made while it lives; the name that stood before comes back
+// at its end.
+class DialAs {
+ public:
+  DialAs(Context& ctx, DialTag tag) : ctx_(ctx), saved_(std::move(ctx.dial_tag)) {
+    ctx_.dial_tag = std::move(tag);
+  }
+  ~DialAs() { ctx_.dial_tag = std::move(saved_); }
+  DialAs(const DialAs&) = delete;
+  DialAs& operator=(const DialAs&) = delete;
+
+ private:
+  Context& ctx_;
+  DialTag saved_;
 };
 
 }  // namespace zp
