@@ -21,16 +21,17 @@ import tempfile
 
 # Folder -> floor; a larger number stands higher.
 FLOORS = {
-    "shell": 90,
+    "shell": 90, "snppd": 90,
     "gen": 85,
     "screens": 80, "service": 80, "groups": 80, "datafiles": 80, "reports": 80,
+    "options": 80,
     "modem": 70,
     "store": 60, "journal": 60, "tools": 60,
     "state": 50,
     "ui": 40, "sys": 40,
     "runtime/widgets": 33, "runtime": 32, "runtime/xbase": 31, "runtime/values": 30,
     "platform": 10, "platform/posix": 10, "platform/terminal": 10, "platform/picture": 10,
-    "platform/print": 10,
+    "platform/print": 10, "platform/net": 10,
 }
 # Floors whose folders meet only through a links header.
 LINKED_FLOORS = {80, 60, 40}

@@ -73,7 +73,26 @@ void bind_modem_settings(VarStore& store, ModemSettings& s) {
     store.bind_date(tag_variable_name(n, "D"), s.MOTAGD[i]);
     text(tag_variable_name(n, "T"), s.MOTAGT[i]);
     store.bind_number(tag_variable_name(n, "S"), s.MOTAGS[i]);
+    store.bind_number(tag_variable_name(n, "H"), s.MOTAGH[i]);
   }
+  store.bind_number("MOANSWERS", s.MOANSWERS);
+  store.bind_number("MORETRIES", s.MORETRIES);
+  store.bind_number("MORETRYGAP", s.MORETRYGAP);
+  store.bind_number("MOJRNMAX", s.MOJRNMAX);
+  store.bind_number("MOMISSENT", s.MOMISSENT);
+  store.bind_number("MOMISSWAK", s.MOMISSWAK);
+  store.bind_number("MOMISSGRP", s.MOMISSGRP);
+  store.bind_number("MOHBON", s.MOHBON);
+  text("MOHBTIME", s.MOHBTIME);
+  text("MOHBPAGER", s.MOHBPAGER);
+  text("MOHBDELAY", s.MOHBDELAY);
+  text("MOHBSECS", s.MOHBSECS);
+  text("MOHBNUMB", s.MOHBNUMB);
+  store.bind_date("MOHBLAST", s.MOHBLAST);
+  text("MOHBLTIME", s.MOHBLTIME);
+  text("MOHBRES", s.MOHBRES);
+  text("MOHBSTAT", s.MOHBSTAT);
+  store.bind_number("MOWAKEHOL", s.MOWAKEHOL);
   store.bind_number("MONOCHROME", s.MONOCHROME);
   store.bind_optional_number("MODSETS", s.MODSETS);
 }

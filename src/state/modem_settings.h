@@ -47,6 +47,33 @@ struct ModemSettings {
   std::array<std::string, kTagGroups> MOTAGT;    // MOTAGnT: page time "HH:MM"
   std::array<double, kTagGroups> MOTAGS;         // MOTAGnS: 1 a scheduled page is pending, 0 none
 
+  // The station's added parts. Settings files written before them lack
+  // these names: the defaults below then hold, and nothing rewrites the
+  // file for them.
+  // Dial journal and modem answers.
+  double MOANSWERS = 0;       // 1: read the modem's answers after each dial
+  double MORETRIES = 2;       // retries of a busy line or no dial tone, 0..5
+  double MORETRYGAP = 2;      // minutes between them, 1..30
+  double MOJRNMAX = 100000;   // journal rows before a new journal; 0 = no limit
+  // Missed pages: 1 send late, 2 skip, 3 flag.
+  double MOMISSENT = 1;       // entries and their retries
+  double MOMISSWAK = 2;       // wake-up calls
+  double MOMISSGRP = 1;       // group pages
+  // The daily self-test page and its last result.
+  double MOHBON = 0;                                   // 1: on
+  std::string MOHBTIME = "07:00";                      // HH:MM
+  std::string MOHBPAGER = std::string(22, ' ');        // the house pager's number
+  std::string MOHBDELAY = ",,,,,," + std::string(3, ' ');  // delay commas, 9 positions
+  std::string MOHBSECS = "12";                         // the delay's seconds text
+  std::string MOHBNUMB = "DATE & TIME" + std::string(9, ' ');  // what it sends, 20 positions
+  Date MOHBLAST;                                       // day of the last test
+  std::string MOHBLTIME = std::string(8, ' ');         // its time
+  std::string MOHBRES = std::string(12, ' ');          // its journal RESULT
+  std::string MOHBSTAT = std::string(20, ' ');         // the station that made it
+  // Holidays: 0 ignore, 1 skip, 2 move.
+  std::array<double, kTagGroups> MOTAGH{};  // MOTAGnH: the rule of group n
+  double MOWAKEHOL = 0;                     // the default rule of wake-up calls
+
   // They reach the settings file only because their names begin with "MO".
   double MONOCHROME = 0;           // the adapter class of a monochrome display
   std::optional<double> MODSETS;   // exists once the first-time setup created it

@@ -63,6 +63,11 @@ const MemVar* find_var(const std::vector<MemVar>& vars, const std::string& name)
   return nullptr;
 }
 
+// The variables of the settings file: nine commands and counts, five for
+// each tag group, MONOCHROME, and those of the station's added parts (a
+// holiday rule for each group and eighteen more).
+constexpr std::size_t kSettingsVariables = 9u + 5u * kTagGroups + 1u + kTagGroups + 18u;
+
 constexpr const char* kRebuilt =
     "SETUP file reconstructed, please select Program Setup from Menu to configure.";
 
@@ -70,7 +75,7 @@ TEST(ModemSettings, TheTableMapsEveryFileNameToItsMember) {
   ModemSettings s;
   VarStore vars;
   bind_modem_settings(vars, s);
-  EXPECT_EQ(vars.names("MO*").size(), 9u + 5u * kTagGroups + 1u) << "MODSETS does not exist yet";
+  EXPECT_EQ(vars.names("MO*").size(), kSettingsVariables) << "MODSETS does not exist yet";
   EXPECT_TRUE(vars.assign("motag3nam", Value::text("Doctors")));
   EXPECT_EQ(s.MOTAGNAM[2], "Doctors");
   s.MOTAG[17] = "5551234";
@@ -132,7 +137,7 @@ TEST(ModemSettings, AMissingFileIsRebuiltWithTheDefaultsOfTheDayOfTheStart) {
   ASSERT_NE(find_var(file, "MONOCHROME"), nullptr);
   EXPECT_EQ(find_var(file, "MONOCHROME")->value, Value::number(0));
   EXPECT_EQ(find_var(file, "MODSETS"), nullptr) << "it exists only after the wizard";
-  EXPECT_EQ(file.size(), 9u + 5u * kTagGroups + 1u);
+  EXPECT_EQ(file.size(), kSettingsVariables);
 }
 
 TEST(ModemSettings, AnExistingFileIsRestoredWithoutARebuild) {
