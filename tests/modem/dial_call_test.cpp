@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "journal/dial_journal.h"
 #include "modem/command_layer.h"
 #include "modem/dial_call.h"
 #include "modem/manual_dial.h"
 #include "modem/pager_call.h"
+#include "platform/files.h"
 #include "support/station_fixture.h"
 
 namespace zp {
@@ -29,6 +31,18 @@ struct DialStation : test::StationFixture {
     serial.on_send = [this] { note_at_hang_up = f.text(22, 40, 20); };
   }
   std::int64_t at(std::size_t send) { return serial.sends().at(send).at_ms; }
+  // The journal's rows, oldest first.
+  std::vector<JournalRow> journal() {
+    JournalReader reader(&f.clock);
+    std::vector<JournalRow> rows;
+    if (!reader.open(dir.path()).ok()) return rows;
+    for (std::uint32_t n = 1; n <= reader.count(); ++n) {
+      JournalRow row;
+      EXPECT_TRUE(reader.read(n, row).ok());
+      rows.push_back(row);
+    }
+    return rows;
+  }
 };
 
 struct DialFixture : ::testing::Test, DialStation {};
@@ -158,7 +172,7 @@ TEST_F(DialFixture, TheManualCallStillEndsAtAKey) {
   MANDIAL(ctx, "5551212", ",,", "5557777");
   EXPECT_EQ(at(1) - at(0), 700 + 5000 + 2300);
   EXPECT_TRUE(f.keys.empty());
-  EXPECT_EQ(ctx.last_dial.result, "DIALED");
+  EXPECT_EQ(ctx.last_dial.result, "NO MODEM") << "nothing came back";
 }
 
 // The retry plan: only a service dial with answers on, only BUSY and NO
@@ -217,6 +231,87 @@ TEST_F(DialFixture, AServiceDialThatFindsTheLineBusyLeavesItsPlanInTheOutcome) {
   EXPECT_EQ(ctx.last_dial.result, "BUSY");
   EXPECT_EQ(ctx.last_dial.next_date, Date::from_ymd(2026, 12, 22));
   EXPECT_EQ(ctx.last_dial.next_time, "10:02");
+}
+
+// Each routine writes one row, named by the caller's tag, with the number
+// and the command as they went to the port.
+TEST_F(DialFixture, EachDialWritesOneRowNamedByItsTag) {
+  struct Case {
+    DialTag tag;
+    std::function<void(Context&)> dial;
+    const char* dial_cmd;
+  };
+  const Case cases[] = {
+      {{"PAGE", "Jane Roe", 3, "", 0, false},
+       [](Context& ctx) { DIAL(ctx, kRecord, "5557777"); }, "ATDT5551212,,,,,,,,,5557777#"},
+      {{"TELBUG", "Jane Roe", 2, "call 2 of 5", 0, false},
+       [](Context& ctx) { DIAL(ctx, kRecord, "44"); }, "ATDT5551212,,,,,,,,,44#"},
+      {{"MANUAL", "", 0, "", 0, false},
+       [](Context& ctx) { MANDIAL(ctx, "5551212", ",,,,,,,,,", "5557777"); },
+       "ATDT5551212,,,,,,,,,5557777#"},
+      {{"WAKEUP", "Jane Roe", 7, "", 0, true},
+       [](Context& ctx) { MULT_DIAL(ctx, kRecord, "DATE & TIME"); },
+       "ATDT5551212,,,,,,,,,12*22*10*00#"},
+      {{"BATCH", "Jane Roe", 4, "Night shift", 0, false},
+       [](Context& ctx) {
+         ctx.st.NUMBERT = Value::text("888");
+         BATCHDIAL(ctx, kRecord);
+       },
+       "ATDT5551212,,,,,,,,,888#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag.kind);
+    DialStation fx;
+    fx.f.keys.push('x');  // MANDIAL's key
+    {
+      DialAs as(fx.ctx, c.tag);
+      c.dial(fx.ctx);
+    }
+    const auto rows = fx.journal();
+    ASSERT_EQ(rows.size(), 1u);
+    const JournalRow& row = rows[0];
+    EXPECT_EQ(row.kind, c.tag.kind);
+    EXPECT_EQ(row.name, c.tag.name);
+    EXPECT_EQ(row.entry, c.tag.entry);
+    EXPECT_EQ(row.note, c.tag.note);
+    EXPECT_EQ(row.beep_phone, "5551212");
+    EXPECT_EQ(row.dial_cmd, c.dial_cmd);
+    EXPECT_EQ(row.result, "SENT");
+    EXPECT_EQ(row.answer, "");
+    EXPECT_EQ(row.dial_time, "10:00:01") << "when the command went to the port, 1.3 s in";
+  }
+}
+
+TEST_F(DialFixture, RowsCarryTheAnswerTheRetryAndNoRowForAHangUpOrANumberless) {
+  ctx.st.mo.MOANSWERS = 1;
+  busy_after(3000);
+  {
+    DialAs as(ctx, DialTag{"ENTRY", "Jane Roe", 1, "", 1, true});
+    MULT_DIAL(ctx, kRecord, "5557777");
+    MULT_DIAL(ctx, PagerLine{"   ", ",,", "Jane Roe"}, "5557777");
+  }
+  HANGUP(ctx);
+  const auto rows = journal();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].result, "BUSY");
+  EXPECT_EQ(rows[0].answer, "|BUSY|");
+  EXPECT_EQ(rows[0].retry, 1);
+  EXPECT_EQ(rows[0].next_date, Date::from_ymd(2026, 12, 22));
+  EXPECT_EQ(rows[0].next_time, "10:02");
+  EXPECT_EQ(ctx.last_dial.result, "NOT SENT") << "the numberless call sent nothing";
+}
+
+TEST_F(DialFixture, AJournalThatCannotBeWrittenIsNamedAtRow22UntilTheCallEnds) {
+  ASSERT_TRUE(make_directory(dir / kJournalTable).ok) << "a journal that cannot be made";
+  f.rt.con.say(22, 1, " Calls  Home  Manual  Tel-Bug ");
+  const std::string bar = f.text(22, 0, 40);
+  std::string during;
+  serial.on_send = [&] { during = f.text(22, 1, 39); };
+  DIAL(ctx, kRecord, "5557777");
+  EXPECT_EQ(during.rfind("Journal not written: ", 0), 0u) << during;
+  EXPECT_EQ(f.text(22, 0, 40), bar) << "the row is given back";
+  EXPECT_EQ(serial.sends().size(), 2u) << "the call went on";
+  EXPECT_EQ(ctx.journal_backlog.size(), 1u);
 }
 
 }  // namespace
