@@ -140,6 +140,11 @@ void note(Run& r, const std::string& text) {
   r.last_note = text;
 }
 
+// What the modem said to the call just made, when its answers are read.
+void note_dial_answer(Run& r) {
+  if (std::string text = dial_answer_note(r.ctx); !text.empty()) note(r, text);
+}
+
 std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
 
 // A claims table that failed is named once, on row 24; the service goes on
@@ -351,7 +356,10 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   };
   const EntryOutcome outcome = page_entry(ctx, page);
   note_outcome(r, r.area.recno(), outcome);
-  if (outcome == EntryOutcome::Paged) r.due.mark_stale();
+  if (outcome == EntryOutcome::Paged) {
+    note_dial_answer(r);
+    r.due.mark_stale();
+  }
   return outcome;
 }
 
@@ -418,6 +426,7 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
   MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  note_dial_answer(r);
   return Outcome::Done;
 }
 
@@ -588,6 +597,7 @@ Outcome page_group(Run& r, int n) {
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
     BATCHDIAL(ctx, pager_line(ctx));
+    note_dial_answer(r);
     r.claims.member_paged(claim, name);
     paged = true;
   }
