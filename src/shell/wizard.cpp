@@ -144,7 +144,12 @@ int test_page(Context& ctx) {
   }
   const std::string command = "ATDT" + modem_text(rtrim(MTPNUM.str())) + ",,,,,,999*9999#\r";
   con.say(18, 1, "Dialing your pager......");
-  if (!NPAGEDIAL(ctx, command)) {
+  bool dialed = false;
+  {
+    const DialAs as(ctx, DialTag{"WIZARD", "", 0, "COM" + std::to_string(modem_port(ctx)), 0, false});
+    dialed = NPAGEDIAL(ctx, command);
+  }
+  if (!dialed) {
     con.say(18, 1, "Error, port could not be opened");
     con.say(19, 1, port_refusal(ctx));
     return kFailed;
