@@ -425,6 +425,7 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   r.visits.visit(r.area.recno(), {today, check});
   if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
+  const DialAs as(ctx, DialTag{"WAKEUP", rtrim(key.name), key.entry, "", 0, true});
   MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
   note_dial_answer(r);
   return Outcome::Done;
@@ -596,7 +597,10 @@ Outcome page_group(Run& r, int n) {
     draw_group_check(r, n);
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
-    BATCHDIAL(ctx, pager_line(ctx));
+    {
+      const DialAs as(ctx, DialTag{"GROUP", name, n, rtrim(mo.MOTAGNAM[i]), 0, true});
+      BATCHDIAL(ctx, pager_line(ctx));
+    }
     note_dial_answer(r);
     r.claims.member_paged(claim, name);
     paged = true;
@@ -823,6 +827,7 @@ bool AUTOPAGES(Context& ctx) {
       walk.pause();
       EntryPage page;
       page.entry = n;
+      page.dial_kind = "AUTOPAGE";
       page.due = [&](WorkArea& a) { return now_due(a, n); };
       page.before_lock = [&] {
         const EntryFields e = entry_fields(area, n);

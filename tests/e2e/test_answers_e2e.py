@@ -90,7 +90,9 @@ def test_page_with_answers_off_sends_as_before_and_journals_sent():
         rows = finished_rows(st)
         assert len(rows) == 1, rows
         row = rows[0]
-        assert (row["BEEP_PHONE"], row["RESULT"], row["ANSWER"]) == ("5551212", "SENT", ""), row
+        assert (row["KIND"], row["NAME"], row["ENTRY"], row["BEEP_PHONE"]) == \
+            ("PAGE", "SMITH", "1", "5551212"), row
+        assert (row["RESULT"], row["ANSWER"]) == ("SENT", ""), row
         assert row["DIALCMD"] == PAGE.rstrip(b"\r").decode(), row
 
 
