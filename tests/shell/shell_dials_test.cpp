@@ -40,7 +40,6 @@ struct ShellDials : ::testing::Test, test::StationFixture {
   }
   void one_shot() {
     ASSERT_TRUE(save_modem_settings(ctx));
-    DialAs as(ctx, DialTag{"ONESHOT", "", 0, "", 0, false});
     EXPECT_THROW(one_shot_page(ctx, "5551234", "20", "5556789"), ProgramEnd);
   }
   void wizard_test_page() {
@@ -51,7 +50,6 @@ struct ShellDials : ::testing::Test, test::StationFixture {
     f.keys.push_text("5551234");
     f.keys.push(key::kEnter);
     f.keys.push('Q');
-    DialAs as(ctx, DialTag{"WIZARD", "", 0, "COM1", 0, false});
     EXPECT_THROW(STARTUP(ctx), ProgramEnd);
   }
 };
