@@ -76,6 +76,7 @@ class JournalScreen {
   }
 
   bool draw() {
+    con_.cursor_on(false);
     con_.clear_region(0, 0, kRows - 1, kCols - 1);
     con_.frame(1, 1, 3, 78, kFrameDouble);
     con_.say(2, 33, std::string("Dial Journal") + (view_.failures_only() ? " - failures" : ""));
