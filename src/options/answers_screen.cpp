@@ -75,18 +75,26 @@ void modem_answers_screen(Context& ctx) {
   open_settings_edit(ctx);
   con.say(1, 1, "ANSWERS FROM MODEM");
   con.say(kAnswersRow, 1, kAnswersLabel);
+  std::vector<Field> fields = {
+      setting_field(kRetriesRow, kRetriesLabel, "MORETRIES", mo.MORETRIES, "#", within(0, 5)),
+      setting_field(kGapRow, kGapLabel, "MORETRYGAP", mo.MORETRYGAP, "##", within(1, 30)),
+      setting_field(kJournalRow, kJournalLabel, "MOJRNMAX", mo.MOJRNMAX, "######",
+                    within(0, 999999)),
+  };
+  // The whole screen stands before the first choice: the labels, and the
+  // numbers as the form will show them.
+  const char* labels[] = {kRetriesLabel, kGapLabel, kJournalLabel};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    con.say(f.row, 1, labels[i]);
+    con.say(f.row, f.col, num_text(f.get().num(), static_cast<int>(f.picture.size())),
+            con.colours().unselected);
+  }
   show_set_up_notes(ctx);
   choose_answers(ctx);
-
-  con.say(kRetriesRow, 1, kRetriesLabel);
-  con.say(kGapRow, 1, kGapLabel);
-  con.say(kJournalRow, 1, kJournalLabel);
   {
     Form form(rt);
-    form.add(setting_field(kRetriesRow, kRetriesLabel, "MORETRIES", mo.MORETRIES, "#", within(0, 5)));
-    form.add(setting_field(kGapRow, kGapLabel, "MORETRYGAP", mo.MORETRYGAP, "##", within(1, 30)));
-    form.add(setting_field(kJournalRow, kJournalLabel, "MOJRNMAX", mo.MOJRNMAX, "######",
-                           within(0, 999999)));
+    for (Field& f : fields) form.add(std::move(f));
     form.read("ZULANSWERS");
   }
   if (save_settings_edit(ctx)) rt.note_until_key(kNoteRow, "Answers from modem saved");

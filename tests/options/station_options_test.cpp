@@ -165,10 +165,12 @@ TEST_F(StationOptionsTest, TheAnswersScreenSavesItsFourSettings) {
   EXPECT_EQ(s.at(3, 49).attr, f.console.enhanced());
   EXPECT_EQ(saved("MOANSWERS"), 0);
   EXPECT_EQ(saved("MORETRIES"), 4);
-  // Each field one blank after its label, as the setup screens place them.
-  EXPECT_EQ(row(6).substr(1, 43), "Retries when busy or no dial tone (0-5):  4");
-  EXPECT_EQ(row(7).substr(1, 35), "Minutes between retries (1-30):  15");
-  EXPECT_EQ(row(8).substr(1, 57), "Journal rows before a new journal (0 = no limit):    5000");
+  // The numbers stand before the first choice, each field one blank after
+  // its label, as the setup screens place them.
+  EXPECT_EQ(text(s, 6, 1, 43), "Retries when busy or no dial tone (0-5):  4");
+  EXPECT_EQ(text(s, 7, 1, 35), "Minutes between retries (1-30):  15");
+  EXPECT_EQ(text(s, 8, 1, 57), "Journal rows before a new journal (0 = no limit):    5000");
+  EXPECT_EQ(row(8), text(s, 8, 0, 80)) << "the form shows them the same way";
 }
 
 TEST_F(StationOptionsTest, ValuesOutsideTheirRangesAreRefused) {
