@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options/answers_screen.h"
+#include "options/journal_screen.h"
 #include "runtime/widgets/menu.h"
 #include "ui/boxes.h"
 #include "ui/windows.h"
@@ -55,6 +56,7 @@ void draw_menu(Context& ctx, const std::vector<Prompt>& prompts) {
 
 const std::vector<StationOption>& station_options() {
   static const std::vector<StationOption> options = {
+      {" Journal ", journal_screen},
       {" Answers from modem ", modem_answers_screen},
   };
   return options;

@@ -80,9 +80,11 @@ TEST_F(StationOptionsTest, TheMenuBoxTitleAndRows) {
     EXPECT_EQ(text(s, row, 30, options[i].prompt.size()), options[i].prompt) << row;
     EXPECT_EQ(s.at(row, 30).attr, i == 0 ? colour_attr("B/W") : colour_attr("W+/B")) << row;
   }
-  EXPECT_NE(std::find_if(options.begin(), options.end(),
-                         [](const StationOption& o) { return o.prompt == " Answers from modem "; }),
-            options.end());
+  for (const char* prompt : {" Journal ", " Answers from modem "})
+    EXPECT_NE(std::find_if(options.begin(), options.end(),
+                           [&](const StationOption& o) { return o.prompt == prompt; }),
+              options.end())
+        << prompt;
   EXPECT_EQ(help_topic, 20);
   EXPECT_EQ(ctx.st.HELPME, 2) << "the screen under it keeps its help topic";
   EXPECT_EQ(f.console.colour(), colours);
@@ -123,9 +125,11 @@ TEST_F(StationOptionsTest, AltEDoesNothingWhileTheMenuOrItsScreenIsOpen) {
       // The second Alt-E, then one Esc closes the one menu; the other Esc
       // is the main menu's.
       {"menu", {kAltE, kSnapshotKey, kAltE, kSnapshotKey, key::kEsc, key::kEsc}},
-      // Inside the answers screen's No/Yes menu.
+      // Inside the journal screen, and the answers screen's No/Yes menu.
+      {"journal screen",
+       {kAltE, 'J', kSnapshotKey, kAltE, kSnapshotKey, key::kEsc, key::kEsc, key::kEsc}},
       {"answers screen",
-       {kAltE, key::kEnter, kSnapshotKey, kAltE, kSnapshotKey, key::kEsc, key::kEnter, key::kEnter,
+       {kAltE, 'A', kSnapshotKey, kAltE, kSnapshotKey, key::kEsc, key::kEnter, key::kEnter,
         key::kEnter, key::kEsc, key::kEsc}},
   };
   for (const Case& c : cases) {
