@@ -110,13 +110,6 @@ bool skip_group(Context& ctx, const MissedItem& item) {
   return saved.ok() && skipped;
 }
 
-std::string mmdd_hhmm(const MissedItem& item) {
-  int y = 0, m = 0, d = 0;
-  item.due_date.to_ymd(y, m, d);
-  const auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; };
-  return two(m) + "/" + two(d) + " " + item.due_time.substr(0, 5);
-}
-
 void journal_skip(Context& ctx, const MissedItem& item) {
   JournalRow row;
   row.kind = missed_kind_text(item.kind);
@@ -124,11 +117,24 @@ void journal_skip(Context& ctx, const MissedItem& item) {
   row.entry = item.entry;
   row.beep_phone = item.beep_phone;
   row.result = "SKIPPED";
-  row.note = "missed page of " + mmdd_hhmm(item);
+  row.note = "missed page of " + month_day_time(item.due_date, item.due_time);
   append_journal_row(ctx, std::move(row));
 }
 
+std::string two(int v) { return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
+
 }  // namespace
+
+std::string late_by_note(std::int64_t minutes) {
+  if (minutes < 0) minutes = 0;
+  return "late by " + std::to_string(minutes / 60) + "h" + two(static_cast<int>(minutes % 60)) + "m";
+}
+
+std::string month_day_time(Date day, const std::string& hhmm) {
+  int y = 0, m = 0, d = 0;
+  day.to_ymd(y, m, d);
+  return two(m) + "/" + two(d) + " " + hhmm.substr(0, 5);
+}
 
 void apply_missed_decisions(Context& ctx, const std::vector<MissedItem>& items,
                             const std::vector<MissedDecision>& decisions) {

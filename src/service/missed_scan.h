@@ -82,6 +82,11 @@ using MissedDecider = std::function<std::vector<MissedDecision>(Context&, const 
 // attended and a screen is given, else the policies (a NON-STOP start).
 void missed_pages_at_start(Context& ctx, bool attended, const MissedDecider& screen);
 
+// The journal's notes of late pages: "late by 2h05m" (minutes late),
+// "12/25 07:00" (a missed wake-up's day and time).
+std::string late_by_note(std::int64_t minutes);
+std::string month_day_time(Date day, const std::string& hhmm);
+
 // The rows listed from another source of pages (the page queue of the
 // gateway) would be added to the scan's finds here; the scan calls every
 // source in turn.
