@@ -180,10 +180,11 @@ void apply_missed_decisions(Context& ctx, const std::vector<MissedItem>& items,
 void missed_pages_at_start(Context& ctx, bool attended, const MissedDecider& screen) {
   MissedList(ctx.dir, ctx.rt.clock).prune(ctx.rt.today());
   const MissedScan scan = scan_missed_pages(ctx);
-  if (!scan.ran || scan.waiting.empty()) return;
-  const std::vector<MissedDecision> decisions =
-      attended && screen ? screen(ctx, scan) : policy_decisions(ctx.st.mo, scan.waiting);
-  apply_missed_decisions(ctx, scan.waiting, decisions);
+  if (!scan.ran || scan.found.empty()) return;
+  if (attended && screen)
+    apply_missed_decisions(ctx, scan.waiting, screen(ctx, scan));
+  else
+    apply_missed_decisions(ctx, scan.found, policy_decisions(ctx.st.mo, scan.found));
 }
 
 }  // namespace zp

@@ -281,25 +281,26 @@ MissedScan scan_missed_pages(Context& ctx) {
     }
   waiting.still.assign(waiting.rows.size(), false);
 
+  // An empty window finds nothing, but the rows waiting are still judged.
   std::vector<MissedItem> found;
-  if (window.from < window.to) {
+  if (window.from < window.to || !waiting.rows.empty()) {
     Placed placed;
     const bool known = read_placed_wake_ups(ctx, Date{today.jdn - kLookBackDays}, placed);
     std::array<bool, kTagGroups> has_member{};
     if (!walk_pager_table(ctx, window, today, known, placed, waiting, found, has_member)) {
       // The pager table cannot be read now: nothing is listed, and the
       // rows waiting stay as they are.
+      found.clear();
       waiting.still.assign(waiting.rows.size(), true);
     } else {
       if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
       find_groups(ctx.st.mo, window, has_member, waiting, found);
     }
-  } else {
-    // An empty window walks nothing; the waiting rows are judged another time.
-    waiting.still.assign(waiting.rows.size(), true);
   }
   for (const MissedSource& source : missed_sources()) source(ctx, out.from, out.to, found);
-  if (!found.empty()) list.add_new(found, this_claimant().station);
+  if (!found.empty() && list.add_new(found, this_claimant().station))
+    for (const MissedItem& m : found)
+      if (m.row != 0) out.found.push_back(m);
 
   for (std::size_t k = 0; k < waiting.rows.size(); ++k)
     if (!waiting.still[k] && list.change_status(waiting.rows[k], MissedStatus::Waiting, MissedStatus::Changed)) {

@@ -58,6 +58,7 @@ struct MissedScan {
   // left waiting before, in row order. CHANGED rows are those whose entry or
   // group no longer matches (they wait for nothing).
   std::vector<MissedItem> waiting;
+  std::vector<MissedItem> found;    // the rows this scan added (also among `waiting`)
   std::vector<MissedItem> changed;  // marked CHANGED by this scan
   std::string fault;                // "Missed-pages list damaged: ..." once, else empty
 };
@@ -77,9 +78,10 @@ std::vector<MissedDecision> policy_decisions(const ModemSettings& mo, const std:
 // for each (the operator's, starting from the policies).
 using MissedDecider = std::function<std::vector<MissedDecision>(Context&, const MissedScan&)>;
 
-// At start-up and when the service starts: the scan, and when it lists
-// anything waiting, the decisions: the screen's when the station is
-// attended and a screen is given, else the policies (a NON-STOP start).
+// At start-up and when the service starts: the scan, and when it found
+// anything new, the decisions: the screen's (over every waiting row) when
+// the station is attended and a screen is given, else the policies for the
+// rows found now (a NON-STOP start; rows an operator flagged stay flagged).
 void missed_pages_at_start(Context& ctx, bool attended, const MissedDecider& screen);
 
 // The journal's notes of late pages: "late by 2h05m" (minutes late),
