@@ -207,3 +207,32 @@ TEST_F(Decisions, AnUnattendedStartAppliesThePoliciesWithoutAScreen) {
 
 }  // namespace
 }  // namespace zp
+
+namespace zp {
+namespace {
+
+// A station whose service never stops keeps its presence row live all
+// through its run, so another station's start scans nothing (the table of
+// scan cases has a live row of another station); the row it leaves says
+// when it ended, and the next window begins there.
+TEST_F(Decisions, AServiceKeepsItsRowLiveWhileItRunsAndEndsIt) {
+  std::vector<bool> live;
+  f.clock.on_sleep = [&] {
+    const std::size_t minute = static_cast<std::size_t>(f.clock.now().minute);
+    if (minute % 10 != 5 || live.size() > minute / 10) return;
+    second.f.clock.advance_us(f.clock.elapsed_us() - second.f.clock.elapsed_us());  // the clocks agree
+    live.push_back(ServicePresence(ctx.dir, second.f.clock, {"desk2/pts/4", 200}).look().other_live);
+  };
+  run_for(40 * 60'000);
+  f.clock.on_sleep = nullptr;
+  EXPECT_EQ(live, (std::vector<bool>{true, true, true, true}));
+  WorkArea a(&f.clock);
+  ASSERT_TRUE(a.use(resolve(ctx.dir, kPresenceTable), OpenMode::Shared).ok());
+  ASSERT_TRUE(a.go_to(2).ok());
+  EXPECT_EQ(a.get("ENDTIME").str().substr(0, 5), "10:40");
+  EXPECT_EQ(a.get("SEENTIME").str().substr(0, 5), "10:40");
+  EXPECT_FALSE(ServicePresence(ctx.dir, second.f.clock, {"desk2/pts/4", 200}).look().other_live);
+}
+
+}  // namespace
+}  // namespace zp
