@@ -1,6 +1,8 @@
 #include "journal/missed_pages.h"
 
 #include <array>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/files.h"
@@ -39,6 +41,12 @@ MissedItem item_of(const WorkArea& area) {
   m.done_time = area.get("DONETIME").str();
   m.row = area.recno();
   return m;
+}
+
+// What tells one page from another (MissedItem::same_page).
+using PageKey = std::tuple<int, std::string, std::string, int, std::int32_t, std::string>;
+PageKey page_key(const MissedItem& m) {
+  return {static_cast<int>(m.kind), rtrim(m.name), rtrim(m.beep_phone), m.entry, m.due_date.jdn, m.due_time.substr(0, 5)};
 }
 
 DbStatus lock_waiting(WorkArea& area, Clock& clock) {
@@ -177,20 +185,23 @@ bool MissedList::add_new(std::vector<MissedItem>& items, const std::string& stat
     return false;
   }
   // Read under the append lock, so two stations finding one page list it once.
-  std::vector<MissedItem> listed;
+  std::set<PageKey> listed;
   for (s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1))
-    if (!area.deleted()) listed.push_back(item_of(area));
+    if (!area.deleted()) listed.insert(page_key(item_of(area)));
+  // The new rows go in as one append: one write, the header once.
   const DateTime t = clock_.now();
+  RecordBatch batch(area);
+  std::vector<MissedItem*> added;
+  const auto field = [&](const char* name) { return area.table().field_index(name); };
   for (MissedItem& item : items) {
     if (!s.ok()) break;
-    bool known = false;
-    for (const MissedItem& l : listed) known = known || l.same_page(item);
-    if (known) continue;
+    if (!listed.insert(page_key(item)).second) continue;  // listed already
     item.found_date = day_of(t);
     item.found_time = time_text(t);
     item.station = station;
     item.status = MissedStatus::Waiting;
-    s = area.append_record({
+    batch.add_blank();
+    const std::pair<const char*, Value> values[] = {
         {"KIND", Value::text(missed_kind_text(item.kind))},
         {"NAME", Value::text(item.name)},
         {"BEEP_PHONE", Value::text(item.beep_phone)},
@@ -202,16 +213,18 @@ bool MissedList::add_new(std::vector<MissedItem>& items, const std::string& stat
         {"FOUNDTIME", Value::text(item.found_time)},
         {"STATION", Value::text(item.station)},
         {"STATUS", Value::text(missed_status_text(MissedStatus::Waiting))},
-    });
-    if (!s.ok()) break;
-    item.row = area.recno();
-    listed.push_back(item);
-    // The append let go of the append lock; the next one takes it again.
-    area.unlock();
-    if (!locks.try_append()) {
-      s = DbStatus::fail(DbCode::LockFailed, "append lock not available");
-      break;
+    };
+    for (const auto& [name, value] : values)
+      if (s.ok()) s = batch.set(field(name), value);
+    added.push_back(&item);
+  }
+  if (s.ok() && !batch.empty()) {
+    s = area.append_records(batch);
+    if (s.ok()) {
+      const std::uint32_t first = area.recno() + 1 - static_cast<std::uint32_t>(added.size());
+      for (std::size_t k = 0; k < added.size(); ++k) added[k]->row = first + static_cast<std::uint32_t>(k);
     }
+    area.unlock();
   }
   locks.unlock_append();
   area.close();
