@@ -3,6 +3,8 @@
 #include "datafiles/label_tables.h"
 #include "help_file.h"
 #include "journal/claims.h"
+#include "journal/missed_pages.h"
+#include "journal/service_presence.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -76,6 +78,11 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The services' claims: the stations' data once they run, never emptied.
       by_engine(kClaimsTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_claims_table(path); }),
+      // The services' presence and the list of missed pages, likewise.
+      by_engine(kPresenceTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_presence_table(path); }),
+      by_engine(kMissedTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_missed_table(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;
