@@ -262,9 +262,10 @@ bool MissedList::change_status(const MissedItem& item, MissedStatus from, Missed
   return changed && s.ok();
 }
 
-MissedHolds::MissedHolds(std::string dir, Clock& clock) : dir_(std::move(dir)), list_(dir_, clock) {}
+MissedHolds::MissedHolds(std::string dir, Clock& clock) : dir_(std::move(dir)), clock_(clock), list_(dir_, clock) {}
 
 void MissedHolds::refresh() {
+  looked_ms_ = clock_.steady_ms();
   const FileStamp now = file_stamp(resolve(dir_, kMissedTable));
   if (looked_ && now == stamp_) return;
   looked_ = true;
@@ -288,7 +289,7 @@ bool MissedHolds::held(const MissedItem& page) {
 }
 
 const std::vector<MissedItem>& MissedHolds::to_send() {
-  refresh();
+  if (!looked_ || clock_.steady_ms() - looked_ms_ >= kSendLookMs) refresh();
   return send_;
 }
 

@@ -124,15 +124,19 @@ class MissedHolds {
   // True when a WAITING row matches the page (same_page on kind, owner,
   // number, entry, date and time).
   bool held(const MissedItem& page);
-  // The rows with status SEND, as the last look read them.
+  // The rows with status SEND. Asked at every record the service visits, so
+  // the file is looked at again at most once a second for it.
   const std::vector<MissedItem>& to_send();
   // The list's failure, told once.
   std::string take_fault() { return list_.take_fault(); }
 
  private:
+  static constexpr std::int64_t kSendLookMs = 1000;
   void refresh();
   std::string dir_;
+  Clock& clock_;
   MissedList list_;
+  std::int64_t looked_ms_ = 0;
   bool looked_ = false;
   FileStamp stamp_;
   std::vector<MissedItem> waiting_, send_;
