@@ -4,6 +4,8 @@
 #include "help_file.h"
 #include "journal/claims.h"
 #include "journal/dial_journal.h"
+#include "journal/missed_pages.h"
+#include "journal/service_presence.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -81,6 +83,11 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The dial journal: every station's dials, operator data, never emptied.
       by_engine(kJournalTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_journal_table(path); }),
+      // The services' presence and the list of missed pages, likewise.
+      by_engine(kPresenceTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_presence_table(path); }),
+      by_engine(kMissedTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_missed_table(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;

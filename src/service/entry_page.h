@@ -36,6 +36,8 @@ struct EntryPage {
   // (whose busy lines may be retried), "AUTOPAGE" for the browse screen's
   // auto paging.
   std::string dial_kind = "ENTRY";
+  // The journal's note of the call ("late by 2h05m"); empty for most.
+  std::string dial_note;
   // Where a store fault (a record that cannot be read or written) is told;
   // empty: on row 24, waiting for a key.
   std::function<void(const std::string&)> on_fault;

@@ -41,6 +41,9 @@
 #include "service/note_row.h"
 #include "service/pass_fields.h"
 #include "journal/claims.h"
+#include "journal/missed_pages.h"
+#include "journal/service_presence.h"
+#include "service/missed_scan.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -100,7 +103,13 @@ struct Run {
   // The walks let go of their read lock before every screen refresh and
   // every key look that waits.
   explicit Run(Context& c)
-      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {
+      : ctx(c),
+        area(c.areas.current()),
+        at(area),
+        claims(c.dir, c.rt.clock, this_claimant()),
+        presence(c.dir, c.rt.clock, this_claimant()),
+        missed(c.dir, c.rt.clock),
+        missed_list(c.dir, c.rt.clock) {
     ctx.rt.set_before_refresh([this] { area.pause_batch(); });
     ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
   }
@@ -124,6 +133,9 @@ struct Run {
   std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
   std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
   ClaimsTable claims;
+  ServicePresence presence;  // this station's row of the presence table
+  MissedHolds missed;        // the missed pages waiting for a decision, and those to send late
+  MissedList missed_list;
   VisitLog visits;
   DueList due;
   std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
@@ -205,6 +217,7 @@ bool paced(const Run& r) { return pacing_steps(r) > 0; }
 void poll(Run& r) {
   if (r.pending != 0) return;
   r.pending = r.ctx.rt.inkey(0);
+  r.presence.seen();
 }
 
 // The pacing pause of MOAUTOSPED steps, once per entry and per group check;
@@ -334,6 +347,40 @@ bool draw_entry_day(Run& r, const EntryView& e, Date today) {
   return true;
 }
 
+// A missed-pages list that failed is named once, on row 24; nothing is
+// held after it.
+void show_missed_fault(Run& r) {
+  std::string fault = r.missed.take_fault();
+  if (fault.empty()) return;
+  fault.resize(80, ' ');
+  r.ctx.rt.con.say(24, 0, fault);
+}
+
+// The page of entry n of the current record as the missed-pages list names it.
+MissedItem missed_entry(Run& r, int n, const EntryFields& e) {
+  MissedItem m;
+  m.kind = MissedKind::Entry;
+  m.name = rtrim(field_text(r.area, "NAME"));
+  m.beep_phone = rtrim(field_text(r.area, "BEEP_PHONE"));
+  m.entry = n;
+  m.due_date = e.date;
+  m.due_time = e.time.substr(0, 5);
+  return m;
+}
+
+// The row of the list that says to send this page late, if any.
+const MissedItem* send_late_row(Run& r, const MissedItem& page) {
+  for (const MissedItem& m : r.missed.to_send())
+    if (m.same_page(page)) return &m;
+  return nullptr;
+}
+
+// The journal's note of a page sent late: how long after its moment.
+std::string late_note(Run& r, const MissedItem& row) {
+  const std::int64_t due = schedule_moment(row.due_date, row.due_time);
+  return late_by_note(now_moment(r.ctx.rt) - due);
+}
+
 // Pages entry n of the current record, which was found due at `check`:
 // "Ready to call", the tone and the pause once the record is locked, then
 // the call. A record without a pager number is passed over.
@@ -343,7 +390,17 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   r.entry_labels = r.checking_shown = false;  // a page may draw over them
   if (passed_without_number(r)) return EntryOutcome::Kept;
   const Date today = ctx.rt.today();
+  const MissedItem as_missed = missed_entry(r, n, entry_fields(r.area, n));
+  const bool held = r.missed.held(as_missed);
+  show_missed_fault(r);
+  if (held) {
+    note(r, "Held for a decision on missed pages: " + as_missed.name);
+    return EntryOutcome::Kept;
+  }
+  const MissedItem* late = send_late_row(r, as_missed);
+  const std::optional<MissedItem> late_row = late ? std::optional<MissedItem>(*late) : std::nullopt;
   EntryPage page;
+  if (late_row) page.dial_note = late_note(r, *late_row);
   page.entry = n;
   page.pass_over_busy = true;
   page.on_fault = [&](const std::string& message) { note(r, message); };
@@ -355,10 +412,12 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
     ctx.rt.pause_ticks(kSilenceTicks);
   };
   const EntryOutcome outcome = page_entry(ctx, page);
+  if (outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) r.presence.seen(true);
   note_outcome(r, r.area.recno(), outcome);
   if (outcome == EntryOutcome::Paged) {
     note_dial_answer(r);
     r.due.mark_stale();
+    if (late_row) r.missed_list.change_status(*late_row, MissedStatus::Send, MissedStatus::Sent);
   }
   return outcome;
 }
@@ -425,10 +484,46 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   r.visits.visit(r.area.recno(), {today, check});
   if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
-  const DialAs as(ctx, DialTag{"WAKEUP", rtrim(key.name), key.entry, "", 0, true});
-  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  {
+    const DialAs as(ctx, DialTag{"WAKEUP", rtrim(key.name), key.entry, "", 0, true});
+    MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  }
   note_dial_answer(r);
+  r.presence.seen(true);
   return Outcome::Done;
+}
+
+// The missed wake-up calls and dropped retries of the current record that
+// someone decided to send late: each placed once, by the station that
+// turns its row from SEND to SENT (under the row's lock).
+void send_late_calls(Run& r) {
+  const std::vector<MissedItem>& rows = r.missed.to_send();
+  if (rows.empty()) return;
+  const std::string name = rtrim(field_text(r.area, "NAME"));
+  const std::string phone = rtrim(field_text(r.area, "BEEP_PHONE"));
+  std::vector<MissedItem> mine;
+  for (const MissedItem& m : rows)
+    if ((m.kind == MissedKind::WakeUp || m.kind == MissedKind::Retry) && m.name == name && m.beep_phone == phone)
+      mine.push_back(m);
+  for (const MissedItem& m : mine) {
+    if (passed_without_number(r)) return;
+    if (!r.missed_list.change_status(m, MissedStatus::Send, MissedStatus::Sent)) continue;
+    Context& ctx = r.ctx;
+    let_go(r);
+    speaker_signal(ctx);
+    const bool wake_up = m.kind == MissedKind::WakeUp;
+    const std::string send = wake_up ? field_text(r.area, "WAKENUMB")
+                             : m.send_phone.empty() && m.entry >= 1 && m.entry <= kEntries
+                                 ? field_text(r.area, numbered("SENDPHONE", m.entry).c_str())
+                                 : m.send_phone;
+    DialTag tag{wake_up ? "WAKEUP" : "RETRY", name, m.entry,
+                (wake_up ? "late wake-up of " : "late retry of ") + month_day_time(m.due_date, m.due_time), 1, true};
+    if (wake_up) tag.retry = 0;
+    const DialAs as(ctx, std::move(tag));
+    MULT_DIAL(ctx, pager_line(ctx), send);
+    r.presence.seen(true);
+    r.entry_labels = r.checking_shown = false;  // the call drew over them
+  }
 }
 
 void wake_up_check(Run& r, const std::string& check) {
@@ -446,6 +541,7 @@ void wake_up_check(Run& r, const std::string& check) {
                    wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
   if (due) place_wake_up(r, check, *time);
+  send_late_calls(r);
 }
 
 void page_due_items(Run& r);
@@ -563,6 +659,22 @@ Outcome page_group(Run& r, int n) {
   reread_settings(r);
   ModemSettings& mo = ctx.st.mo;
   if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
+  MissedItem as_missed;
+  as_missed.kind = MissedKind::Group;
+  as_missed.name = rtrim(mo.MOTAGNAM[i]);
+  as_missed.beep_phone = rtrim(mo.MOTAG[i]);
+  as_missed.entry = n;
+  as_missed.due_date = mo.MOTAGD[i];
+  as_missed.due_time = mo.MOTAGT[i].substr(0, 5);
+  const bool held = r.missed.held(as_missed);
+  show_missed_fault(r);
+  if (held) {
+    note(r, "Held for a decision on missed pages: " + as_missed.name);
+    return Outcome::Later;
+  }
+  const MissedItem* late = send_late_row(r, as_missed);
+  const std::optional<MissedItem> late_row = late ? std::optional<MissedItem>(*late) : std::nullopt;
+  const std::string group_note = late_row ? late_note(r, *late_row) : as_missed.name;
   ClaimKey key;
   key.kind = ClaimKey::Kind::Group;
   key.name = mo.MOTAGNAM[i];
@@ -598,10 +710,11 @@ Outcome page_group(Run& r, int n) {
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
     {
-      const DialAs as(ctx, DialTag{"GROUP", name, n, rtrim(mo.MOTAGNAM[i]), 0, true});
+      const DialAs as(ctx, DialTag{"GROUP", name, n, group_note, 0, true});
       BATCHDIAL(ctx, pager_line(ctx));
     }
     note_dial_answer(r);
+    r.presence.seen(true);
     r.claims.member_paged(claim, name);
     paged = true;
   }
@@ -611,6 +724,7 @@ Outcome page_group(Run& r, int n) {
   }
   r.claims.group_done(claim);
   show_claims_fault(r);
+  if (late_row) r.missed_list.change_status(*late_row, MissedStatus::Send, MissedStatus::Sent);
   mo.MOTAGS[i] = 0;
   r.unsaved[i] = true;
   save_group_statuses(r);
@@ -785,19 +899,23 @@ void service_loop(Run& r) {
 
 }  // namespace
 
-bool PAGESERVIC(Context& ctx) {
+bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen) {
   const bool unattended = ctx.st.NONSTOP == 1;
   ctx.st.NONSTOP = 0;
   if (!open_for_service(ctx, unattended)) return true;
+  // What fell due while no service ran, decided before the first pass.
+  missed_pages_at_start(ctx, !unattended, missed_screen);
   for (bool first = true;; first = false) {
     std::string fault;
     {
       Run run(ctx);
       run.unattended = unattended;
       run.started = now_moment(ctx.rt);
+      run.presence.started();
       run.claims.open(ctx.rt.today());
       if (first) show_claims_fault(run);
       service_loop(run);
+      run.presence.ended();
       if (run.pending == 0) fault = run.fault;
     }
     if (fault.empty()) break;

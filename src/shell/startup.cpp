@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "runtime/values/value.h"
+#include "service/service.h"
 #include "shell/calendar.h"
 #include "shell/clock_check.h"
 #include "shell/command_line.h"
@@ -323,6 +324,9 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   rt.con.set_colour("N/BG");
   rt.con.clear();
   if (st.NONSTOP == 0) CHKDATE(ctx, st.SPEAK);
+  // What fell due while no service ran: an unattended start applies the
+  // house policies, with no screen.
+  missed_pages_at_start(ctx, st.NONSTOP == 0, {});
   // 16. Hot keys and the main loop, then the close-down.
   bind_hot_keys(ctx);
   main_loop(ctx);
