@@ -3,44 +3,14 @@
 #include <algorithm>
 
 #include "service/due.h"
+#include "service/record_image.h"
 #include "store/pager_fields.h"
 
 namespace zp {
 
 namespace {
 
-
 int two_digit(char a, char b) { return (a - '0') * 10 + (b - '0'); }
-
-// A numeric field's bytes hold the value 1 ("1", " 1", "1.00").
-bool holds_one(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size() && bytes[i] == ' ') ++i;
-  if (i == bytes.size() || bytes[i] != '1') return false;
-  ++i;
-  if (i < bytes.size() && bytes[i] == '.') {
-    ++i;
-    while (i < bytes.size() && bytes[i] == '0') ++i;
-  }
-  while (i < bytes.size() && bytes[i] == ' ') ++i;
-  return i == bytes.size();
-}
-
-// Where a field lies in the record image; width 0 when the table lacks it.
-struct Place {
-  int offset = 0, width = 0;
-  std::string_view in(std::string_view image) const {
-    return width == 0 ? std::string_view{} : image.substr(static_cast<std::size_t>(offset),
-                                                          static_cast<std::size_t>(width));
-  }
-};
-
-Place place(const DbfTable& table, std::string_view name) {
-  const int i = table.field_index(name);
-  if (i < 0) return {};
-  const FieldInfo& f = table.fields()[static_cast<std::size_t>(i)];
-  return {f.offset, f.width};
-}
 
 // The places of the fields the due list reads, found once per pass.
 struct DuePlaces {
