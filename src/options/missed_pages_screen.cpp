@@ -110,14 +110,14 @@ class PageList {
       const int key = ctx_.rt.wait_key("MISSEDPAGES");
       const int last = static_cast<int>(rows_.size()) - 1;
       switch (key) {
-        case kUp: at_ = std::max(0, at_ - 1); break;
-        case kDown: at_ = std::min(last, at_ + 1); break;
-        case kPgUp: at_ = std::max(0, at_ - kShownRows); break;
-        case kPgDn: at_ = std::min(last, at_ + kShownRows); break;
-        case kHome: at_ = 0; break;
-        case kEnd: at_ = std::max(0, last); break;
-        case kEnter: message = change_highlighted(); break;
-        case kEsc:
+        case key::kUp: at_ = std::max(0, at_ - 1); break;
+        case key::kDown: at_ = std::min(last, at_ + 1); break;
+        case key::kPgUp: at_ = std::max(0, at_ - kShownRows); break;
+        case key::kPgDn: at_ = std::min(last, at_ + kShownRows); break;
+        case key::kHome: at_ = 0; break;
+        case key::kEnd: at_ = std::max(0, last); break;
+        case key::kEnter: message = change_highlighted(); break;
+        case key::kEsc:
           if (ZULASK(ctx_.rt, 2) == 1) return;
           break;
         default:
