@@ -68,6 +68,7 @@ const std::vector<DeliveredFile>& delivered_files() {
       from_code("ZULPAGER.DGP", Upkeep::Refreshed, logo),
       from_code("DELPAGE.DGP", Upkeep::Refreshed, delete_question),
       from_code(kBeeperFormName, Upkeep::Refreshed, beeper_form_bytes),
+      from_code(kJournalFormName, Upkeep::Refreshed, journal_form_bytes),
       from_code(kDevicesFile, Upkeep::Kept, default_devices_cfg),
       by_engine(kPagerTable, Upkeep::Kept, make_pager_table),
       by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above

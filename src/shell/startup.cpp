@@ -5,6 +5,8 @@
 #include "modem/command_layer.h"
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
+#include "options/journal_screen.h"
+#include "options/station_options.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "runtime/values/value.h"
@@ -232,8 +234,13 @@ void bind_hot_keys(Context& ctx) {
   rt.bind_key(C_ALT("G"), [&ctx](const std::string& p, int l, const std::string& v) {
     ZULPROGCOP(ctx, p, l, v);
   });
+  bind_journal_key(ctx);
   rt.bind_key(key::kF1, [&ctx](const std::string& p, int l, const std::string& v) {
     HELPFILE(ctx, p, l, v);
+  });
+  // Not served again while it runs, so the menu never opens over itself.
+  rt.bind_key(C_ALT("E"), [&ctx](const std::string&, int, const std::string&) {
+    station_options_menu(ctx);
   });
 }
 
