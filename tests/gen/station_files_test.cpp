@@ -131,7 +131,7 @@ TEST(StationFiles, DocumentationCoversTheCommandLineAndTheFiles) {
        {"HELP", "/H", "/?", "INSTALL", "READ", "MODIFY", "DIAL=", "DELAY=", "RETURN=", "NON-STOP",
         "DEVICES.CFG", "ZULPAGER.NGA", "ZULPAGER.SRT", "ZULMODEM.DAT", "INIT.DAT", "HM.DAT",
         "PAG2BKUP.FIL", "ZUL00002.000", "LABELS1.DBF", "LABELS2.DBF", "LABELS3.DBF", "IMPORTED.NGA",
-        "ZULCLAIM.DBF", "PAGER.ZUL", ".DLM", "zulpage2.FRM", "PAGEHELP.ASC", "MEMORY.ASC",
+        "ZULCLAIM.DBF", "ZULSERV.DBF", "ZULMISS.DBF", "PAGER.ZUL", ".DLM", "zulpage2.FRM", "PAGEHELP.ASC", "MEMORY.ASC",
         "ZULPAGER.DGP", "DELPAGE.DGP", "Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-O", "Alt-H", "Alt-J", "Alt-E", "F1", "Tel-Bug",
         "ZULJOURN.DBF", "MOANSWERS", "MORETRIES", "MORETRYGAP", "MOJRNMAX"})
     EXPECT_NE(doc.find(word), std::string::npos) << word;
