@@ -48,9 +48,17 @@ std::string cut(std::string text, std::size_t width) {
   return text;
 }
 
-bool claim_holds(const ModemSettings& mo, SelfTestWhen when, Date today, std::string_view now) {
-  if (when == SelfTestWhen::Daily) return mo.MOHBLAST.empty() || mo.MOHBLAST < today;
-  return !self_test_dialing(mo, today, now);
+bool retried(std::string_view result) { return result == "BUSY" || result == "NO DIALTONE"; }
+
+bool claim_holds(const ModemSettings& mo, SelfTestWhen when, Date today, std::string_view now,
+                 std::string_view station) {
+  switch (when) {
+    case SelfTestWhen::Daily: return mo.MOHBLAST.empty() || mo.MOHBLAST < today;
+    case SelfTestWhen::Now: return !self_test_dialing(mo, today, now);
+    case SelfTestWhen::Retry:
+      return mo.MOHBLAST == today && rtrim(mo.MOHBSTAT) == rtrim(station) && retried(rtrim(mo.MOHBRES));
+  }
+  return false;
 }
 
 bool still_claimed(const ModemSettings& mo, const SelfTestClaim& claim) {
@@ -120,7 +128,7 @@ SelfTestClaim claim_self_test(Context& ctx, SelfTestWhen when) {
   claim.station = cut(station_id(), kStationWidth);
   ModemSettings& mo = ctx.st.mo;
   claim.status = save_edit(ctx, [&] {
-    if (!claim_holds(mo, when, claim.day, claim.time)) return false;
+    if (!claim_holds(mo, when, claim.day, claim.time, claim.station)) return false;
     mo.MOHBLAST = claim.day;
     mo.MOHBLTIME = cut(claim.time, 8);
     mo.MOHBRES = cut(kSelfTestDialing, kResultWidth);
@@ -142,7 +150,9 @@ DbStatus record_self_test_result(Context& ctx, const SelfTestClaim& claim,
   });
 }
 
-SelfTestOutcome make_self_test(Context& ctx, SelfTestWhen when) {
+namespace {
+
+SelfTestOutcome claim_and_dial(Context& ctx, SelfTestWhen when, int retry) {
   SelfTestOutcome out;
   out.claim = claim_self_test(ctx, when);
   if (!out.claim.mine) return out;
@@ -155,9 +165,10 @@ SelfTestOutcome make_self_test(Context& ctx, SelfTestWhen when) {
     DialTag tag;
     tag.kind = kSelfTestKind;
     tag.name = kSelfTestName;
-    tag.service = when == SelfTestWhen::Daily;
+    tag.service = when != SelfTestWhen::Now;
+    tag.retry = retry;
     DialAs as(ctx, std::move(tag));
-    if (when == SelfTestWhen::Daily) {
+    if (when != SelfTestWhen::Now) {
       sent = MULT_DIAL(ctx, house, send_what);
     } else {
       // The clock is sent as MULT_DIAL sends it; the call itself shows what
@@ -175,6 +186,14 @@ SelfTestOutcome make_self_test(Context& ctx, SelfTestWhen when) {
   out.result = ctx.last_dial.result.empty() ? (sent ? "SENT" : "NOT SENT") : ctx.last_dial.result;
   out.saved = record_self_test_result(ctx, out.claim, out.result);
   return out;
+}
+
+}  // namespace
+
+SelfTestOutcome make_self_test(Context& ctx, SelfTestWhen when) { return claim_and_dial(ctx, when, 0); }
+
+SelfTestOutcome retry_self_test(Context& ctx, int retry) {
+  return claim_and_dial(ctx, SelfTestWhen::Retry, retry);
 }
 
 }  // namespace zp

@@ -62,6 +62,8 @@ struct SelfTestClaim {
 enum class SelfTestWhen {
   Daily,  // by the service: only while today's test is not made yet
   Now,    // sent by hand: unless a test is being dialed now
+  Retry,  // a planned retry: only while today's test is this station's and
+          // ended BUSY or NO DIALTONE
 };
 
 // Claims the test under the settings file's lock. Not mine when another
@@ -96,5 +98,10 @@ struct SelfTestOutcome {
 // MULT_DIAL writes them, a service dial for the retries); Now: the call of
 // the options screen, with the texts of DIAL.
 SelfTestOutcome make_self_test(Context& ctx, SelfTestWhen when);
+
+// A retry of today's test, planned after a BUSY or NO DIALTONE answer:
+// claimed as a Retry, dialed as the service's call with the retry's number
+// k in its name, and its result written the same way.
+SelfTestOutcome retry_self_test(Context& ctx, int retry);
 
 }  // namespace zp

@@ -197,6 +197,18 @@ TEST_F(SelfTestStations, TheDialsResultGoesIntoTheFileAndRaisesTheFailedLine) {
             "Self-test page FAILED 12/22/2026 10:00: BUSY");
 }
 
+TEST_F(SelfTestStations, ARetryIsMadeOnlyWhileTodaysTestEndedBusy) {
+  // Each send sets the result, the last send of a call (its hang-up) last:
+  // the first call ends BUSY, the second DIALED.
+  one.serial.on_send = [&] { one.ctx.last_dial.result = dials(one.serial).size() >= 2 ? "DIALED" : "BUSY"; };
+  ASSERT_EQ(make_self_test(one.ctx, SelfTestWhen::Daily).result, "BUSY");
+  const SelfTestOutcome retry = retry_self_test(one.ctx, 1);
+  ASSERT_TRUE(retry.claim.mine);
+  EXPECT_EQ(rtrim(in_file("MOHBRES")), "DIALED");
+  EXPECT_FALSE(retry_self_test(one.ctx, 2).claim.mine) << "the test went out";
+  EXPECT_EQ(dials(one.serial).size(), 2u);
+}
+
 TEST_F(SelfTestStations, ATestByHandShowsTheTextsOfAPage) {
   one.ctx.st.mo.MOHBLAST = one.ctx.rt.today();
   one.ctx.st.mo.MOHBRES = "BUSY";

@@ -86,6 +86,15 @@ TEST_F(MenuFlagTest, AFailedTestOfAnotherStationShowsAtTheNextPass) {
   EXPECT_EQ(seen.at(19, 70).ch, 0xCE);
 }
 
+TEST_F(MenuFlagTest, AMonochromeDisplayShowsTheBoxInBlackOnWhite) {
+  f.display.colour = false;
+  test_made(today(), "09:00:05", "NO MODEM");
+  const Cells seen = pass();
+  EXPECT_EQ(rtrim(seen.row_text(19).substr(12, 57)), "Self-test page FAILED 12/22/2026 09:00: NO MODEM");
+  EXPECT_EQ(seen.at(19, 12).attr, colour_attr("N/W"));
+  EXPECT_EQ(seen.at(18, 10).attr, colour_attr("N/W"));
+}
+
 struct LineCase {
   const char* what;
   int last;  // days before today
