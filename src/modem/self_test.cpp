@@ -84,8 +84,8 @@ bool self_test_on(const ModemSettings& mo) {
 }
 
 bool self_test_due(const ModemSettings& mo, Date today, std::string_view check_hhmm) {
-  if (!self_test_on(mo)) return false;
-  if (!mo.MOHBLAST.empty() && mo.MOHBLAST >= today) return false;
+  // Asked before every record of the service: the cheap tests first.
+  if (mo.MOHBON != 1 || (!mo.MOHBLAST.empty() && mo.MOHBLAST >= today) || !self_test_on(mo)) return false;
   const int at = time_of_day_minutes(rtrim(mo.MOHBTIME));
   const int now = time_of_day_minutes(check_hhmm.substr(0, 5));
   return at >= 0 && now >= at;
