@@ -8,6 +8,8 @@
 
 #include "options/answers_screen.h"
 #include "options/journal_screen.h"
+#include "options/missed_pages_screen.h"
+#include "options/self_test_screen.h"
 #include "runtime/widgets/menu.h"
 #include "ui/boxes.h"
 #include "ui/windows.h"
@@ -58,6 +60,8 @@ const std::vector<StationOption>& station_options() {
   static const std::vector<StationOption> options = {
       {" Journal ", journal_screen},
       {" Answers from modem ", modem_answers_screen},
+      {" Missed pages ", missed_pages_options},
+      {" Self-test page ", self_test_screen},
   };
   return options;
 }

@@ -27,9 +27,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "modem/pager_call.h"
+#include "modem/self_test.h"
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
 #include "runtime/values/value.h"
@@ -142,6 +144,8 @@ struct Run {
   std::map<std::uint32_t, std::int64_t> busy_since;  // first refused lock, by record
   std::string last_note;     // the note row's text, as this run last wrote it
   std::string carried_note;  // a note of the due list, shown on the visible pass's next record
+  std::int64_t self_test_after = 0;  // a settings file that refused the self-test is tried then
+  std::optional<SelfTestOutcome> unsaved_self_test;  // a result the settings file refused
   bool entry_labels = false;    // the entry checks' labels are on the screen
   bool checking_shown = false;  // and "Checking 9 entries" on row 24
   ColourStep name_colour{"B+/R"}, check_colour{"W+/R"};
@@ -545,6 +549,37 @@ void wake_up_check(Run& r, const std::string& check) {
 }
 
 void page_due_items(Run& r);
+void make_group_texts(Run& r);
+
+// The daily self-test page, made before a record's entry checks once its
+// time has come and no station has made it today. A settings file that
+// cannot be updated (for the claim or the result) is named on the note row
+// and tried again a minute later.
+void self_test_check(Run& r, const std::string& check) {
+  Context& ctx = r.ctx;
+  if (now_ms(r) < r.self_test_after) return;
+  std::optional<SelfTestOutcome> out;
+  if (r.unsaved_self_test) {
+    out = std::exchange(r.unsaved_self_test, std::nullopt);
+    out->saved = record_self_test_result(ctx, out->claim, out->result);
+  } else {
+    if (!self_test_due(ctx.st.mo, ctx.rt.today(), check)) return;
+    let_go(r);
+    draw_record_header(r, check);
+    ctx.rt.con.say(17, 1, "Self-test page: " + rtrim(ctx.st.mo.MOHBPAGER));
+    out = make_self_test(ctx, SelfTestWhen::Daily);
+  }
+  make_group_texts(r);  // the settings file was read again
+  if (!out->claim.status.ok()) {
+    r.carried_note = "Self-test page not claimed: " + out->claim.status.message + " (tried again in a minute)";
+  } else if (!out->saved.ok()) {
+    r.carried_note = "Self-test result not saved: " + out->saved.message + " (tried again in a minute)";
+    r.unsaved_self_test = out;
+  } else {
+    return;
+  }
+  r.self_test_after = now_ms(r) + kBusyNoteMs;
+}
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
@@ -555,6 +590,7 @@ bool records_pass(Run& r) {
   while (!r.area.eof()) {
     page_due_items(r);
     const std::string check = check_time(rt);
+    self_test_check(r, check);
     draw_record_header(r, check);
     r.last_note.clear();
     if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
@@ -569,9 +605,6 @@ bool records_pass(Run& r) {
 bool member(Run& r, int group) {
   return field_number(r.area, r.at.tag[static_cast<std::size_t>(group - 1)]) == 1;
 }
-
-// The group texts for the settings in memory.
-void make_group_texts(Run& r);
 
 // The settings file read again when another station changed it.
 void reread_settings(Run& r) {

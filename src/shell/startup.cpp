@@ -19,6 +19,8 @@
 #include "shell/idle_screens.h"
 #include "shell/install.h"
 #include "shell/main_menu.h"
+#include "shell/menu_flag.h"
+#include "options/missed_pages_screen.h"
 #include "shell/program_end.h"
 #include "shell/wizard.h"
 #include "tools/effects.h"
@@ -96,8 +98,9 @@ void handle_command_line(Context& ctx, const CommandLine& cl) {
 }
 
 void main_loop(Context& ctx) {
+  MenuFlag flag;
   while (ctx.st.LOOPER == 1) {
-    if (!main_menu_pass(ctx)) break;
+    if (!main_menu_pass(ctx, flag)) break;
   }
 }
 
@@ -324,9 +327,9 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   rt.con.set_colour("N/BG");
   rt.con.clear();
   if (st.NONSTOP == 0) CHKDATE(ctx, st.SPEAK);
-  // What fell due while no service ran: an unattended start applies the
-  // house policies, with no screen.
-  missed_pages_at_start(ctx, st.NONSTOP == 0, {});
+  // What fell due while no service ran: shown to the operator, or given the
+  // house policies by a NON-STOP start.
+  missed_pages_at_start(ctx, st.NONSTOP == 0, missed_pages_screen);
   // 16. Hot keys and the main loop, then the close-down.
   bind_hot_keys(ctx);
   main_loop(ctx);
