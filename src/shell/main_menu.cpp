@@ -86,10 +86,9 @@ bool main_menu_pass(Context& ctx, MenuFlag& flag) {
   switch (choice) {
     case 1:
       ctx.rt.con.clear();
-      // Chosen at the menu: what fell due while no service ran is shown
-      // first (a NON-STOP start applied the policies at start-up).
-      if (st.NONSTOP == 0) missed_pages_at_start(ctx, true, missed_pages_screen);
-      PAGESERVIC(ctx);
+      // What fell due while no service ran is shown to the operator as the
+      // service starts (a NON-STOP start applies the policies instead).
+      PAGESERVIC(ctx, missed_pages_screen);
       break;
     case 2:
       ctx.rt.con.set_colour("N/BG");

@@ -188,8 +188,10 @@ TEST_F(SelfTestStations, ALongNumberIsCutAt37CharactersAsTheServiceCutsIt) {
 }
 
 TEST_F(SelfTestStations, TheDialsResultGoesIntoTheFileAndRaisesTheFailedLine) {
-  // The dial routine leaves the call's RESULT in the context.
-  one.serial.on_send = [&] { one.ctx.last_dial.result = "BUSY"; };
+  // With answers on, the modem's BUSY is the call's result.
+  one.ctx.st.mo.MOANSWERS = 1;
+  one.serial.rules.push_back({"ATDT", "\r\nBUSY\r\n", 3000});
+  one.serial.rules.push_back({"~~~+++~~~ATH", "\r\nOK\r\n", 100});
   const SelfTestOutcome out = make_self_test(one.ctx, SelfTestWhen::Daily);
   EXPECT_EQ(out.result, "BUSY");
   EXPECT_EQ(rtrim(in_file("MOHBRES")), "BUSY");
@@ -198,10 +200,12 @@ TEST_F(SelfTestStations, TheDialsResultGoesIntoTheFileAndRaisesTheFailedLine) {
 }
 
 TEST_F(SelfTestStations, ARetryIsMadeOnlyWhileTodaysTestEndedBusy) {
-  // Each send sets the result, the last send of a call (its hang-up) last:
-  // the first call ends BUSY, the second DIALED.
-  one.serial.on_send = [&] { one.ctx.last_dial.result = dials(one.serial).size() >= 2 ? "DIALED" : "BUSY"; };
+  // The first call meets a busy line; the second only the hang-up's OK.
+  one.ctx.st.mo.MOANSWERS = 1;
+  one.serial.rules.push_back({"~~~+++~~~ATH", "\r\nOK\r\n", 100});
+  one.serial.rules.push_back({"ATDT", "\r\nBUSY\r\n", 3000});
   ASSERT_EQ(make_self_test(one.ctx, SelfTestWhen::Daily).result, "BUSY");
+  one.serial.rules.pop_back();
   const SelfTestOutcome retry = retry_self_test(one.ctx, 1);
   ASSERT_TRUE(retry.claim.mine);
   EXPECT_EQ(rtrim(in_file("MOHBRES")), "DIALED");
