@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modem/command_layer.h"
+#include "modem/dial_call.h"
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
 #include "platform/files.h"
@@ -209,11 +210,15 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
   const double seconds = std::clamp(val(delay), 0.0, 99.0);
   const std::string command = "ECHO ATDT" + modem_text(number) + one_shot_commas(seconds) +
                               modem_text(return_number) + "#,H0\r";
-  const bool dialed = NPAGEDIAL(ctx, command);
-  if (!dialed) failed();
-  rt.tone(10, 19 * (seconds + 3));
-  con.say(7, 1, "Hangup");
-  HANGUP(ctx);
+  bool dialed = false;
+  {
+    DialCall call(ctx, false);
+    dialed = call.send(number, command);
+    if (!dialed) failed();
+    call.wait_tone(10, 19 * (seconds + 3));
+    con.say(7, 1, "Hangup");
+    call.hang_up();
+  }
   close_down(ctx, dialed ? 0 : 1);
 }
 
