@@ -243,15 +243,16 @@ bool passed_without_number(Run& r) {
   return true;
 }
 
-// After a dial of the service named `tag`: the retry the dial planned (with
-// the modem's answers read) goes into the due list and onto the note row.
-void plan_retry(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
+// After a dial of the service named `tag`, with the modem's answers read:
+// the note row shows the retry the dial planned, which goes into the due
+// list, or else what the modem answered. Both from column 1.
+void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
   const ModemSettings& mo = r.ctx.st.mo;
-  if (mo.MOANSWERS != 1) return;
+  if (mo.MOANSWERS != 1 || r.ctx.last_dial.result.empty()) return;
   const int allowed = allowed_retries(mo.MORETRIES);
   std::optional<PlannedRetry> plan = retry_after(tag, beep_phone, record, r.ctx.last_dial, allowed);
-  if (!plan) return;
-  note(r, " " + retry_note(*plan, allowed));  // from column 1
+  if (!plan) return note(r, " Modem: " + r.ctx.last_dial.result);
+  note(r, " " + retry_note(*plan, allowed));
   r.due.plan(std::move(*plan));
 }
 
@@ -386,7 +387,7 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   const EntryOutcome outcome = page_entry(ctx, page);
   named.reset();
   note_outcome(r, r.area.recno(), outcome);
-  if (outcome == EntryOutcome::Paged) plan_retry(r, tag, r.area.recno(), beep_phone);
+  if (outcome == EntryOutcome::Paged) after_service_dial(r, tag, r.area.recno(), beep_phone);
   if (outcome == EntryOutcome::Paged) r.due.mark_stale();
   return outcome;
 }
@@ -459,7 +460,7 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
     ctx.last_dial = {};
     MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
   }
-  plan_retry(r, tag, r.area.recno(), key.beep_phone);
+  after_service_dial(r, tag, r.area.recno(), key.beep_phone);
   return Outcome::Done;
 }
 
@@ -635,7 +636,7 @@ Outcome page_group(Run& r, int n) {
       ctx.last_dial = {};
       BATCHDIAL(ctx, pager_line(ctx));
     }
-    plan_retry(r, tag, record, field_text(r.area, "BEEP_PHONE"));
+    after_service_dial(r, tag, record, field_text(r.area, "BEEP_PHONE"));
     r.claims.member_paged(claim, name);
     paged = true;
   }
@@ -829,7 +830,7 @@ void page_listed_retry(Run& r, const DueItem& item) {
   if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) return note(r, refusal);
   draw_record_header(r, check_time(r.ctx.rt));
   dial_retry(r, plan);
-  plan_retry(r, plan.tag, plan.record, plan.beep_phone);
+  after_service_dial(r, plan.tag, plan.record, plan.beep_phone);
 }
 
 void page_item(Run& r, const DueItem& item) {
