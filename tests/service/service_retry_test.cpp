@@ -41,9 +41,21 @@ struct Retries : ServiceFixture {
     serial.on_send = [this, replies] {
       const std::size_t k = std::min(dials().size(), replies.size() - 1);
       serial.rules.clear();
-      if (!replies[k].empty()) serial.rules.push_back({"ATDT", replies[k], 3000});
+      serial.rules.push_back({"ATDT", replies[k], 3000});
       serial.rules.push_back({"", "\r\nOK\r\n", 100});
     };
+  }
+  // Writes a field of record `recno` as another station does while the
+  // service has the table open.
+  void change_elsewhere(std::uint32_t recno, const char* name, const char* value) {
+    WorkArea other(&f.clock);
+    ASSERT_TRUE(other.use(table(), OpenMode::Shared).ok());
+    ASSERT_TRUE(other.set_index({index()}).ok());  // a new name moves its key
+    ASSERT_TRUE(other.go_to(recno).ok());
+    ASSERT_TRUE(other.lock_record().ok());
+    ASSERT_TRUE(other.put(name, Value::text(value)).ok());
+    ASSERT_TRUE(other.commit().ok());
+    other.unlock();
   }
   // Runs `action` once, at the first wait of the station at or after hh:mm.
   void at(int hour, int minute, std::function<void()> action) {
@@ -165,7 +177,7 @@ const RetryCase kCases[] = {
      [](Retries& t) {
        t.anna_due();
        t.modem_answers({kBusy});
-       t.at(10, 1, [&t] { t.set("Anna", {{"NAME", Value::text("Anne")}}); });
+       t.at(10, 1, [&t] { t.change_elsewhere(1, "NAME", "Anne"); });
      },
      8, {"BUSY 0"},
      [](Retries& t) {
@@ -176,7 +188,7 @@ const RetryCase kCases[] = {
      [](Retries& t) {
        t.anna_due();
        t.modem_answers({kBusy});
-       t.at(10, 1, [&t] { t.set("Anna", {{"BEEP_PHONE", Value::text("5559999")}}); });
+       t.at(10, 1, [&t] { t.change_elsewhere(1, "BEEP_PHONE", "5559999"); });
      },
      8, {"BUSY 0"}, [](Retries& t) { EXPECT_EQ(t.dials().size(), 1u); }},
     {"AKeyDuringTheGapWritesDropped",
@@ -206,9 +218,9 @@ const RetryCase kCases[] = {
      [](Retries& t) {
        const auto sent = t.dials();
        ASSERT_EQ(sent.size(), 2u);
-       EXPECT_EQ(sent[0].data, "ATDT5550001,,12*22*10*00#\r\r");
-       EXPECT_NE(sent[1].data, sent[0].data);
-       EXPECT_EQ(sent[1].data.substr(0, 22), "ATDT5550001,,12*22*10*");
+       EXPECT_EQ(sent[0].data, "ATDT5550001,,       12*22*10*00#\r\r");
+       EXPECT_NE(sent[1].data, sent[0].data) << "the time of the retry";
+       EXPECT_EQ(sent[1].data.substr(0, 30), "ATDT5550001,,       12*22*10*0");
      }},
     {"AWakeUpCallIsRetried",
      [](Retries& t) {
@@ -244,7 +256,7 @@ const RetryCase kCases[] = {
        t.serial.on_send = [&t] {
          const std::size_t k = t.dials().size();
          t.serial.rules.clear();
-         if (k == 0) t.serial.rules.push_back({"ATDT", kBusy, 3000});
+         t.serial.rules.push_back({"ATDT", k == 0 ? kBusy : kNone, 3000});
          t.serial.rules.push_back({"", "\r\nOK\r\n", 100});
        };
      },
