@@ -99,11 +99,11 @@ int DialCall::wait_key() {
   // The keyboard and the port in turn, a short look at each.
   constexpr std::int64_t kLookMs = 50;
   for (;;) {
+    if (const int k = rt.inkey(kLookMs / 1000.0); k != 0) return k;
     if (read_answer(ctx_, answer_, kLookMs, true)) {
       show_modem_note();
       return 0;
     }
-    if (const int k = rt.inkey(kLookMs / 1000.0); k != 0) return k;
   }
 }
 

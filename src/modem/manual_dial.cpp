@@ -29,7 +29,7 @@ bool MANDIAL(Context& ctx, const std::string& number, const std::string& delay,
   Console& con = ctx.rt.con;
   DialCall call(ctx, true);
   con.say(23, 0, "Dialing....");
-  send_dial(call, ctx, number, delay, return_number, kManualDialLimit);
+  send_dial(ctx, number, delay, return_number, kManualDialLimit, call);
   con.say(24, 0, "Press a key to hangup");
   call.wait_key();
   ctx.serial.flush(modem_port(ctx));

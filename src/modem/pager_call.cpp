@@ -45,13 +45,19 @@ bool has_pager_number(const PagerLine& record) {
   return !rtrim(modem_text(record.beep_phone)).empty();
 }
 
-bool send_dial(DialCall& call, Context& ctx, const std::string& number,
-               const std::string& delay, const std::string& return_number, std::size_t limit) {
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit, DialCall& call) {
   if (!has_pager_number(PagerLine{number, delay, {}})) {
     show_no_pager_number(ctx);
     return false;
   }
   return call.send(number, dial_command(number, delay, return_number, limit));
+}
+
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit) {
+  DialCall call(ctx, false);
+  return send_dial(ctx, number, delay, return_number, limit, call);
 }
 
 std::string date_time_return_number(Runtime& rt) {
@@ -64,7 +70,7 @@ std::string date_time_return_number(Runtime& rt) {
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number) {
   Runtime& rt = ctx.rt;
   DialCall call(ctx, true);
-  send_dial(call, ctx, record.beep_phone, record.pdelay, return_number, kDialLimit);
+  send_dial(ctx, record.beep_phone, record.pdelay, return_number, kDialLimit, call);
   rt.con.say(23, 1, "- Delay Mode -");
   delay_wait(call, record);
   rt.con.say(23, 1, "- Disconnecting -");
@@ -86,7 +92,7 @@ bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_
   call.clear_modem_note();
   rt.con.clear_region(24, 0, 24, 79);
   rt.con.set_pos(24, 0);
-  const bool sent = send_dial(call, ctx, record.beep_phone, record.pdelay, number, kDialLimit);
+  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, number, kDialLimit, call);
   delay_and_hang_up(call, ctx, record);
   return sent;
 }
@@ -101,8 +107,8 @@ bool BATCHDIAL(Context& ctx, const PagerLine& record) {
     show_no_pager_number(ctx);
     return false;
   }
-  const bool sent = send_dial(call, ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(),
-                              kBatchDialLimit);
+  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(),
+                              kBatchDialLimit, call);
   delay_and_hang_up(call, ctx, record);
   return sent;
 }

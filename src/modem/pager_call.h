@@ -38,8 +38,12 @@ bool has_pager_number(const PagerLine& record);
 // characters are gone is not dialed (the return number would ring as a
 // telephone number): "No pager number to dial" at row 23, column 40, and
 // false; the caller goes on as after a failed send.
-bool send_dial(DialCall& call, Context& ctx, const std::string& number,
-               const std::string& delay, const std::string& return_number, std::size_t limit);
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit, DialCall& call);
+// The same send as a call of its own, which ends with it (no wait, no
+// hang-up).
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit);
 
 // The return number a wake-up call or page sends when it asks for
 // "DATE & TIME": "MM*DD*HH*MM" of the station's clock.

@@ -1,0 +1,116 @@
+"""The modem's answers, end to end: a browse " Page " with answers off (the
+delivered settings) sends the bytes it always sent and leaves one journal row
+"SENT"; with MOANSWERS 1 added to ZULMODEM.DAT and the pseudo-terminal modem
+answering BUSY to the dial, the delay wait ends at the answer, the hang-up
+follows at once, "Modem: BUSY" stands at row 22, column 40, and the row
+says BUSY."""
+
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import harness  # noqa: E402
+import pager_table  # noqa: E402
+from browse_steps import to_browse, wait_bar  # noqa: E402
+from harness import Station  # noqa: E402
+
+SPEED = 2
+RECORD = {"NAME": "SMITH", "BEEP_PHONE": "5551212", "PDELAY": ",,,,,,,,,", "SENDPHONE1": "5557777"}
+PAGE = b"ATDT5551212,,,,,,,,,5557777#\r\r"
+HANG = b"~~~+++~~~ATH0\r\r"
+
+
+def journal_rows(st):
+    """The journal's rows as {field: text} (blanks trimmed)."""
+    data = st.file("ZULJOURN.DBF")
+    count, header_length, record_length = struct.unpack_from("<IHH", data, 4)
+    layout = pager_table.fields(data)
+    rows = []
+    for n in range(count):
+        rec = data[header_length + n * record_length:header_length + (n + 1) * record_length]
+        rows.append({name: rec[offset:offset + width].decode("cp437").strip()
+                     for name, _, offset, width in layout})
+    return rows
+
+
+def with_answers(directory):
+    """The delivered settings with MOANSWERS 1 after them."""
+    path = os.path.join(directory, "ZULMODEM.DAT")
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data.rstrip(b"\x1a") + harness.mem_file({"MOANSWERS": 1}))
+
+
+def page_entry_one(st):
+    mark = len(st.modem.received)
+    st.keys("p")
+    st.wait_row(24, "Page which entry # ? (1-9 or 0 to cancel):", col=1)
+    st.type("1")
+    st.keys("Enter")
+    return mark
+
+
+def wait_sent(st, mark, want, timeout=60):
+    def ok(_rows):
+        return b"".join(d for _, d in st.modem.received[mark:]) == want
+    st.wait_for(ok, timeout=timeout, what=repr(want))
+
+
+def arrival(st, mark, needle):
+    seen = b""
+    for at, data in st.modem.received[mark:]:
+        seen += data
+        if needle in seen:
+            return at
+    raise AssertionError(f"{needle!r} never arrived")
+
+
+def setup(answers):
+    def make(directory):
+        pager_table.write_table(directory, [RECORD])
+        if answers:
+            with_answers(directory)
+    return make
+
+
+def test_page_with_answers_off_sends_as_before_and_journals_sent():
+    with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED * 10,
+                 setup=setup(False)) as st:
+        to_browse(st)
+        mark = page_entry_one(st)
+        wait_sent(st, mark, PAGE + HANG)
+        wait_bar(st)
+        assert "Modem:" not in st.screen()[22]
+        rows = journal_rows(st)
+        assert len(rows) == 1, rows
+        row = rows[0]
+        assert (row["KIND"], row["NAME"], row["ENTRY"], row["RESULT"]) == \
+            ("PAGE", "SMITH", "1", "SENT"), row
+        assert row["DIALCMD"] == PAGE.rstrip(b"\r").decode(), row
+        assert row["ANSWER"] == "", row
+
+
+def test_page_with_answers_on_shows_busy_and_hangs_up_at_once():
+    with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED,
+                 setup=setup(True)) as st:
+        st.modem.answer(b"ATDT", b"\r\nBUSY\r\n", delay=0.2)
+        st.modem.answer(b"~~~+++~~~ATH", b"\r\nOK\r\n", delay=0.1)
+        to_browse(st)
+        mark = page_entry_one(st)
+        st.wait_row(22, "Modem: BUSY", col=40, timeout=30)
+        wait_sent(st, mark, PAGE + HANG)
+        # 18 s of delay wait without the answer; with it the hang-up comes
+        # after the reopen's steps alone (about 4 s of program time).
+        gap = (arrival(st, mark, HANG) - arrival(st, mark, PAGE)) * SPEED
+        assert gap < 8, gap
+        wait_bar(st)
+        rows = journal_rows(st)
+        assert [r["RESULT"] for r in rows] == ["BUSY"], rows
+        assert "BUSY" in rows[0]["ANSWER"], rows
+
+
+if __name__ == "__main__":
+    harness.run([test_page_with_answers_off_sends_as_before_and_journals_sent,
+                 test_page_with_answers_on_shows_busy_and_hangs_up_at_once])
