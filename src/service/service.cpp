@@ -370,14 +370,13 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   page.pass_over_busy = true;
   page.on_fault = [&](const std::string& message) { note(r, message); };
   page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
-  // The dial is named from the record as the lock read it.
+  // page_entry names the dial from the record as the lock read it; the
+  // retry is planned from the same.
   DialTag tag;
   std::string beep_phone;
-  std::optional<DialAs> named;
   page.before_call = [&] {
     tag = service_tag(r, "ENTRY", n);
     beep_phone = field_text(r.area, "BEEP_PHONE");
-    named.emplace(ctx, tag);
     ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
                               field_text(r.area, "FROM"));
     speaker_signal(ctx);
@@ -385,7 +384,6 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   };
   ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
-  named.reset();
   note_outcome(r, r.area.recno(), outcome);
   if (outcome == EntryOutcome::Paged) after_service_dial(r, tag, r.area.recno(), beep_phone);
   if (outcome == EntryOutcome::Paged) r.due.mark_stale();
@@ -956,6 +954,7 @@ bool AUTOPAGES(Context& ctx) {
       walk.pause();
       EntryPage page;
       page.entry = n;
+      page.dial_kind = "AUTOPAGE";
       page.due = [&](WorkArea& a) { return now_due(a, n); };
       page.before_lock = [&] {
         const EntryFields e = entry_fields(area, n);

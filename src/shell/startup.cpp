@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "journal/dial_journal.h"
 #include "modem/command_layer.h"
 #include "modem/dial_call.h"
 #include "modem/settings_file.h"
@@ -212,6 +213,7 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
                               modem_text(return_number) + "#,H0\r";
   bool dialed = false;
   {
+    const DialAs as(ctx, DialTag{"ONESHOT", "", 0, "", 0, false});
     DialCall call(ctx, false);
     dialed = call.send(number, command);
     if (!dialed) failed();
@@ -303,6 +305,9 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   st.MPDELAY = ",,";
   // 10-11. Modem settings: restored, or rebuilt when missing or damaged.
   st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir, st.mo_seen).rebuilt ? 1 : 0;
+  // Dials that a killed station left "DIALING" are told apart by their
+  // record locks, which died with it; once, before this station dials.
+  mark_interrupted_dials(ctx);
   // 12-14. Start menu or first-time setup, modem check, initialisation.
   STARTUP(ctx);
   CHKMODEM(ctx, st.NONSTOP == 1 ? kUnattendedPortWaitSeconds : -1);

@@ -146,6 +146,7 @@ int test_page(Context& ctx) {
   const std::string command = "ATDT" + modem_text(rtrim(MTPNUM.str())) + ",,,,,,999*9999#\r";
   con.say(18, 1, "Dialing your pager......");
   {
+    const DialAs as(ctx, DialTag{"WIZARD", "", 0, "COM" + std::to_string(modem_port(ctx)), 0, false});
     DialCall call(ctx, false);
     if (!call.send(MTPNUM.str(), command)) {
       call.end();
