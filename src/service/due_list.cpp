@@ -177,6 +177,13 @@ std::vector<PlannedRetry> DueList::plans() const {
   return out;
 }
 
+const PlannedRetry* DueList::next_plan() const {
+  if (plans_.empty()) return nullptr;
+  for (const DueItem& item : items_)
+    if (const PlannedRetry* p = planned(item)) return p;
+  return nullptr;
+}
+
 std::vector<PlannedRetry> DueList::take_plans() {
   std::vector<PlannedRetry> out = plans();
   std::erase_if(items_, [](const DueItem& d) { return d.kind == DueItem::Kind::Retry; });

@@ -103,6 +103,8 @@ class DueList {
   // The retries still planned, in the order of their moments; the list
   // keeps none of them after take_plans().
   std::vector<PlannedRetry> plans() const;
+  // The plan due first; null when none.
+  const PlannedRetry* next_plan() const;
   std::vector<PlannedRetry> take_plans();
 
   const std::vector<DueItem>& items() const { return items_; }

@@ -25,7 +25,8 @@
 //
 // Each dial of the service is named for the dial journal. A dial that found
 // the line busy or no dial tone may leave a retry planned (retry_plan.h):
-// the plan goes into the due list and onto the note row, and the retry is
+// the plan goes into the due list and onto the note row, where the next
+// plan stands at every record's checks until it is dialed, and the retry is
 // dialed when its moment comes, from the record read again. The retries
 // still planned when the service ends get a "DROPPED" row each; those a
 // killed service left in the journal are taken up at the start.
@@ -261,6 +262,15 @@ DialTag service_tag(Run& r, const char* kind, int entry, std::string note = {}) 
   return DialTag{kind, rtrim(field_text(r.area, "NAME")), entry, std::move(note), 0, true};
 }
 
+// A record's checks begin: the note the due list left, or else, while
+// retries are planned, the next of them (so the plan stands on the note row
+// until it is dialed, whatever the size of the table).
+void show_carried_note(Run& r) {
+  if (!r.carried_note.empty()) return note(r, std::exchange(r.carried_note, {}));
+  if (const PlannedRetry* next = r.due.next_plan())
+    note(r, " " + retry_note(*next, allowed_retries(r.ctx.st.mo.MORETRIES)));
+}
+
 // An entry's page came back: a busy record is named on the note row once it
 // has been refused for a minute across tries; a lock had forgets it.
 void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
@@ -492,7 +502,7 @@ bool records_pass(Run& r) {
     const std::string check = check_time(rt);
     draw_record_header(r, check);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     for (int n = 1; n <= kEntries; ++n)
       if (!entry_check(r, n, check)) return false;
     wake_up_check(r, check);
@@ -666,7 +676,7 @@ bool group_pass(Run& r) {
     page_due_items(r);
     if (!r.last_note.empty()) clear_service_note(ctx);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     draw_group_record(r);
     const auto to_page = [&](int n) {
       return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) && group_due(ctx.rt, ctx.st.mo, n - 1);

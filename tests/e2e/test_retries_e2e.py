@@ -18,7 +18,7 @@ from harness import Station  # noqa: E402
 
 SPEED = 10
 START = "2026-12-22 10:00:00"
-CALL = b"ATDT5550004,,,33#\r\r"
+CALL = b"ATDT5550004,,,      33#\r\r"  # the delay field is nine wide
 RECORDS = [
     {"NAME": "DORA", "BEEP_PHONE": "5550004", "PDELAY": ",,,", "DIALED3": 1,
      "DATE2CALL3": "20261222", "TIME2CALL3": "10:01", "SENDPHONE3": "33"},
@@ -28,7 +28,7 @@ RECORDS = [
 def files():
     return {
         "INIT.DAT": harness.mem_file({"MOPORT": 1}),
-        "ZULMODEM.DAT": harness.mem_file({"MOPORT": 1, "MOAUTOSPED": 0, "MOANSWERS": 1,
+        "ZULMODEM.DAT": harness.mem_file({"MOPORT": 1, "MOAUTOSPED": 100, "MOANSWERS": 1,
                                           "MORETRIES": 2, "MORETRYGAP": 2}),
     }
 
@@ -58,10 +58,15 @@ def test_a_busy_entry_is_retried_twice_two_minutes_apart():
         st.modem.answer(b"", b"\r\nOK\r\n", 0.05)
         st.wait_text("FAILS to respond.", timeout=60)
         st.keys("x")
-        st.wait_for(lambda rows: rows[18].startswith(" Busy: retry 1 of 2 at 10:0"), timeout=120,
-                    what="the first retry's plan on the note row")
-        st.wait_for(lambda rows: st.modem.data().count(CALL) >= 3, timeout=120,
-                    what="the entry's call and its two retries")
+        notes = set()
+
+        def three_calls(rows):
+            if rows[18].strip():
+                notes.add(rows[18].strip())
+            return st.modem.data().count(CALL) >= 3
+
+        st.wait_for(three_calls, timeout=120, what="the entry's call and its two retries")
+        assert any(n.startswith("Busy: retry 1 of 2 at 10:0") for n in notes), notes
         # Three more minutes of program time: no fourth call.
         third = arrivals(st, CALL)[2]
         st.wait_for(lambda rows: st.program_seconds(time.monotonic()) > third + 180, timeout=60,
@@ -78,7 +83,7 @@ def test_a_busy_entry_is_retried_twice_two_minutes_apart():
         assert [r["RESULT"] for r in rows] == ["BUSY"] * 3, rows
         for r in rows:
             assert r["KIND"] == "ENTRY" and r["NAME"] == "DORA" and r["ENTRY"] == 3, r
-            assert r["DIALCMD"] == "ATDT5550004,,,33#", r
+            assert r["DIALCMD"] == CALL.decode().rstrip("\r"), r
         for r in rows[:2]:
             assert r["NEXTDATE"] == datetime.date(2026, 12, 22), r
             assert r["NEXTTIME"][:3] == "10:", r

@@ -296,6 +296,14 @@ TEST_F(Retries, ThePlanStandsOnTheNoteRowFromColumnOne) {
   ASSERT_EQ(rows.size(), 3u) << f.dump();
   EXPECT_TRUE(shown_at(18, 1, "Busy: retry 1 of 2 at " + rtrim(rows[0].next_time)));
   EXPECT_TRUE(shown_at(18, 1, "No dial tone: retry 2 of 2 at " + rtrim(rows[1].next_time)));
+  // It stands at the next records' checks too, until the retry is dialed.
+  const std::string first = "Busy: retry 1 of 2 at " + rtrim(rows[0].next_time);
+  bool on_berts_checks = false;
+  for (const auto& frame : frames())
+    on_berts_checks |= frame.cells.row_text(13).find("Pager Owner   : Bert") != std::string::npos &&
+                       frame.cells.row_text(18).compare(1, first.size(), first) == 0;
+  EXPECT_TRUE(on_berts_checks);
+  EXPECT_EQ(f.text(18, 0, 80), std::string(80, ' ')) << "nothing planned at the end";
 }
 
 TEST_F(Retries, AKilledServicesPlanIsTakenUpByTheNextService) {
