@@ -18,7 +18,9 @@
 // writes a "DROPPED" journal row for each retry still planned; a service
 // that was killed wrote nothing, and the next one takes its plan up from the
 // journal: the failed rows with a planned retry that no later row of the
-// same dial answers.
+// same dial answers. Since a service started beside a live one takes up the
+// live one's plan too, each retry is claimed in the claims table before it
+// is dialed or dropped: one station does either, once.
 #pragma once
 
 #include <cstdint>

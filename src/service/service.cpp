@@ -784,6 +784,18 @@ void page_listed_group(Run& r, const DueItem& item) {
     r.due.retry_later(item, now_ms(r));
 }
 
+ClaimKey retry_claim(const PlannedRetry& plan) {
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Retry;
+  key.retried = plan.tag.kind.empty() ? '?' : plan.tag.kind[0];  // E, W or G
+  key.name = plan.tag.name;
+  key.beep_phone = plan.beep_phone;
+  key.entry = plan.tag.entry;
+  key.due_date = plan.date;
+  key.due_time = plan.time;
+  return key;
+}
+
 // Why a retry is let go, or empty when the record read again is still the
 // one whose call failed.
 std::string retry_refusal(Run& r, const PlannedRetry& plan) {
@@ -828,14 +840,23 @@ void dial_retry(Run& r, const PlannedRetry& plan) {
   }
 }
 
-// A planned retry at its moment: dialed once, or let go when its record is
-// gone or changed; the next retry planned when this one failed too.
+// A planned retry at its moment: claimed, so that of several services that
+// know of it one dials it, once; let go when its record is gone or changed;
+// the next retry planned when this one failed too. Later when the claims
+// table is busy.
 void page_listed_retry(Run& r, const DueItem& item) {
   const PlannedRetry* listed = r.due.planned(item);
   if (!listed) return r.due.done(item);
   const PlannedRetry plan = *listed;
+  if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) {
+    r.due.done(item);
+    return note(r, refusal);
+  }
+  const Claim claim = r.claims.claim_retry(retry_claim(plan));
+  show_claims_fault(r);
+  if (claim == Claim::Busy) return r.due.retry_later(item, now_ms(r));
   r.due.done(item);
-  if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) return note(r, refusal);
+  if (claim == Claim::Taken) return;  // another station's service dials it
   draw_record_header(r, check_time(r.ctx.rt));
   dial_retry(r, plan);
   after_service_dial(r, plan.tag, plan.record, plan.beep_phone);
@@ -907,9 +928,15 @@ std::vector<PlannedRetry> plans_left_in_journal(Context& ctx) {
   return plans;
 }
 
-// The service ends before these retries: a "DROPPED" row for each.
+// The service ends before these retries: a "DROPPED" row for each that is
+// claimed here (none for a retry another station's service claimed, which
+// dials it).
 void drop_plans(Context& ctx, const std::vector<PlannedRetry>& plans) {
-  for (const PlannedRetry& plan : plans) append_journal_row(ctx, dropped_row(plan));
+  if (plans.empty()) return;
+  ClaimsTable claims(ctx.dir, ctx.rt.clock, this_claimant());
+  claims.open(ctx.rt.today());
+  for (const PlannedRetry& plan : plans)
+    if (claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
 }
 
 }  // namespace

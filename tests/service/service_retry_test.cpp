@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "journal/claims.h"
 #include "journal/dial_journal.h"
 #include "service/service.h"
 #include "service_fixture.h"
@@ -306,19 +307,16 @@ TEST_F(Retries, ThePlanStandsOnTheNoteRowFromColumnOne) {
   EXPECT_EQ(f.text(18, 0, 80), std::string(80, ' ')) << "nothing planned at the end";
 }
 
-TEST_F(Retries, AKilledServicesPlanIsTakenUpByTheNextService) {
-  make_table({"Anna", "Bert"});
-  pager("Anna", "5550001");
-  pager("Bert", "5550002");
-  set("Anna", {{"SENDPHONE1", Value::text("5557777")}});  // paged and disarmed before
-  // The killed service's rows: Anna's retry still planned; Bert's answered.
+// Anna's retry at 10:03 as the journal of a service that was killed holds it,
+// and Bert's, answered by its retry.
+void killed_service_rows(Retries& t) {
   JournalRow anna;
   anna.kind = "ENTRY";
   anna.name = "Anna";
   anna.entry = 1;
   anna.beep_phone = "5550001";
   anna.result = "BUSY";
-  anna.next_date = today();
+  anna.next_date = t.today();
   anna.next_time = "10:03";
   JournalRow bert = anna;
   bert.name = "Bert";
@@ -328,7 +326,42 @@ TEST_F(Retries, AKilledServicesPlanIsTakenUpByTheNextService) {
   bert_retry.retry = 1;
   bert_retry.next_date = {};
   bert_retry.next_time = {};
-  for (const JournalRow& r : {anna, bert, bert_retry}) ASSERT_EQ(append_journal_row(ctx, r), "");
+  for (const JournalRow& r : {anna, bert, bert_retry}) ASSERT_EQ(append_journal_row(t.ctx, r), "");
+}
+
+TEST_F(Retries, ARetryClaimedByAnotherStationsServiceIsNeitherDialedNorDroppedHere) {
+  make_table({"Anna", "Bert"});
+  pager("Anna", "5550001");
+  pager("Bert", "5550002");
+  killed_service_rows(*this);
+  // The service that planned it still runs on another station, and claims it.
+  ClaimsTable other(ctx.dir, f.clock, {"desk2/pts/4", 200});
+  other.open(today());
+  ClaimKey key{ClaimKey::Kind::Retry, "Anna", "5550001", 1, today(), "10:03"};
+  key.retried = 'E';
+  ASSERT_EQ(other.claim_retry(key), Claim::Mine);
+  modem_answers({kNone});
+  run_for(6 * 60'000);
+  EXPECT_TRUE(dials().empty()) << f.dump();
+  EXPECT_EQ(results(), (std::vector<std::string>{"BUSY 0", "BUSY 0", "DIALED 1"}));
+}
+
+TEST_F(Retries, AKeyDropsAKilledServicesRetryThatNoOneClaimed) {
+  make_table({"Anna", "Bert"});
+  pager("Anna", "5550001");
+  pager("Bert", "5550002");
+  killed_service_rows(*this);
+  run_for(60'000);
+  EXPECT_TRUE(dials().empty());
+  EXPECT_EQ(results(), (std::vector<std::string>{"BUSY 0", "BUSY 0", "DIALED 1", "DROPPED 1"}));
+}
+
+TEST_F(Retries, AKilledServicesPlanIsTakenUpByTheNextService) {
+  make_table({"Anna", "Bert"});
+  pager("Anna", "5550001");
+  pager("Bert", "5550002");
+  set("Anna", {{"SENDPHONE1", Value::text("5557777")}});  // paged and disarmed before
+  killed_service_rows(*this);
   modem_answers({kNone});
   const std::int64_t start = now_ms();  // 10:00
   run_for(6 * 60'000);
