@@ -90,7 +90,9 @@ void DialCall::wait_tone(int hz, double ticks) {
     ctx_.rt.tone(hz, ticks);
     return;
   }
-  wait_ms(std::llround(ticks * 1000.0 / 18.2));
+  const auto ms = std::llround(ticks * 1000.0 / 18.2);
+  if (hz >= 20) ctx_.rt.speaker.beep(hz, static_cast<int>(ms));
+  wait_ms(ms);
 }
 
 int DialCall::wait_key() {

@@ -6,6 +6,7 @@
 // while there is one.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "state/context.h"
@@ -19,5 +20,10 @@ void show_service_note(Context& ctx, std::string_view text);
 
 // Blanks the note row.
 void clear_service_note(Context& ctx);
+
+// The note of the last dial, when its command reached the port and the
+// modem's answers are read: "Modem: " + what the modem said. Empty with
+// answers off.
+std::string dial_answer_note(const Context& ctx);
 
 }  // namespace zp

@@ -150,6 +150,11 @@ void note(Run& r, const std::string& text) {
   r.last_note = text;
 }
 
+// What the modem said to the call just made, when its answers are read.
+void note_dial_answer(Run& r) {
+  if (std::string text = dial_answer_note(r.ctx); !text.empty()) note(r, text);
+}
+
 std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
 
 // A claims table that failed is named once, on row 24; the service goes on
@@ -245,14 +250,14 @@ bool passed_without_number(Run& r) {
 }
 
 // After a dial of the service named `tag`, with the modem's answers read:
-// the note row shows the retry the dial planned, which goes into the due
-// list, or else what the modem answered. Both from column 1.
+// the note row shows the retry the dial planned (from column 1), which goes
+// into the due list, or else what the modem answered.
 void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
   const ModemSettings& mo = r.ctx.st.mo;
   if (mo.MOANSWERS != 1 || r.ctx.last_dial.result.empty()) return;
   const int allowed = allowed_retries(mo.MORETRIES);
   std::optional<PlannedRetry> plan = retry_after(tag, beep_phone, record, r.ctx.last_dial, allowed);
-  if (!plan) return note(r, " Modem: " + r.ctx.last_dial.result);
+  if (!plan) return note_dial_answer(r);
   note(r, " " + retry_note(*plan, allowed));
   r.due.plan(std::move(*plan));
 }

@@ -213,7 +213,7 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
                               modem_text(return_number) + "#,H0\r";
   bool dialed = false;
   {
-    const DialAs as(ctx, DialTag{"ONESHOT", "", 0, "", 0, false});
+    DialAs as(ctx, DialTag{"ONESHOT", "", 0, "", 0, false});
     DialCall call(ctx, false);
     dialed = call.send(number, command);
     if (!dialed) failed();

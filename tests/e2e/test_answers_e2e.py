@@ -1,5 +1,4 @@
-"""The modem's answers, end to end: a browse " Page " with answers off (the
-delivered settings) sends the bytes it always sent and leaves one journal row
+"""The modem's answers, end to end: a browse " Page " with answers off sends the bytes it always sent and leaves one journal row
 "SENT"; with MOANSWERS 1 added to ZULMODEM.DAT and the pseudo-terminal modem
 answering BUSY to the dial, the delay wait ends at the answer, the hang-up
 follows at once, "Modem: BUSY" stands at row 22, column 40, and the row
@@ -34,13 +33,22 @@ def journal_rows(st):
     return rows
 
 
-def with_answers(directory):
-    """The delivered settings with MOANSWERS 1 after them."""
-    path = os.path.join(directory, "ZULMODEM.DAT")
-    with open(path, "rb") as f:
-        data = f.read()
-    with open(path, "wb") as f:
-        f.write(data.rstrip(b"\x1a") + harness.mem_file({"MOANSWERS": 1}))
+def settings(answers):
+    """ZULMODEM.DAT of COM1, with the modem's answers read or not; every
+    other setting takes its default."""
+    return harness.mem_file({"MOPORT": 1, "MOANSWERS": 1 if answers else 0})
+
+
+def finished_rows(st):
+    """The journal's rows once the last one has its result."""
+    def done(_rows):
+        try:
+            rows = journal_rows(st)
+        except (OSError, struct.error):
+            return False
+        return bool(rows) and rows[-1]["RESULT"] != "DIALING"
+    st.wait_for(done, what="the journal row's result")
+    return journal_rows(st)
 
 
 def page_entry_one(st):
@@ -67,34 +75,29 @@ def arrival(st, mark, needle):
     raise AssertionError(f"{needle!r} never arrived")
 
 
-def setup(answers):
-    def make(directory):
-        pager_table.write_table(directory, [RECORD])
-        if answers:
-            with_answers(directory)
-    return make
+def station(answers, speed):
+    files = {"INIT.DAT": harness.mem_file({"MOPORT": 1}), "ZULMODEM.DAT": settings(answers)}
+    return Station(files=files, speed=speed, setup=lambda d: pager_table.write_table(d, [RECORD]))
 
 
 def test_page_with_answers_off_sends_as_before_and_journals_sent():
-    with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED * 10,
-                 setup=setup(False)) as st:
+    with station(False, SPEED * 10) as st:
         to_browse(st)
         mark = page_entry_one(st)
         wait_sent(st, mark, PAGE + HANG)
         wait_bar(st)
         assert "Modem:" not in st.screen()[22]
-        rows = journal_rows(st)
+        rows = finished_rows(st)
         assert len(rows) == 1, rows
         row = rows[0]
-        assert (row["KIND"], row["NAME"], row["ENTRY"], row["RESULT"]) == \
-            ("PAGE", "SMITH", "1", "SENT"), row
+        assert (row["KIND"], row["NAME"], row["ENTRY"], row["BEEP_PHONE"]) == \
+            ("PAGE", "SMITH", "1", "5551212"), row
+        assert (row["RESULT"], row["ANSWER"]) == ("SENT", ""), row
         assert row["DIALCMD"] == PAGE.rstrip(b"\r").decode(), row
-        assert row["ANSWER"] == "", row
 
 
 def test_page_with_answers_on_shows_busy_and_hangs_up_at_once():
-    with Station(files={"INIT.DAT": harness.mem_file({"MOPORT": 1})}, speed=SPEED,
-                 setup=setup(True)) as st:
+    with station(True, SPEED) as st:
         st.modem.answer(b"ATDT", b"\r\nBUSY\r\n", delay=0.2)
         st.modem.answer(b"~~~+++~~~ATH", b"\r\nOK\r\n", delay=0.1)
         to_browse(st)
@@ -105,8 +108,7 @@ def test_page_with_answers_on_shows_busy_and_hangs_up_at_once():
         # after the reopen's steps alone (about 4 s of program time).
         gap = (arrival(st, mark, HANG) - arrival(st, mark, PAGE)) * SPEED
         assert gap < 8, gap
-        wait_bar(st)
-        rows = journal_rows(st)
+        rows = finished_rows(st)
         assert [r["RESULT"] for r in rows] == ["BUSY"], rows
         assert "BUSY" in rows[0]["ANSWER"], rows
 
