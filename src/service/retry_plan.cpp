@@ -83,7 +83,10 @@ std::vector<PlannedRetry> unanswered_retries(const std::vector<JournalRow>& rows
   for (std::size_t i : open) {
     const JournalRow& row = rows[i];
     PlannedRetry plan;
-    plan.tag = DialTag{rtrim(row.kind), rtrim(row.name), row.entry, rtrim(row.note), row.retry + 1, true};
+    const std::string kind = rtrim(row.kind);
+    // A group member's note is the group's name; other notes told of that call only.
+    const std::string note = kind == "GROUP" ? rtrim(row.note) : std::string();
+    plan.tag = DialTag{kind, rtrim(row.name), row.entry, note, row.retry + 1, true};
     plan.beep_phone = rtrim(row.beep_phone);
     plan.failed = rtrim(row.result);
     plan.date = row.next_date;

@@ -163,6 +163,19 @@ TEST_P(PlansLeft, AreTheFailedLastRowsOfEachDial) {
 INSTANTIATE_TEST_SUITE_P(RetryPlan, PlansLeft, ::testing::ValuesIn(kLeft),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RetryPlan, AGroupMembersRetryTakenFromTheJournalKeepsTheGroupsNameAndAnEntrysNoNote) {
+  JournalRow group = journal("GROUP", "CARL", 6, "BUSY", 0, "10:05");
+  group.note = "Night shift";
+  JournalRow entry = journal("ENTRY", "ANNA", 3, "BUSY", 0, "10:06");
+  entry.note = "late by 2h05m";
+  const auto plans = unanswered_retries({group, entry});
+  ASSERT_EQ(plans.size(), 2u);
+  EXPECT_EQ(plans[0].tag.note, "Night shift");
+  EXPECT_EQ(plans[1].tag.note, "");
+  EXPECT_EQ(plans[1].failed, "BUSY");
+  EXPECT_EQ(plans[1].beep_phone, "5550001");
+}
+
 TEST(RetryPlan, TheDueListKeepsItsRetriesThroughANewListAndGivesThemUpOnce) {
   DueList due;
   auto plan = retry_after(entry_dial(), "5550001", 9, failed("BUSY", "10:32"), 2);
