@@ -2,7 +2,8 @@
 // a pass leave free. It holds one text at a time, padded to the width of the
 // screen, so that the operator (or whoever looks at an unattended station)
 // sees why the service passed something over or waits. The service clears it
-// when the next record's checks begin.
+// when the next record's checks begin, and puts back the next planned retry
+// while there is one.
 #pragma once
 
 #include <string>

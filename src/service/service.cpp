@@ -22,6 +22,14 @@
 // The service never waits for an operator: a record locked by another
 // station is passed over and tried again a minute later, and a record
 // without a pager number is passed over; the note row (note_row.h) says so.
+//
+// Each dial of the service is named for the dial journal. A dial that found
+// the line busy or no dial tone may leave a retry planned (retry_plan.h):
+// the plan goes into the due list and onto the note row, where the next
+// plan stands at every record's checks until it is dialed, and the retry is
+// dialed when its moment comes, from the record read again. The retries
+// still planned when the service ends get a "DROPPED" row each; those a
+// killed service left in the journal are taken up at the start.
 #include "service/service.h"
 
 #include <algorithm>
@@ -42,10 +50,12 @@
 #include "service/group_claim.h"
 #include "service/note_row.h"
 #include "service/pass_fields.h"
+#include "service/retry_plan.h"
 #include "journal/claims.h"
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
 #include "service/missed_scan.h"
+#include "journal/dial_journal.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -256,6 +266,33 @@ bool passed_without_number(Run& r) {
   return true;
 }
 
+// After a dial of the service named `tag`, with the modem's answers read:
+// the note row shows the retry the dial planned (from column 1), which goes
+// into the due list, or else what the modem answered.
+void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
+  const ModemSettings& mo = r.ctx.st.mo;
+  if (mo.MOANSWERS != 1 || r.ctx.last_dial.result.empty()) return;
+  const int allowed = allowed_retries(mo.MORETRIES);
+  std::optional<PlannedRetry> plan = retry_after(tag, beep_phone, record, r.ctx.last_dial, allowed);
+  if (!plan) return note_dial_answer(r);
+  note(r, " " + retry_note(*plan, allowed));
+  r.due.plan(std::move(*plan));
+}
+
+// The name of a service dial to the current record.
+DialTag service_tag(Run& r, const char* kind, int entry, std::string note = {}) {
+  return DialTag{kind, rtrim(field_text(r.area, "NAME")), entry, std::move(note), 0, true};
+}
+
+// A record's checks begin: the note the due list left, or else, while
+// retries are planned, the next of them (so the plan stands on the note row
+// until it is dialed, whatever the size of the table).
+void show_carried_note(Run& r) {
+  if (!r.carried_note.empty()) return note(r, std::exchange(r.carried_note, {}));
+  if (const PlannedRetry* next = r.due.next_plan())
+    note(r, " " + retry_note(*next, allowed_retries(r.ctx.st.mo.MORETRIES)));
+}
+
 // An entry's page came back: a busy record is named on the note row once it
 // has been refused for a minute across tries; a lock had forgets it.
 void note_outcome(Run& r, std::uint32_t record, EntryOutcome outcome) {
@@ -409,17 +446,24 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   page.pass_over_busy = true;
   page.on_fault = [&](const std::string& message) { note(r, message); };
   page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
+  // page_entry names the dial from the record as the lock read it; the
+  // retry is planned from the same.
+  DialTag tag;
+  std::string beep_phone;
   page.before_call = [&] {
+    tag = service_tag(r, "ENTRY", n);
+    beep_phone = field_text(r.area, "BEEP_PHONE");
     ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
                               field_text(r.area, "FROM"));
     speaker_signal(ctx);
     ctx.rt.pause_ticks(kSilenceTicks);
   };
+  ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
   if (outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) r.presence.seen(true);
   note_outcome(r, r.area.recno(), outcome);
   if (outcome == EntryOutcome::Paged) {
-    note_dial_answer(r);
+    after_service_dial(r, tag, r.area.recno(), beep_phone);
     r.due.mark_stale();
     if (late_row) r.missed_list.change_status(*late_row, MissedStatus::Send, MissedStatus::Sent);
   }
@@ -488,11 +532,13 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   r.visits.visit(r.area.recno(), {today, check});
   if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
+  const DialTag tag = service_tag(r, "WAKEUP", key.entry);
   {
-    const DialAs as(ctx, DialTag{"WAKEUP", rtrim(key.name), key.entry, "", 0, true});
+    const DialAs named(ctx, tag);
+    ctx.last_dial = {};
     MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
   }
-  note_dial_answer(r);
+  after_service_dial(r, tag, r.area.recno(), key.beep_phone);
   r.presence.seen(true);
   return Outcome::Done;
 }
@@ -593,7 +639,7 @@ bool records_pass(Run& r) {
     self_test_check(r, check);
     draw_record_header(r, check);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     for (int n = 1; n <= kEntries; ++n)
       if (!entry_check(r, n, check)) return false;
     wake_up_check(r, check);
@@ -742,11 +788,13 @@ Outcome page_group(Run& r, int n) {
     draw_group_check(r, n);
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
+    const DialTag tag = service_tag(r, "GROUP", n, group_note);
     {
-      const DialAs as(ctx, DialTag{"GROUP", name, n, group_note, 0, true});
+      const DialAs named(ctx, tag);
+      ctx.last_dial = {};
       BATCHDIAL(ctx, pager_line(ctx));
     }
-    note_dial_answer(r);
+    after_service_dial(r, tag, record, field_text(r.area, "BEEP_PHONE"));
     r.presence.seen(true);
     r.claims.member_paged(claim, name);
     paged = true;
@@ -780,7 +828,7 @@ bool group_pass(Run& r) {
     page_due_items(r);
     if (!r.last_note.empty()) clear_service_note(ctx);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     draw_group_record(r);
     const auto to_page = [&](int n) {
       return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) && group_due(ctx.rt, ctx.st.mo, n - 1);
@@ -888,11 +936,90 @@ void page_listed_group(Run& r, const DueItem& item) {
     r.due.retry_later(item, now_ms(r));
 }
 
+ClaimKey retry_claim(const PlannedRetry& plan) {
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Retry;
+  key.retried = plan.tag.kind.empty() ? '?' : plan.tag.kind[0];  // E, W or G
+  key.name = plan.tag.name;
+  key.beep_phone = plan.beep_phone;
+  key.entry = plan.tag.entry;
+  key.due_date = plan.date;
+  key.due_time = plan.time;
+  return key;
+}
+
+// Why a retry is let go, or empty when the record read again is still the
+// one whose call failed.
+std::string retry_refusal(Run& r, const PlannedRetry& plan) {
+  const DbStatus s = r.area.go_to(plan.record);
+  r.area.pause_batch();
+  if (!s.ok() || r.area.eof() || r.area.deleted()) return "Retry dropped: " + plan.tag.name + " is gone";
+  if (rtrim(field_text(r.area, "NAME")) != plan.tag.name ||
+      rtrim(field_text(r.area, "BEEP_PHONE")) != plan.beep_phone)
+    return "Retry dropped: " + plan.tag.name + " was changed";
+  if (plan.tag.kind == "ENTRY" && entry_view(r.area, r.at, plan.tag.entry).dialed == 1)
+    return "Retry dropped: " + plan.tag.name + " is armed again";  // its own page goes out
+  return {};
+}
+
+// The call of a retry, built afresh from the record as it is now, with the
+// screens of the dial it repeats.
+void dial_retry(Run& r, const PlannedRetry& plan) {
+  Context& ctx = r.ctx;
+  Console& con = ctx.rt.con;
+  const int n = plan.tag.entry;
+  const DialAs named(ctx, plan.tag);
+  ctx.last_dial = {};
+  if (plan.tag.kind == "ENTRY") {
+    draw_entry_check(r, n, entry_view(r.area, r.at, n));
+    con.say(17, 1, "Ready to call: " + plan.tag.name + ", from: " + field_text(r.area, "FROM"));
+    speaker_signal(ctx);
+    ctx.rt.pause_ticks(kSilenceTicks);
+    MULT_DIAL(ctx, pager_line(ctx), entry_fields(r.area, n).send_phone);
+  } else if (plan.tag.kind == "WAKEUP") {
+    con.say(24, 0, "Wake-up Calls                   ");
+    const std::size_t day = static_cast<std::size_t>(std::clamp(n, 1, kWeekdays) - 1);
+    draw_wake_up(ctx, kWeekdayNames[day], std::string(r.area.raw(r.at.wake_time[day])));
+    speaker_signal(ctx);
+    MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  } else {
+    con.say(24, 0, "Groups" + std::string(23, ' '));
+    make_group_texts(r);
+    draw_group_record(r);
+    draw_group_check(r, std::clamp(n, 1, kTagGroups));
+    ctx.st.NUMBERT = Value::text(ctx.st.mo.MOTAG[static_cast<std::size_t>(std::clamp(n, 1, kTagGroups) - 1)]);
+    BATCHDIAL(ctx, pager_line(ctx));
+  }
+}
+
+// A planned retry at its moment: claimed, so that of several services that
+// know of it one dials it, once; let go when its record is gone or changed;
+// the next retry planned when this one failed too. Later when the claims
+// table is busy.
+void page_listed_retry(Run& r, const DueItem& item) {
+  const PlannedRetry* listed = r.due.planned(item);
+  if (!listed) return r.due.done(item);
+  const PlannedRetry plan = *listed;
+  if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) {
+    r.due.done(item);
+    return note(r, refusal);
+  }
+  const Claim claim = r.claims.claim_retry(retry_claim(plan));
+  show_claims_fault(r);
+  if (claim == Claim::Busy) return r.due.retry_later(item, now_ms(r));
+  r.due.done(item);
+  if (claim == Claim::Taken) return;  // another station's service dials it
+  draw_record_header(r, check_time(r.ctx.rt));
+  dial_retry(r, plan);
+  after_service_dial(r, plan.tag, plan.record, plan.beep_phone);
+}
+
 void page_item(Run& r, const DueItem& item) {
   switch (item.kind) {
     case DueItem::Kind::Entry: return page_listed_entry(r, item);
     case DueItem::Kind::WakeUp: return page_listed_wake_up(r, item);
     case DueItem::Kind::Group: return page_listed_group(r, item);
+    case DueItem::Kind::Retry: return page_listed_retry(r, item);
   }
 }
 
@@ -930,6 +1057,40 @@ void service_loop(Run& r) {
   }
 }
 
+// The retries a killed service left planned: the last rows of the journal
+// read for failed dials that no later row answers, each found again in the
+// table by its owner and pager number. A journal that cannot be read leaves
+// none.
+std::vector<PlannedRetry> plans_left_in_journal(Context& ctx) {
+  JournalReader reader(&ctx.rt.clock);
+  if (!reader.open(ctx.dir).ok()) return {};
+  const std::uint32_t count = reader.count();
+  const std::uint32_t from = count > kJournalLookBack ? count - static_cast<std::uint32_t>(kJournalLookBack) + 1 : 1;
+  std::vector<JournalRow> rows;
+  rows.reserve(count - from + 1);
+  for (std::uint32_t recno = from; recno <= count; ++recno) {
+    JournalRow row;
+    if (reader.read(recno, row).ok()) rows.push_back(std::move(row));
+  }
+  reader.close();
+  std::vector<PlannedRetry> plans = unanswered_retries(rows);
+  const int allowed = allowed_retries(ctx.st.mo.MORETRIES);
+  std::erase_if(plans, [&](const PlannedRetry& p) { return p.tag.retry > allowed; });
+  if (plans.empty() || !find_plan_records(ctx.areas.current().table(), plans).ok()) return {};
+  return plans;
+}
+
+// The service ends before these retries: a "DROPPED" row for each that is
+// claimed here (none for a retry another station's service claimed, which
+// dials it).
+void drop_plans(Context& ctx, const std::vector<PlannedRetry>& plans) {
+  if (plans.empty()) return;
+  ClaimsTable claims(ctx.dir, ctx.rt.clock, this_claimant());
+  claims.open(ctx.rt.today());
+  for (const PlannedRetry& plan : plans)
+    if (claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
+}
+
 }  // namespace
 
 bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen) {
@@ -938,6 +1099,8 @@ bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen) {
   if (!open_for_service(ctx, unattended)) return true;
   // What fell due while no service ran, decided before the first pass.
   missed_pages_at_start(ctx, !unattended, missed_screen);
+  // The plan lives across the table's reopening after a fault.
+  std::vector<PlannedRetry> plans = plans_left_in_journal(ctx);
   for (bool first = true;; first = false) {
     std::string fault;
     {
@@ -945,15 +1108,21 @@ bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen) {
       run.unattended = unattended;
       run.started = now_moment(ctx.rt);
       run.presence.started();
+      for (PlannedRetry& plan : plans) run.due.plan(std::move(plan));
       run.claims.open(ctx.rt.today());
       if (first) show_claims_fault(run);
       service_loop(run);
+      plans = run.due.take_plans();
       run.presence.ended();
       if (run.pending == 0) fault = run.fault;
     }
     if (fault.empty()) break;
-    if (!reopen_after_fault(ctx, fault)) return true;
+    if (!reopen_after_fault(ctx, fault)) {
+      drop_plans(ctx, plans);
+      return true;
+    }
   }
+  drop_plans(ctx, plans);
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();
   return true;

@@ -14,6 +14,7 @@ struct ServiceAnswers : test::ServiceFixture, ::testing::WithParamInterface<doub
 TEST_P(ServiceAnswers, ThePagesAnswerStandsOnTheNoteRowOnlyWhenAnswersAreRead) {
   const bool answers = GetParam() == 1;
   ctx.st.mo.MOANSWERS = GetParam();
+  ctx.st.mo.MORETRIES = 0;  // a planned retry's note would stand there instead
   serial.rules.push_back({"ATDT", "\r\nBUSY\r\n", 1000});
   make_table({"Anna"});
   pager("Anna", "5550001");
