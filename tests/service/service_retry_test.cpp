@@ -9,6 +9,7 @@
 
 #include "journal/claims.h"
 #include "journal/dial_journal.h"
+#include "journal/service_presence.h"
 #include "service/service.h"
 #include "service_fixture.h"
 
@@ -28,6 +29,10 @@ struct Retries : ServiceFixture {
     ctx.st.mo.MOANSWERS = 1;
     ctx.st.mo.MORETRIES = 2;
     ctx.st.mo.MORETRYGAP = 2;
+    // A service ran until now, so nothing is missed: the rows are the retries'.
+    ServicePresence earlier(ctx.dir, f.clock, {"desk9/pts/9", 1});
+    earlier.started();
+    earlier.ended();
   }
   // Anna with a pager, entry 1 armed for now.
   void anna_due() {
