@@ -3,6 +3,7 @@
 #include "datafiles/label_tables.h"
 #include "help_file.h"
 #include "journal/claims.h"
+#include "journal/page_queue.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -76,6 +77,9 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The services' claims: the stations' data once they run, never emptied.
       by_engine(kClaimsTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_claims_table(path); }),
+      // The network gateway's queue of pages for the services: kept likewise.
+      by_engine(kPageQueueTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_page_queue(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;
