@@ -47,7 +47,7 @@ constexpr IntSetting kIntSettings[] = {
 };
 
 // The value of one line into the settings; an error text when it does not read.
-std::string take(SnppSettings& s, const std::string& name, const std::string& value) {
+std::string take(SnppSettings& s, const std::string& name, const std::string& value, bool& listen_given) {
   for (const IntSetting& i : kIntSettings) {
     if (name != i.name) continue;
     if (!read_int(value, i.low, i.high, s.*i.member))
@@ -57,6 +57,8 @@ std::string take(SnppSettings& s, const std::string& name, const std::string& va
   if (name == "LISTEN") {
     NetAddress a;
     if (!parse_net_address(value, a)) return "LISTEN must be ADDRESS:PORT or [IPV6]:PORT";
+    if (!listen_given) s.listen.clear();
+    listen_given = true;
     s.listen.push_back(a);
   } else if (name == "AUTH") {
     const std::string v = upper(value);
@@ -93,6 +95,7 @@ bool valid_dial_delay(std::string_view delay) {
 SettingsResult parse_snpp_settings(std::string_view text, const std::string& name) {
   SettingsResult r;
   int line_no = 0;
+  bool listen_given = false;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -108,7 +111,7 @@ SettingsResult parse_snpp_settings(std::string_view text, const std::string& nam
     } else {
       for (char c : whole)
         if (static_cast<unsigned char>(c) < 32 && c != '\t') error = "a control character";
-      if (error.empty()) error = take(r.settings, upper(trim(whole.substr(0, eq))), trim(whole.substr(eq + 1)));
+      if (error.empty()) error = take(r.settings, upper(trim(whole.substr(0, eq))), trim(whole.substr(eq + 1)), listen_given);
     }
     if (!error.empty()) {
       r.error = name + " line " + std::to_string(line_no) + ": " + error;
@@ -116,7 +119,6 @@ SettingsResult parse_snpp_settings(std::string_view text, const std::string& nam
     }
   }
   SnppSettings& s = r.settings;
-  if (s.listen.empty()) s.listen.push_back({"127.0.0.1", 444, false});
   if (s.auth != AuthMode::Required && !s.allow_open) {
     for (const NetAddress& a : s.listen)
       if (!is_loopback_host(a.host)) {

@@ -18,7 +18,7 @@ inline constexpr const char* kSnppSettingsFile = "ZULSNPP.CFG";
 enum class AuthMode { Off, Optional, Required };
 
 struct SnppSettings {
-  std::vector<NetAddress> listen;  // 127.0.0.1:444 when the file names none
+  std::vector<NetAddress> listen = {{"127.0.0.1", 444, false}};  // the file's LISTEN lines replace it
   AuthMode auth = AuthMode::Off;
   std::string passwords = "ZULSNPP.PWD";
   bool allow_open = false;
