@@ -40,6 +40,7 @@
 #include "service/group_claim.h"
 #include "service/note_row.h"
 #include "service/pass_fields.h"
+#include "service/queue_pass.h"
 #include "journal/claims.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
@@ -100,7 +101,8 @@ struct Run {
   // The walks let go of their read lock before every screen refresh and
   // every key look that waits.
   explicit Run(Context& c)
-      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {
+      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()),
+        queue(c.dir, this_claimant().station) {
     ctx.rt.set_before_refresh([this] { area.pause_batch(); });
     ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
   }
@@ -124,6 +126,7 @@ struct Run {
   std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
   std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
   ClaimsTable claims;
+  QueuePass queue;  // the pages the network gateway queued
   VisitLog visits;
   DueList due;
   std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
@@ -439,6 +442,7 @@ void wake_up_check(Run& r, const std::string& check) {
 }
 
 void page_due_items(Run& r);
+void serve_page_queue(Run& r);
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
@@ -447,6 +451,7 @@ bool records_pass(Run& r) {
   // pacing step, a pause that takes time, a page).
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
+    serve_page_queue(r);
     page_due_items(r);
     const std::string check = check_time(rt);
     draw_record_header(r, check);
@@ -755,6 +760,30 @@ void page_due_items(Run& r) {
     refresh_due_list(r);
     item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
   }
+  keep_note(r);
+}
+
+// Before a record of the records pass: the queue's due rows, with the
+// screen, tone and pause of an entry's page; then back to the visible
+// pass's record and screen.
+void serve_page_queue(Run& r) {
+  if (r.pending != 0) return;
+  const std::int64_t now = now_moment(r.ctx.rt);
+  if (!r.queue.worth_reading(now)) return;
+  let_go(r);
+  poll(r);
+  if (r.pending != 0) return;
+  const Detour detour(r);
+  r.last_note.clear();
+  QueueHooks hooks;
+  hooks.announce = [&r](const std::string& who, const std::string& from) {
+    r.ctx.rt.con.say(17, 1, "Ready to call: " + who + ", from: " + from);
+    speaker_signal(r.ctx);
+    r.ctx.rt.pause_ticks(kSilenceTicks);
+  };
+  hooks.note = [&r](const std::string& text) { note(r, text); };
+  r.queue.serve(r.ctx, now, hooks);
+  r.due.mark_stale();  // the pages disarmed entries the due list holds
   keep_note(r);
 }
 
