@@ -60,9 +60,9 @@ const std::vector<std::string>& help_lines() {
 SnppSession::SnppSession(const SnppSettings& settings, SessionHost& host, std::string address)
     : settings_(settings), host_(host), address_(std::move(address)) {}
 
-void SnppSession::reply(Answer& a, std::string text) {
+void SnppSession::reply(Answer& a, std::string_view text) {
   const bool error = text.starts_with('5');
-  a.replies.push_back(std::move(text));
+  a.replies.emplace_back(text);
   if (error && ++errors_ >= settings_.max_errors && !a.close) {
     a.replies.push_back(kTooManyErrors);
     a.close = true;

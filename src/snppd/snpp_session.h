@@ -111,7 +111,8 @@ class SnppSession {
     bool over = false;
   };
 
-  void reply(Answer& a, std::string text);
+  // Takes a view, so each reply text stays whole in the program's data.
+  void reply(Answer& a, std::string_view text);
   void command(Answer& a, std::string_view verb, std::string_view args);
   void data_line(Answer& a, std::string_view text, bool too_long);
   void page(Answer& a, std::string_view args);
