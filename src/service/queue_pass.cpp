@@ -51,7 +51,8 @@ RowEnd dial_number_row(Context& ctx, const QueuedPage& row, const QueueHooks& ho
   const DialAs as(ctx, DialTag{"SNPP", "", 0, row.send_name, 0, true});
   PagerLine line;
   line.beep_phone = row.beep_phone;
-  line.pdelay = row.pdelay;
+  line.pdelay = row.pdelay;  // as a record's PDELAY stands: its full width
+  line.pdelay.resize(std::max<std::size_t>(line.pdelay.size(), kPdelayWidth), ' ');
   return MULT_DIAL(ctx, line, row.send_phone) ? RowEnd::Done : RowEnd::Waiting;
 }
 
