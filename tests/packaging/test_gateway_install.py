@@ -1,15 +1,20 @@
 """The network gateway as the install rules put it down: the executable,
 its manual page and its systemd unit under the prefix, the unit the same
 bytes as packaging/zulsnppd.service, which systemd-analyze (when present)
-verifies; and the executable's answers to --version, --help, --check-config
-and a settings file that would listen openly."""
+verifies; the executable's answers to --version, --help, --check-config
+and a settings file that would listen openly; exit status 2 on a port that
+is taken; and --passwd, typed on a pseudo-terminal, writing a hash that
+crypt(3) verifies."""
 
 import os
+import pty
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 BUILD = os.environ["ZUL_BUILD_DIR"]
 SOURCE = os.environ["ZUL_SOURCE_DIR"]
@@ -79,6 +84,52 @@ class GatewayInstall(unittest.TestCase):
             self.assertIn("readable by others", r.stderr)
             r = run(program, "--bogus")
             self.assertEqual(r.returncode, 1)
+
+    def test_a_taken_port_gives_status_2(self):
+        program = os.path.join(self.prefix, "bin", "zulsnppd")
+        with socket.socket() as taken, tempfile.TemporaryDirectory() as d:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen(1)
+            port = taken.getsockname()[1]
+            with open(os.path.join(d, "ZULSNPP.CFG"), "w") as f:
+                f.write(f"LISTEN=127.0.0.1:{port}\n")
+            r = run(program, "--dir", d)
+            self.assertEqual(r.returncode, 2, r.stderr)
+            self.assertIn(f"cannot listen on 127.0.0.1:{port}", r.stderr)
+
+    def test_passwd_asks_twice_without_echo_and_writes_a_crypt_hash(self):
+        program = os.path.join(self.prefix, "bin", "zulsnppd")
+        with tempfile.TemporaryDirectory() as d:
+            pid, fd = pty.fork()
+            if pid == 0:
+                os.execv(program, [program, "--dir", d, "--passwd", "ops"])
+            seen = b""
+            for answer in (b"Password for ops: ", b"Again: "):
+                while answer not in seen:
+                    seen += os.read(fd, 1024)
+                os.write(fd, b"correct horse\n")
+            _, status = os.waitpid(pid, 0)
+            try:
+                while True:
+                    chunk = os.read(fd, 1024)
+                    if not chunk:
+                        break
+                    seen += chunk
+            except OSError:
+                pass
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0, seen)
+            self.assertNotIn(b"correct horse", seen)  # not echoed
+            path = os.path.join(d, "ZULSNPP.PWD")
+            self.assertEqual(os.stat(path).st_mode & 0o007, 0)
+            with open(path) as f:
+                login, hashed = f.read().strip().split(":", 1)
+            self.assertEqual(login, "ops")
+            self.assertTrue(hashed.startswith("$y$"), hashed)
+            with warnings.catch_warnings():  # the module is deprecated; the system's crypt(3) is what counts
+                warnings.simplefilter("ignore", DeprecationWarning)
+                import crypt
+            self.assertEqual(crypt.crypt("correct horse", hashed), hashed)
+            self.assertNotEqual(crypt.crypt("correct hors", hashed), hashed)
 
 
 if __name__ == "__main__":
