@@ -109,28 +109,12 @@ void Gateway::serve(int handle) {
     log("zulsnppd: " + connections_[handle].address + ": disconnected");
     return drop(handle);
   }
-  if (r.state == NetRead::State::Data) feed(handle, connections_[handle], r.bytes);
-}
-
-void Gateway::feed(int handle, Connection& c, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto lf = bytes.find('\n');
-    const std::string_view part = bytes.substr(0, lf);
-    if (!c.discarding) {
-      c.pending.append(part.substr(0, kMaxLineBytes + 1 - std::min(kMaxLineBytes + 1, c.pending.size())));
-      if (c.pending.size() > kMaxLineBytes) c.discarding = true;
-    }
-    if (lf == std::string_view::npos) return;
-    bytes.remove_prefix(lf + 1);
-    std::string line = std::move(c.pending);
-    c.pending.clear();
-    const bool too_long = c.discarding;
-    c.discarding = false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (too_long) line.resize(kMaxLineBytes);
+  if (r.state != NetRead::State::Data) return;
+  Connection& c = connections_[handle];
+  c.lines.feed(r.bytes, [&](const std::string& line, bool too_long) {
     c.last_line_ms = clock_.steady_ms();
-    if (!answer(handle, c, c.session->line(line, too_long))) return;
-  }
+    return answer(handle, c, c.session->line(line, too_long));
+  });
 }
 
 bool Gateway::answer(int handle, Connection& c, const SnppSession::Answer& a) {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/network.h"
 #include "snppd/address_limits.h"
+#include "snppd/line_splitter.h"
 #include "snppd/snpp_session.h"
 
 namespace zp {
@@ -56,14 +57,12 @@ class Gateway : private SessionHost {
   struct Connection {
     std::string address;
     std::unique_ptr<SnppSession> session;
-    std::string pending;      // bytes of a line not yet ended
-    bool discarding = false;  // the line is over the length: its rest is dropped
+    LineSplitter lines{kMaxLineBytes};
     std::int64_t last_line_ms = 0;
   };
 
   void accept_from(int listener);
   void serve(int handle);
-  void feed(int handle, Connection& c, std::string_view bytes);
   // Writes the replies; false when the connection ends (asked or failed).
   bool answer(int handle, Connection& c, const SnppSession::Answer& a);
   void drop(int handle);

@@ -32,6 +32,7 @@ std::optional<PagerId> read_pager_id(std::string_view arguments) {
   if (rest.front() == '"') {
     const auto close = rest.find('"', 1);
     if (close == std::string_view::npos || close == 1) return std::nullopt;
+    if (rest.substr(0, close).find('\t') != std::string_view::npos) return std::nullopt;
     id.key = std::string(rest.substr(1, close - 1));
     id.shown = std::string(rest.substr(0, close + 1));
     return id;

@@ -99,7 +99,7 @@ void SnppSession::command(Answer& a, std::string_view verb, std::string_view arg
     message(a, args);
   } else if (verb == "DATA") {
     if (t_.message) return reply(a, "503 ERROR, Message Already Entered");
-    data_.emplace();
+    data_ = DataInput{{}, 0, false};
     reply(a, "354 Begin Input; End with <CRLF>'.'<CRLF>");
   } else if (verb == "RESE") {
     t_ = Transaction{};
@@ -127,7 +127,9 @@ void SnppSession::command(Answer& a, std::string_view verb, std::string_view arg
     t_.hold = when;
     reply(a, "250 Delayed Messaging Selected");
   } else if (verb == "CALL") {
-    if (args.empty() || args.size() > 26) return reply(a, "550 ERROR, Invalid Caller ID");
+    // The caller id becomes the entry's sender: printable, no TAB either.
+    if (args.empty() || args.size() > 26 || args.find('\t') != std::string_view::npos)
+      return reply(a, "550 ERROR, Invalid Caller ID");
     t_.caller_id = std::string(args);
     reply(a, "250 Caller ID Accepted");
   } else if (verb == "SUBJ") {

@@ -107,8 +107,8 @@ class SnppSession {
   };
   struct DataInput {
     std::string text;
-    int lines = 0;
-    bool over = false;
+    int lines;
+    bool over;  // past the limits: read to the dot, then refused
   };
 
   // Takes a view, so each reply text stays whole in the program's data.
