@@ -38,9 +38,7 @@ DbStatus open_pager_table(WorkArea& area, const std::string& dir, Clock& clock, 
   return DbStatus::success();
 }
 
-// The field's text without its trailing blanks (raw bytes).
-std::string_view field_text(const WorkArea& area, int field) {
-  std::string_view s = area.raw(field);
+std::string_view without_trailing_blanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
@@ -66,28 +64,42 @@ bool digits_equal(std::string_view phone, std::string_view digits) {
   return at == digits.size();
 }
 
-// The id resolved over the open table, walking it in its file order.
+// The id resolved over the open table, reading its records in large blocks
+// in file order (a SEND resolves every id again, so this is its cost).
 PagerTarget resolve_in(WorkArea& area, const PagerId& id, bool adhoc) {
   PagerTarget t;
   t.refusal = "550 Error, Invalid Pager ID";
-  const int name_field = area.field_index("NAME");
-  const int phone_field = area.field_index("BEEP_PHONE");
+  const FieldInfo& name_field = area.fields()[static_cast<std::size_t>(area.field_index("NAME"))];
+  const FieldInfo& phone_field = area.fields()[static_cast<std::size_t>(area.field_index("BEEP_PHONE"))];
+  const std::size_t length = area.table().record_length();
   int matches = 0;
   std::string best_name;
-  for (DbStatus s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1)) {
-    if (area.deleted()) continue;
-    const std::string_view name = field_text(area, name_field);
-    if (id.kind == PagerId::Kind::Name) {
-      if (!same_name(name, id.key)) continue;
-      ++matches;
-    } else {
-      if (!digits_equal(area.raw(phone_field), id.key)) continue;
-      if (matches > 0 && name >= best_name) continue;  // the first in name order wins
-      matches = 1;
+  const DbStatus s = area.table().scan_blocks(1, [&](std::uint32_t first, std::string_view images) {
+    for (std::size_t at = 0; at + length <= images.size(); at += length) {
+      const std::string_view image = images.substr(at, length);
+      if (image[0] == '*') continue;  // deleted
+      const std::string_view name =
+          without_trailing_blanks(image.substr(static_cast<std::size_t>(name_field.offset),
+                                               static_cast<std::size_t>(name_field.width)));
+      const std::string_view phone = image.substr(static_cast<std::size_t>(phone_field.offset),
+                                                  static_cast<std::size_t>(phone_field.width));
+      if (id.kind == PagerId::Kind::Name) {
+        if (!same_name(name, id.key)) continue;
+        ++matches;
+      } else {
+        if (!digits_equal(phone, id.key)) continue;
+        if (matches > 0 && name >= best_name) continue;  // the first in name order wins
+        matches = 1;
+      }
+      t.recno = first + static_cast<std::uint32_t>(at / length);
+      best_name = std::string(name);
+      t.beep_phone = std::string(without_trailing_blanks(phone));
     }
-    t.recno = area.recno();
-    best_name = std::string(name);
-    t.beep_phone = std::string(field_text(area, phone_field));
+    return true;
+  });
+  if (!s.ok()) {
+    t.refusal = "550 Error, Invalid Pager ID (pager table not available)";
+    return t;
   }
   if (matches == 1) {
     if (number_digits(t.beep_phone).empty()) {
