@@ -58,7 +58,8 @@ class RuleHost : public SessionHost {
     return login == "ops" && password == "pw";
   }
   void login_failed(const std::string&) override {}
-  bool take_page_rate(const std::string&) override { return ++pages_ % 7 != 0; }
+  bool page_rate_allows(const std::string&) override { return ++pages_ % 7 != 0; }
+  void page_accepted(const std::string&) override {}
   DateTime now() override { return {2026, 12, 22, 10, 0, 0, 0}; }
   int utc_offset_minutes(const DateTime&) override { return 60; }
   void log(const std::string& line) override {

@@ -38,12 +38,19 @@ void AddressLimits::login_failed(const std::string& address, std::int64_t now_ms
   }
 }
 
-bool AddressLimits::take_page(const std::string& sender_key, std::int64_t now_ms) {
-  auto& times = pages_[sender_key];
-  forget_before(times, now_ms - kRateWindowMs);
-  if (static_cast<int>(times.size()) >= settings_.max_rate) return false;
-  times.push_back(now_ms);
-  return true;
+bool AddressLimits::page_allowed(const std::string& sender_key, std::int64_t now_ms) {
+  const auto it = pages_.find(sender_key);
+  if (it == pages_.end()) return true;
+  forget_before(it->second, now_ms - kRateWindowMs);
+  if (it->second.empty()) {
+    pages_.erase(it);
+    return true;
+  }
+  return static_cast<int>(it->second.size()) < settings_.max_rate;
+}
+
+void AddressLimits::page_taken(const std::string& sender_key, std::int64_t now_ms) {
+  pages_[sender_key].push_back(now_ms);
 }
 
 }  // namespace zp

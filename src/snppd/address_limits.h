@@ -27,7 +27,8 @@ class AddressLimits {
   void leave(const std::string& address);
   bool barred(const std::string& address, std::int64_t now_ms);
   void login_failed(const std::string& address, std::int64_t now_ms);
-  bool take_page(const std::string& sender_key, std::int64_t now_ms);
+  bool page_allowed(const std::string& sender_key, std::int64_t now_ms);
+  void page_taken(const std::string& sender_key, std::int64_t now_ms);
   int connections() const { return total_; }
 
  private:

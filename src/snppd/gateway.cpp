@@ -98,9 +98,8 @@ void Gateway::accept_from(int listener) {
   c.address = peer;
   c.session = std::make_unique<SnppSession>(settings_, static_cast<SessionHost&>(*this), peer);
   c.last_line_ms = now;
-  auto& placed = connections_[h] = std::move(c);
+  connections_[h] = std::move(c);
   if (!net_.write(h, std::string(kGreeting) + "\r\n", kWriteTimeoutMs)) drop(h);
-  (void)placed;
 }
 
 void Gateway::serve(int handle) {
@@ -158,9 +157,11 @@ bool Gateway::login_ok(const std::string& login, const std::string& password) {
 
 void Gateway::login_failed(const std::string& address) { limits_.login_failed(address, clock_.steady_ms()); }
 
-bool Gateway::take_page_rate(const std::string& sender_key) {
-  return limits_.take_page(sender_key, clock_.steady_ms());
+bool Gateway::page_rate_allows(const std::string& sender_key) {
+  return limits_.page_allowed(sender_key, clock_.steady_ms());
 }
+
+void Gateway::page_accepted(const std::string& sender_key) { limits_.page_taken(sender_key, clock_.steady_ms()); }
 
 int Gateway::utc_offset_minutes(const DateTime& local) { return zp::utc_offset_minutes(local); }
 

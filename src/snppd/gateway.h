@@ -74,7 +74,8 @@ class Gateway : private SessionHost {
   PageOutcome send(const PageOrder& order) override { return desk_.send(order); }
   bool login_ok(const std::string& login, const std::string& password) override;
   void login_failed(const std::string& address) override;
-  bool take_page_rate(const std::string& sender_key) override;
+  bool page_rate_allows(const std::string& sender_key) override;
+  void page_accepted(const std::string& sender_key) override;
   DateTime now() override { return clock_.now(); }
   int utc_offset_minutes(const DateTime& local) override;
   void log(const std::string& line) override;

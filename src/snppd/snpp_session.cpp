@@ -206,13 +206,14 @@ void SnppSession::send(Answer& a) {
     o.when = when;
     o.source = source;
     PageOutcome out;
-    if (!host_.take_page_rate(sender_key())) {
+    if (!host_.page_rate_allows(sender_key())) {
       out.reason = "too many pages, try again later";
     } else {
       out = host_.send(o);
     }
     const std::string what = "zulsnppd: " + source + ": page to " + o.id.shown + " from \"" + sender + "\"";
     if (out.kind == PageOutcome::Kind::Queued) {
+      host_.page_accepted(sender_key());
       host_.log(what + " queued");
       continue;
     }

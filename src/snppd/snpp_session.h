@@ -61,8 +61,9 @@ class SessionHost {
   // fails too often).
   virtual void login_failed(const std::string& address) = 0;
   // Whether one more page of this sender (address, or login when logged
-  // in) fits in the rate; taking it counts it.
-  virtual bool take_page_rate(const std::string& sender_key) = 0;
+  // in) fits in the rate of pages accepted; and the count of one accepted.
+  virtual bool page_rate_allows(const std::string& sender_key) = 0;
+  virtual void page_accepted(const std::string& sender_key) = 0;
   virtual DateTime now() = 0;
   virtual int utc_offset_minutes(const DateTime& local) = 0;
   virtual void log(const std::string& line) = 0;

@@ -174,6 +174,21 @@ TEST(SnppLimits, ThirtyFirstPageInAMinuteIsRefusedAndTheNextMinuteTaken) {
   EXPECT_EQ(rig.queue().size(), 31u);
 }
 
+TEST(SnppLimits, RefusedPagesDoNotCountInTheRate) {
+  GatewayRig rig;
+  rig.make_table(standard_records());
+  rig.settings.adhoc = true;
+  rig.settings.max_errors = 100;  // the refusals below are 5xx replies
+  const int c = rig.net.connect("127.0.0.1", 0);
+  for (int i = 0; i < 30; ++i) rig.net.send_lines(c, i * 100, {"PAGE Full_Nine", "MESS 1", "SEND"});
+  rig.net.send_lines(c, 5000, {"PAGE 5550000", "MESS 1", "SEND", "QUIT"});
+  rig.run();
+  const auto replies = rig.net.reply_lines(c);
+  ASSERT_EQ(replies.size(), 1u + 31 * 3 + 1);
+  EXPECT_EQ(replies[30 * 3], "554 Error, failed (no free page entry for Full_Nine)");
+  EXPECT_EQ(replies[31 * 3], "250 Message Queued for Delivery");
+}
+
 TEST(SnppLimits, IdleSessionEndsAfterIdleSeconds) {
   GatewayRig rig;
   rig.make_table(standard_records());
