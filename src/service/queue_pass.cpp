@@ -68,7 +68,9 @@ DbStatus mark_done(WorkArea& queue, Clock& clock, const std::string& station) {
 
 }  // namespace
 
-bool QueuePass::worth_reading(std::int64_t now_moment) {
+bool QueuePass::worth_reading(std::int64_t now_moment, std::int64_t steady_ms) {
+  if (last_look_ms_ >= 0 && steady_ms - last_look_ms_ < kLookEveryMs) return false;
+  last_look_ms_ = steady_ms;
   // The name is looked up in the directory once, and again at most once a
   // minute while there is no queue.
   if (path_.empty() || (!file_stamp(path_).exists && now_moment != looked_up_)) {

@@ -3,8 +3,9 @@
 // waiting row whose moment has come is dialed, oldest first, and made done.
 //
 // The queue is read again only when its size or modification time changed
-// or the moment of a waiting row seen before has come, so a service on an
-// idle queue costs one look at the file per record.
+// or the moment of a waiting row seen before has come, and its file is
+// looked at most once a second of the pass, so a service on an idle queue
+// costs next to nothing.
 //
 // A row is locked without waiting (not had: another service is dialing it)
 // and read again under the lock; only a row still waiting is dialed. An
@@ -42,8 +43,10 @@ class QueuePass {
  public:
   QueuePass(std::string dir, std::string station) : dir_(std::move(dir)), station_(std::move(station)) {}
 
-  // Whether the queue is worth reading now.
-  bool worth_reading(std::int64_t now_moment);
+  static constexpr std::int64_t kLookEveryMs = 1000;
+  // Whether the queue is worth reading now (`steady_ms`: the clock's
+  // steady milliseconds, which space the looks at the file).
+  bool worth_reading(std::int64_t now_moment, std::int64_t steady_ms);
   // Dials the due waiting rows. The pager table stays open in the current
   // work area, which is left on some record: the caller goes back to its own.
   void serve(Context& ctx, std::int64_t now_moment, const QueueHooks& hooks);
@@ -52,6 +55,7 @@ class QueuePass {
   std::string dir_, station_;
   std::string path_;             // the queue's file as found in the directory
   std::int64_t looked_up_ = -1;  // the moment of the last look for it
+  std::int64_t last_look_ms_ = -1;
   FileStamp seen_;
   bool read_once_ = false;
   std::int64_t next_waiting_ = -1;  // the earliest moment of a waiting row not yet due; -1 none

@@ -769,7 +769,7 @@ void page_due_items(Run& r) {
 void serve_page_queue(Run& r) {
   if (r.pending != 0) return;
   const std::int64_t now = now_moment(r.ctx.rt);
-  if (!r.queue.worth_reading(now)) return;
+  if (!r.queue.worth_reading(now, now_ms(r))) return;
   let_go(r);
   poll(r);
   if (r.pending != 0) return;
