@@ -70,7 +70,9 @@ struct GatewayRig {
     for (const Fields& record : records) {
       ASSERT_TRUE(a.append_record(record).ok());
       for (const std::string& d : deleted)
-        if (rtrim(a.get("NAME").str()) == d) ASSERT_TRUE(a.delete_record().ok());
+        if (rtrim(a.get("NAME").str()) == d) {
+          ASSERT_TRUE(a.delete_record().ok());
+        }
     }
     ASSERT_TRUE(a.create_index(dir / kPagerIndex, kPagerKey).ok());
   }
