@@ -6,6 +6,7 @@
 #include "journal/dial_journal.h"
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
+#include "journal/page_queue.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -88,6 +89,9 @@ const std::vector<DeliveredFile>& delivered_files() {
                 [](const std::string& path, const Making&) { return create_presence_table(path); }),
       by_engine(kMissedTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_missed_table(path); }),
+      // The network gateway's queue of pages for the services: kept likewise.
+      by_engine(kPageQueueTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_page_queue(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;

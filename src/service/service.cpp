@@ -51,6 +51,7 @@
 #include "service/note_row.h"
 #include "service/pass_fields.h"
 #include "service/retry_plan.h"
+#include "service/queue_pass.h"
 #include "journal/claims.h"
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
@@ -121,7 +122,8 @@ struct Run {
         claims(c.dir, c.rt.clock, this_claimant()),
         presence(c.dir, c.rt.clock, this_claimant()),
         missed(c.dir, c.rt.clock),
-        missed_list(c.dir, c.rt.clock) {
+        missed_list(c.dir, c.rt.clock),
+        queue(c.dir, this_claimant().station) {
     ctx.rt.set_before_refresh([this] { area.pause_batch(); });
     ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
   }
@@ -148,6 +150,7 @@ struct Run {
   ServicePresence presence;  // this station's row of the presence table
   MissedHolds missed;        // the missed pages waiting for a decision, and those to send late
   MissedList missed_list;
+  QueuePass queue;  // the pages the network gateway queued
   VisitLog visits;
   DueList due;
   std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
@@ -626,6 +629,7 @@ void self_test_check(Run& r, const std::string& check) {
   }
   r.self_test_after = now_ms(r) + kBusyNoteMs;
 }
+void serve_page_queue(Run& r);
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
@@ -634,6 +638,7 @@ bool records_pass(Run& r) {
   // pacing step, a pause that takes time, a page).
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
+    serve_page_queue(r);
     page_due_items(r);
     const std::string check = check_time(rt);
     self_test_check(r, check);
@@ -1043,6 +1048,30 @@ void page_due_items(Run& r) {
     refresh_due_list(r);
     item = r.due.next(now_moment(r.ctx.rt), now_ms(r));
   }
+  keep_note(r);
+}
+
+// Before a record of the records pass: the queue's due rows, with the
+// screen, tone and pause of an entry's page; then back to the visible
+// pass's record and screen.
+void serve_page_queue(Run& r) {
+  if (r.pending != 0) return;
+  const std::int64_t now = now_moment(r.ctx.rt);
+  if (!r.queue.worth_reading(now, now_ms(r))) return;
+  let_go(r);
+  poll(r);
+  if (r.pending != 0) return;
+  const Detour detour(r);
+  r.last_note.clear();
+  QueueHooks hooks;
+  hooks.announce = [&r](const std::string& who, const std::string& from) {
+    r.ctx.rt.con.say(17, 1, "Ready to call: " + who + ", from: " + from);
+    speaker_signal(r.ctx);
+    r.ctx.rt.pause_ticks(kSilenceTicks);
+  };
+  hooks.note = [&r](const std::string& text) { note(r, text); };
+  r.queue.serve(r.ctx, now, hooks);
+  r.due.mark_stale();  // the pages disarmed entries the due list holds
   keep_note(r);
 }
 
