@@ -41,6 +41,22 @@ def faketime_library():
     return found[0] if found else None
 
 
+def remove_stale_faketime_segments():
+    """libfaketime itself keeps a semaphore and shared memory named after the
+    process id of each program it is preloaded into, and removes them as the
+    program ends; a program killed with its test server leaves them behind,
+    and a later program that gets the same id then stops at once
+    ("shm_open failed: File exists"). Removes the ones whose process is
+    gone, so a reused id starts cleanly; a live program's are left alone."""
+    for path in glob.glob("/dev/shm/faketime_shm_*") + glob.glob("/dev/shm/sem.faketime_sem_*"):
+        pid = path.rsplit("_", 1)[-1]
+        if pid.isdigit() and not os.path.exists(f"/proc/{pid}"):
+            try:
+                os.unlink(path)
+            except OSError:
+                pass  # another test removed it first, or it is not ours to remove
+
+
 def require_tools():
     """Exits with a clear reason when a tool the harness needs is missing."""
     if shutil.which("tmux") is None:
@@ -178,6 +194,7 @@ class Station:
             f"echo $? > '{self.exit_file}.new'; mv '{self.exit_file}.new' '{self.exit_file}'; "
             f"printf '%s' '{PROMPT}'; sleep 600"
         )
+        remove_stale_faketime_segments()
         self.launched = time.monotonic()
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", "st", command)
         self._tmux("set-option", "-g", "status", "off")

@@ -36,6 +36,7 @@ class Gateway:
         env = dict(os.environ, LD_PRELOAD=harness.faketime_library(),
                    FAKETIME=f"@{station.clock_now()} x{station.speed}")
         self.log = open(self.log_path, "w")
+        harness.remove_stale_faketime_segments()
         self.process = subprocess.Popen([GATEWAY, "--dir", station.dir], stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.log, env=env)
         deadline = time.monotonic() + 20
