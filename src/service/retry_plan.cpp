@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "modem/self_test.h"
 #include "runtime/values/value.h"
 
 namespace zp {
@@ -28,6 +29,8 @@ bool service_dial_kind(std::string_view kind) {
   return kind == "ENTRY" || kind == "WAKEUP" || kind == "GROUP";
 }
 
+bool self_test_kind(std::string_view kind) { return kind == kSelfTestKind; }
+
 int allowed_retries(double moretries) {
   return static_cast<int>(std::clamp(moretries, 0.0, static_cast<double>(kMaxRetries)));
 }
@@ -35,7 +38,8 @@ int allowed_retries(double moretries) {
 std::optional<PlannedRetry> retry_after(const DialTag& tag, std::string_view beep_phone,
                                         std::uint32_t record, const DialOutcome& outcome,
                                         int allowed) {
-  if (!tag.service || !service_dial_kind(tag.kind) || !retried_result(outcome.result)) return std::nullopt;
+  if (!tag.service || !(service_dial_kind(tag.kind) || self_test_kind(tag.kind)) ||
+      !retried_result(outcome.result)) return std::nullopt;
   if (outcome.next_date.empty() || tag.retry + 1 > allowed) return std::nullopt;
   PlannedRetry plan;
   plan.tag = tag;

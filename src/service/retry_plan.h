@@ -8,6 +8,8 @@
 // retried: any other answer may mean the page went out, and ERROR would fail
 // the same way again.
 //
+// The daily self-test page is retried the same way (self_test_kind()).
+//
 // A planned retry names the dial it repeats (kind, owner, entry, number) and
 // the record it was read from; the service re-reads that record when the
 // retry falls due and lets the retry go when the record is gone or its owner
@@ -51,8 +53,15 @@ struct PlannedRetry {
 // BUSY and NO DIALTONE.
 bool retried_result(std::string_view result);
 
-// The kinds of dial the service makes, and so retries.
+// The kinds of dial the service makes for a record of the table, and so
+// retries from the record read again.
 bool service_dial_kind(std::string_view kind);
+
+// The daily self-test page ("HEARTBT"): retried like the service's other
+// calls, but it has no record. Its retry is claimed in the settings file,
+// only while today's test ended busy or without a dial tone, and a service
+// that ends before it leaves the failed result standing and no "DROPPED" row.
+bool self_test_kind(std::string_view kind);
 
 // MORETRIES held to 0..5.
 int allowed_retries(double moretries);

@@ -38,6 +38,7 @@
 #include <optional>
 #include <utility>
 
+#include "modem/command_layer.h"
 #include "modem/pager_call.h"
 #include "modem/self_test.h"
 #include "modem/settings_file.h"
@@ -600,6 +601,22 @@ void wake_up_check(Run& r, const std::string& check) {
 void page_due_items(Run& r);
 void make_group_texts(Run& r);
 
+// The self-test's screen: the record's header and the house pager's number.
+void draw_self_test(Run& r, const std::string& check) {
+  draw_record_header(r, check);
+  r.ctx.rt.con.say(17, 1, "Self-test page: " + rtrim(r.ctx.st.mo.MOHBPAGER));
+}
+
+// A self-test dialed as the service's call `retry` (0 the first): one that
+// found the line busy or no dial tone plans its next retry as the other
+// calls do, when its result is in the settings file (the retry's claim
+// looks for it there).
+void after_self_test(Run& r, const SelfTestOutcome& out, int retry) {
+  if (!out.claim.mine || out.result.empty() || !out.saved.ok()) return;
+  const DialTag tag{kSelfTestKind, kSelfTestName, 0, {}, retry, true};
+  after_service_dial(r, tag, 0, modem_text(rtrim(r.ctx.st.mo.MOHBPAGER)));
+}
+
 // The daily self-test page, made before a record's entry checks once its
 // time has come and no station has made it today. A settings file that
 // cannot be updated (for the claim or the result) is named on the note row
@@ -614,9 +631,9 @@ void self_test_check(Run& r, const std::string& check) {
   } else {
     if (!self_test_due(ctx.st.mo, ctx.rt.today(), check)) return;
     let_go(r);
-    draw_record_header(r, check);
-    ctx.rt.con.say(17, 1, "Self-test page: " + rtrim(ctx.st.mo.MOHBPAGER));
+    draw_self_test(r, check);
     out = make_self_test(ctx, SelfTestWhen::Daily);
+    after_self_test(r, *out, 0);
   }
   make_group_texts(r);  // the settings file was read again
   if (!out->claim.status.ok()) {
@@ -1001,10 +1018,29 @@ void dial_retry(Run& r, const PlannedRetry& plan) {
 // know of it one dials it, once; let go when its record is gone or changed;
 // the next retry planned when this one failed too. Later when the claims
 // table is busy.
+// A planned retry of the self-test at its moment, claimed in the settings
+// file: let go when today's test is no longer this station's or no longer
+// failed busy or without a dial tone; later when the file cannot be updated.
+void page_listed_self_test(Run& r, const DueItem& item, const PlannedRetry& plan) {
+  let_go(r);
+  draw_self_test(r, check_time(r.ctx.rt));
+  const SelfTestOutcome out = retry_self_test(r.ctx, plan.tag.retry);
+  make_group_texts(r);  // the settings file was read again
+  if (!out.claim.status.ok()) {
+    note(r, "Self-test page not claimed: " + out.claim.status.message + " (tried again in a minute)");
+    return r.due.retry_later(item, now_ms(r));
+  }
+  r.due.done(item);
+  if (out.claim.mine && !out.saved.ok())
+    note(r, "Self-test result not saved: " + out.saved.message);
+  after_self_test(r, out, plan.tag.retry);
+}
+
 void page_listed_retry(Run& r, const DueItem& item) {
   const PlannedRetry* listed = r.due.planned(item);
   if (!listed) return r.due.done(item);
   const PlannedRetry plan = *listed;
+  if (self_test_kind(plan.tag.kind)) return page_listed_self_test(r, item, plan);
   if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) {
     r.due.done(item);
     return note(r, refusal);
@@ -1113,11 +1149,12 @@ std::vector<PlannedRetry> plans_left_in_journal(Context& ctx) {
 // claimed here (none for a retry another station's service claimed, which
 // dials it).
 void drop_plans(Context& ctx, const std::vector<PlannedRetry>& plans) {
-  if (plans.empty()) return;
+  if (std::all_of(plans.begin(), plans.end(), [](const PlannedRetry& p) { return self_test_kind(p.tag.kind); }))
+    return;
   ClaimsTable claims(ctx.dir, ctx.rt.clock, this_claimant());
   claims.open(ctx.rt.today());
   for (const PlannedRetry& plan : plans)
-    if (claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
+    if (!self_test_kind(plan.tag.kind) && claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // its own clock, keys and modem.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "journal/dial_journal.h"
 #include "journal/service_presence.h"
 #include "platform/files.h"
@@ -72,12 +70,12 @@ struct Decisions : test::ServiceFixture {
     }
     return out;
   }
-  // The names the dials were made as (kind and note), seen while each call waits.
-  std::set<std::string> dial_names;
-  void watch_dial_names() {
-    f.clock.on_sleep = [&] {
-      if (!ctx.dial_tag.kind.empty()) dial_names.insert(ctx.dial_tag.kind + " " + rtrim(ctx.dial_tag.note));
-    };
+  // The journal rows of the calls made (a command sent), as "KIND NOTE".
+  std::vector<std::string> dial_notes() {
+    std::vector<std::string> out;
+    for (const JournalRow& r : journal())
+      if (!rtrim(r.dial_cmd).empty()) out.push_back(rtrim(r.kind) + " " + rtrim(r.note));
+    return out;
   }
 };
 
@@ -158,24 +156,22 @@ TEST_F(Decisions, AnEntrySentLateIsPagedOnceWithHowLateItIs) {
   arm("Anna", 2, kToday, "09:00");
   decide(MissedDecision::SendLate);
   EXPECT_EQ(statuses(), std::vector<std::string>{"ENTRY SEND"});
-  watch_dial_names();
   run_for(2 * 60'000);
   run_second_for(2 * 60'000);
   EXPECT_EQ(dialed(serial), std::vector<std::string>{"ATDT5550001"});
   EXPECT_EQ(dialed(second.serial), std::vector<std::string>{});
-  EXPECT_EQ(dial_names, std::set<std::string>{"ENTRY late by 1h00m"});
+  EXPECT_EQ(dial_notes(), std::vector<std::string>{"ENTRY late by 1h00m"});
   EXPECT_EQ(statuses(), std::vector<std::string>{"ENTRY SENT"});
 }
 
 TEST_F(Decisions, AWakeUpCallSentLateIsPlacedOnceByOneOfTwoServices) {
   set("Bert", {{"WD2", Value::number(1)}, {"WTUE", Value::text("09:30")}, {"WAKENUMB", Value::text("4444")}});
   decide(MissedDecision::SendLate);
-  watch_dial_names();
   run_for(2 * 60'000);
   run_second_for(2 * 60'000);
   EXPECT_EQ(dialed(serial), std::vector<std::string>{"ATDT5550002"}) << f.dump();
   EXPECT_EQ(dialed(second.serial), std::vector<std::string>{});
-  EXPECT_EQ(dial_names, std::set<std::string>{"WAKEUP late wake-up of 12/22 09:30"});
+  EXPECT_EQ(dial_notes(), std::vector<std::string>{"WAKEUP late wake-up of 12/22 09:30"});
   EXPECT_EQ(statuses(), std::vector<std::string>{"WAKEUP SENT"});
 }
 
