@@ -108,9 +108,12 @@ DbStatus check_layout(const WorkArea& area) {
 
 std::string journal_path(const Context& ctx) { return resolve(ctx.dir, kJournalTable); }
 
-// Opens the journal in `mode` (made when it is missing); a shared open
+// Opens the journal in `mode` (made when it is missing). A shared open
 // refused while another station renames a full journal is tried again a
-// few times.
+// few times, and so is any open that another station's rotation overtook:
+// the name gone between the look and the open, or the file opened renamed
+// away before its lock was had (the lock is then on the rotated journal,
+// and a row appended there would be lost to this one).
 DbStatus open_journal(Context& ctx, WorkArea& area, OpenMode mode) {
   Clock* clock = &ctx.rt.clock;
   TableOptions options;
@@ -127,11 +130,17 @@ DbStatus open_journal(Context& ctx, WorkArea& area, OpenMode mode) {
       if (!made.ok() && !file_exists(path)) return made;
     }
     s = area.use(path, options);
+    if (s.ok() && !area.table().names_this_file(path)) {
+      area.close();
+      s = DbStatus::fail(DbCode::SharingConflict, path + " was replaced by another station while it was opened");
+      continue;
+    }
     if (s.ok()) {
       s = check_layout(area);
       if (!s.ok()) area.close();
       return s;
     }
+    if (s.code == DbCode::NotFound) continue;
     if (s.code != DbCode::SharingConflict || mode == OpenMode::Exclusive) return s;
   }
   return s;

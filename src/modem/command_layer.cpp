@@ -32,15 +32,7 @@ bool send_line(Context& ctx, int port, const std::string& command, ModemAnswer* 
 }
 }  // namespace
 
-std::string modem_text(std::string_view value) {
-  std::string r;
-  r.reserve(value.size());
-  for (char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 32 && b != 127) r += c;
-  }
-  return r;
-}
+std::string modem_text(std::string_view value) { return without_controls(value); }
 
 int modem_port(const Context& ctx) {
   const double p = ctx.st.mo.MOPORT;

@@ -22,9 +22,9 @@
 
 namespace zp {
 
-// A value as it may stand inside a modem command line: bytes below 32 and
-// byte 127 removed, so that record fields, settings and command-line words
-// can never end a command or start another one.
+// A value as it may stand inside a modem command line: without_controls,
+// so that record fields, settings and command-line words can never end a
+// command or start another one.
 std::string modem_text(std::string_view value);
 
 // Sends one setting command; with open flag 1 the port is opened and set up

@@ -1,6 +1,6 @@
 // What the file seams do to files, told as it happens to a listener that a
 // test installs: every write (through a system call or a window in memory),
-// size change, sync, creation, rename, removal and directory sync of the
+// size change, sync, creation, open, rename, removal and directory sync of the
 // data engine's file seam (db_file.h) and of the file writer (files.h). A
 // test records them and builds from them the states a power cut may leave
 // on the disk. Nothing listens in the program: each report is then one test
@@ -28,6 +28,9 @@ class FileEvents {
   virtual void removed(const std::string& path) = 0;
   // The names in the directory, as they stand now, are on the disk.
   virtual void synced_directory(const std::string& dir) = 0;
+  // An existing file was opened under `path` as `fd`, before any lock on
+  // it is taken. It changes nothing on the disk, so a recorder may ignore it.
+  virtual void opened(int /*fd*/, const std::string& /*path*/) {}
 };
 
 // The listener, or null (the default).

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_events.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/values/value.h"
@@ -233,6 +234,47 @@ TEST_F(Journal, RotationWaitsWhileAnotherStationHasTheJournalOpen) {
   dial("C");
   EXPECT_EQ(names("ZULJ2601.DBF"), (std::vector<std::string>{"A SENT", "B SENT"}));
   EXPECT_EQ(names(), (std::vector<std::string>{"C SENT"}));
+}
+
+// At the first open of the journal under the watched name, before that
+// open takes its lock, another station dials once (and so rotates a full
+// journal): the moment of the race between two stations' opens.
+class OtherStationDialsAtOpen : public FileEvents {
+ public:
+  OtherStationDialsAtOpen(Context& other, std::string watched) : other_(other), watched_(std::move(watched)) {}
+  void opened(int, const std::string& path) override {
+    if (fired_ || !path.ends_with(watched_)) return;
+    fired_ = true;
+    JournalDial d(other_, page_row("OTHER"));
+    d.finish("SENT", "");
+  }
+  void created(int, const std::string&) override {}
+  void wrote(int, std::uint64_t, std::string_view) override {}
+  void resized(int, std::uint64_t) override {}
+  void synced(int) override {}
+  void renamed(const std::string&, const std::string&) override {}
+  void removed(const std::string&) override {}
+  void synced_directory(const std::string&) override {}
+  bool fired() const { return fired_; }
+
+ private:
+  Context& other_;
+  std::string watched_;
+  bool fired_ = false;
+};
+
+TEST_F(Journal, ARowAppendedAsAnotherStationRotatesGoesIntoTheNewJournal) {
+  ctx.st.mo.MOJRNMAX = 0;
+  dial("A");
+  Context other{f.rt, serial, printer, DeviceMap(), dir.path()};
+  other.st.mo.MOJRNMAX = 1;
+  OtherStationDialsAtOpen race(other, kJournalTable);
+  set_file_events(&race);
+  dial("B");
+  set_file_events(nullptr);
+  ASSERT_TRUE(race.fired());
+  EXPECT_EQ(names("ZULJ2601.DBF"), (std::vector<std::string>{"A SENT"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"OTHER SENT", "B SENT"}));
 }
 
 TEST_F(Journal, AtStartTheDialsOfDeadStationsBecomeInterrupted) {

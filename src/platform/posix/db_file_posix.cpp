@@ -99,6 +99,7 @@ DbStatus DbFile::open(const std::string& path, bool read_only) {
   read_only_ = read_only;
   path_ = path;
   known_size_ = static_cast<std::uint64_t>(st.st_size);
+  if (FileEvents* events = file_events()) events->opened(fd, path);
   return DbStatus::success();
 }
 

@@ -77,6 +77,9 @@ class DbfTable {
   // Ok, or the damage found at open (only with allow_damaged).
   const DbStatus& damage() const { return damage_; }
   const std::string& path() const { return file_.path(); }
+  // True when `path` names the file this table has open (the same device
+  // and inode): false once another station renamed it away.
+  bool names_this_file(const std::string& path) const { return file_.names_this_file(path); }
   const TableOptions& options() const { return options_; }
 
   const std::vector<FieldInfo>& fields() const { return fields_; }
