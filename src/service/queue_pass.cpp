@@ -40,20 +40,24 @@ RowEnd page_entry_row(Context& ctx, const QueuedPage& row, const QueueHooks& hoo
   page.before_call = [&] {
     if (hooks.announce) hooks.announce(row.name, row.send_name);
   };
-  const DialAs as(ctx, DialTag{"ENTRY", row.name, row.entry, "via SNPP", 0, true});
+  page.dial_note = "via SNPP";
+  ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
+  if ((outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) && hooks.dialed)
+    hooks.dialed(QueueDial{DialTag{"ENTRY", row.name, row.entry, page.dial_note, 0, true}, row.recno,
+                           row.beep_phone, {}, {}});
   return outcome == EntryOutcome::Busy || outcome == EntryOutcome::Kept ? RowEnd::Waiting : RowEnd::Done;
 }
 
 // A NUMBER row: the number dialed as the service dials a record's.
 RowEnd dial_number_row(Context& ctx, const QueuedPage& row, const QueueHooks& hooks) {
   if (hooks.announce) hooks.announce(row.beep_phone, row.send_name);
-  const DialAs as(ctx, DialTag{"SNPP", "", 0, row.send_name, 0, true});
-  PagerLine line;
-  line.beep_phone = row.beep_phone;
-  line.pdelay = row.pdelay;  // as a record's PDELAY stands: its full width
-  line.pdelay.resize(std::max<std::size_t>(line.pdelay.size(), kPdelayWidth), ' ');
-  return MULT_DIAL(ctx, line, row.send_phone) ? RowEnd::Done : RowEnd::Waiting;
+  const DialTag tag{"SNPP", "", 0, row.send_name, 0, true};
+  const DialAs as(ctx, tag);
+  ctx.last_dial = {};
+  const bool sent = MULT_DIAL(ctx, queued_number_line(row.beep_phone, row.pdelay), row.send_phone);
+  if (hooks.dialed) hooks.dialed(QueueDial{tag, 0, row.beep_phone, row.pdelay, row.send_phone});
+  return sent ? RowEnd::Done : RowEnd::Waiting;
 }
 
 DbStatus mark_done(WorkArea& queue, Clock& clock, const std::string& station) {
@@ -67,6 +71,14 @@ DbStatus mark_done(WorkArea& queue, Clock& clock, const std::string& station) {
 }
 
 }  // namespace
+
+PagerLine queued_number_line(const std::string& beep_phone, const std::string& pdelay) {
+  PagerLine line;
+  line.beep_phone = beep_phone;
+  line.pdelay = pdelay;
+  line.pdelay.resize(std::max<std::size_t>(line.pdelay.size(), kPdelayWidth), ' ');
+  return line;
+}
 
 bool QueuePass::worth_reading(std::int64_t now_moment, std::int64_t steady_ms) {
   if (last_look_ms_ >= 0 && steady_ms - last_look_ms_ < kLookEveryMs) return false;

@@ -28,8 +28,16 @@
 
 #include "platform/file_lock.h"
 #include "state/context.h"
+#include "state/dial_tag.h"
+#include "store/pager_record.h"
 
 namespace zp {
+
+struct QueueDial {
+  DialTag tag;
+  std::uint32_t record = 0;
+  std::string beep_phone, pdelay, send_phone;
+};
 
 struct QueueHooks {
   // Before a dial, once the page is claimed: who is paged (a name or a
@@ -37,7 +45,16 @@ struct QueueHooks {
   std::function<void(const std::string& who, const std::string& from)> announce;
   // A note for the note row ("SNPP page to ...: record changed").
   std::function<void(const std::string&)> note;
+  // After each dial of a row, the modem's answers read (ctx.last_dial): the
+  // dial's tag, the pager record's number (0 for a NUMBER row), the number
+  // dialed, and for a NUMBER row its delay and return number, from which a
+  // retry dials it again.
+  std::function<void(const QueueDial&)> dialed;
 };
+
+// The line a NUMBER row is dialed on: its number and delay, the delay at a
+// record's PDELAY width as a record's stands.
+PagerLine queued_number_line(const std::string& beep_phone, const std::string& pdelay);
 
 class QueuePass {
  public:

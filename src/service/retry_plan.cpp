@@ -28,6 +28,8 @@ bool service_dial_kind(std::string_view kind) {
   return kind == "ENTRY" || kind == "WAKEUP" || kind == "GROUP";
 }
 
+bool retried_dial_kind(std::string_view kind) { return service_dial_kind(kind) || kind == "SNPP"; }
+
 int allowed_retries(double moretries) {
   return static_cast<int>(std::clamp(moretries, 0.0, static_cast<double>(kMaxRetries)));
 }
@@ -35,7 +37,7 @@ int allowed_retries(double moretries) {
 std::optional<PlannedRetry> retry_after(const DialTag& tag, std::string_view beep_phone,
                                         std::uint32_t record, const DialOutcome& outcome,
                                         int allowed) {
-  if (!tag.service || !service_dial_kind(tag.kind) || !retried_result(outcome.result)) return std::nullopt;
+  if (!tag.service || !retried_dial_kind(tag.kind) || !retried_result(outcome.result)) return std::nullopt;
   if (outcome.next_date.empty() || tag.retry + 1 > allowed) return std::nullopt;
   PlannedRetry plan;
   plan.tag = tag;
