@@ -56,6 +56,7 @@
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
 #include "service/missed_scan.h"
+#include "service/missed_sources.h"
 #include "journal/dial_journal.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
@@ -1081,6 +1082,24 @@ void serve_page_queue(Run& r) {
     r.ctx.rt.pause_ticks(kSilenceTicks);
   };
   hooks.note = [&r](const std::string& text) { note(r, text); };
+  hooks.missed = [&r](const QueuedPage& row) {
+    const MissedItem as_missed = missed_item_of(row);
+    MissedWord word;
+    word.hold = r.missed.held(as_missed);
+    show_missed_fault(r);
+    if (word.hold) {
+      note(r, "Held for a decision on missed pages: " + as_missed.name);
+    } else if (const MissedItem* late = send_late_row(r, as_missed)) {
+      word.late_note = late_note(r, *late);
+    }
+    return word;
+  };
+  hooks.sent_late = [&r](const QueuedPage& row) {
+    if (const MissedItem* late = send_late_row(r, missed_item_of(row))) {
+      const MissedItem sent = *late;
+      r.missed_list.change_status(sent, MissedStatus::Send, MissedStatus::Sent);
+    }
+  };
   hooks.dialed = [&r](const QueueDial& d) {
     r.presence.seen(true);
     after_service_dial(r, d.tag, d.record, d.beep_phone, d.pdelay, d.send_phone);
