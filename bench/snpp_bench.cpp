@@ -7,13 +7,25 @@
 //   100,000 records, each its own transaction (PAGE, MESS, SEND), with
 //   MAXRATE raised since they come fast from one address (goal: at least
 //   200 pages a second; pages_per_s).
+// - the zulsnppd process itself: idle for 60 s (ZUL_BENCH_SMALL: 2 s) with
+//   one client connected and silent, its processor time and its wake-ups
+//   (voluntary context switches; goal: none beyond its timers, under 0.1 %
+//   of a processor), beside a `sleep` process over the same span; and its
+//   peak memory after 1,000 pages (ZUL_BENCH_SMALL: 100) over one
+//   connection (goal: under 10 MB), beside the peak memory of `sleep 0`.
 // The tables are made in a directory of their own under TMPDIR.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,5 +193,137 @@ BENCHMARK(BM_SnppThousandPagesOverOneConnection)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// A process of the benchmark: started with its standard error on a pipe,
+// ended by SIGTERM, its resource use taken as it is reaped.
+struct Child {
+  pid_t pid = -1;
+  int err = -1;  // the read end of its standard error
+  rusage usage{};
+
+  static Child start(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    Child c;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+      ::dup2(fds[1], 2);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    c.err = fds[0];
+    return c;
+  }
+  // The next line it wrote on standard error; empty at its end.
+  std::string line() const {
+    std::string out;
+    char ch = 0;
+    while (::read(err, &ch, 1) == 1 && ch != '\n') out.push_back(ch);
+    return out;
+  }
+  void stop() {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::wait4(pid, &status, 0, &usage);
+    ::close(err);
+  }
+  // Processor time so far, in seconds (the scheduler's count, in ns).
+  double cpu_seconds() const {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    unsigned long long ns = 0;
+    if (f != nullptr) {
+      if (std::fscanf(f, "%llu", &ns) != 1) ns = 0;
+      std::fclose(f);
+    }
+    return static_cast<double>(ns) / 1e9;
+  }
+  // Voluntary context switches so far: each is a wait that ended.
+  long wake_ups() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(l.c_str() + 24);
+    return -1;
+  }
+};
+
+// zulsnppd on `dir` with LISTEN=127.0.0.1:0 and MAXRATE raised (the pages
+// of one client come fast), and the port it took.
+Child start_gateway(const std::string& dir, int& port) {
+  std::ofstream(dir + "/ZULSNPP.CFG") << "LISTEN=127.0.0.1:0\nMAXRATE=1000000\n";
+  Child c = Child::start({ZUL_SNPPD, "--dir", dir});
+  for (std::string l = c.line(); !l.empty(); l = c.line())
+    if (const auto at = l.find("listening on 127.0.0.1:"); at != std::string::npos) {
+      port = std::stoi(l.substr(at + 23));
+      return c;
+    }
+  std::abort();
+}
+
+int connect_to(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<std::uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) std::abort();
+  std::string greeting;
+  char c = 0;
+  while (::recv(fd, &c, 1, 0) == 1 && c != '\n') greeting.push_back(c);
+  return fd;
+}
+
+void BM_SnppGatewayIdleBesideSleep(benchmark::State& state) {
+  const Fixture& f = fixture(zp::bench::small_run() ? 2000 : 100000);
+  const auto span = std::chrono::seconds(zp::bench::small_run() ? 2 : 60);
+  for (auto _ : state) {
+    int port = 0;
+    Child gateway = start_gateway(f.dir, port);
+    const int fd = connect_to(port);  // a client connected and silent: its IDLE timer stands
+    Child sleeper = Child::start({"/bin/sleep", "3600"});
+    const double cpu0 = gateway.cpu_seconds(), sleep_cpu0 = sleeper.cpu_seconds();
+    const long wakes0 = gateway.wake_ups(), sleep_wakes0 = sleeper.wake_ups();
+    std::this_thread::sleep_for(span);
+    const double seconds = std::chrono::duration<double>(span).count();
+    state.counters["cpu_percent"] = 100.0 * (gateway.cpu_seconds() - cpu0) / seconds;
+    state.counters["wake_ups"] = static_cast<double>(gateway.wake_ups() - wakes0);
+    state.counters["sleep_cpu_percent"] = 100.0 * (sleeper.cpu_seconds() - sleep_cpu0) / seconds;
+    state.counters["sleep_wake_ups"] = static_cast<double>(sleeper.wake_ups() - sleep_wakes0);
+    ::close(fd);
+    sleeper.stop();
+    gateway.stop();
+  }
+}
+BENCHMARK(BM_SnppGatewayIdleBesideSleep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_SnppGatewayPeakMemoryBesideSleep(benchmark::State& state) {
+  const Fixture& f = fixture(zp::bench::small_run() ? 2000 : 100000);
+  const int pages = zp::bench::small_run() ? 100 : 1000;
+  for (auto _ : state) {
+    int port = 0;
+    Child gateway = start_gateway(f.dir, port);
+    const int fd = connect_to(port);
+    for (int p = 0; p < pages; ++p) {
+      say_and_hear(fd, "PAGE \"" + name_of(p % f.records + 1) + "\"");
+      say_and_hear(fd, "MESS " + std::to_string(p));
+      if (say_and_hear(fd, "SEND").rfind("250 ", 0) != 0) state.SkipWithError("a page was refused");
+    }
+    say_and_hear(fd, "QUIT");
+    ::close(fd);
+    gateway.stop();
+    Child sleeper = Child::start({"/bin/sleep", "0"});
+    int status = 0;
+    ::wait4(sleeper.pid, &status, 0, &sleeper.usage);
+    ::close(sleeper.err);
+    state.counters["peak_mb"] = static_cast<double>(gateway.usage.ru_maxrss) / 1024.0;
+    state.counters["sleep_peak_mb"] = static_cast<double>(sleeper.usage.ru_maxrss) / 1024.0;
+  }
+}
+BENCHMARK(BM_SnppGatewayPeakMemoryBesideSleep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
