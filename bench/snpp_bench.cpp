@@ -194,44 +194,34 @@ BENCHMARK(BM_SnppThousandPagesOverOneConnection)
     ->UseRealTime()
     ->Iterations(1);
 
-// A process of the benchmark: started with its standard error on a pipe,
-// ended by SIGTERM, its resource use taken as it is reaped.
+// A process of the benchmark: started with its standard error into a file
+// (a pipe left unread would stop it once full), ended by SIGTERM, its
+// resource use taken as it is reaped.
 struct Child {
   pid_t pid = -1;
-  int err = -1;  // the read end of its standard error
   rusage usage{};
 
-  static Child start(const std::vector<std::string>& argv) {
-    int fds[2];
-    if (::pipe(fds) != 0) std::abort();
+  static Child start(const std::vector<std::string>& argv, const std::string& err_path = "/dev/null") {
     Child c;
     c.pid = ::fork();
     if (c.pid == 0) {
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) ::dup2(err, 2);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       ::execv(args[0], args.data());
       ::_exit(127);
     }
-    ::close(fds[1]);
-    c.err = fds[0];
     return c;
   }
-  // The next line it wrote on standard error; empty at its end.
-  std::string line() const {
-    std::string out;
-    char ch = 0;
-    while (::read(err, &ch, 1) == 1 && ch != '\n') out.push_back(ch);
-    return out;
+  void reap() {
+    int status = 0;
+    ::wait4(pid, &status, 0, &usage);
   }
   void stop() {
     ::kill(pid, SIGTERM);
-    int status = 0;
-    ::wait4(pid, &status, 0, &usage);
-    ::close(err);
+    reap();
   }
   // Processor time so far, in seconds (the scheduler's count, in ns).
   double cpu_seconds() const {
@@ -256,12 +246,19 @@ struct Child {
 // of one client come fast), and the port it took.
 Child start_gateway(const std::string& dir, int& port) {
   std::ofstream(dir + "/ZULSNPP.CFG") << "LISTEN=127.0.0.1:0\nMAXRATE=1000000\n";
-  Child c = Child::start({ZUL_SNPPD, "--dir", dir});
-  for (std::string l = c.line(); !l.empty(); l = c.line())
-    if (const auto at = l.find("listening on 127.0.0.1:"); at != std::string::npos) {
-      port = std::stoi(l.substr(at + 23));
-      return c;
-    }
+  const std::string log = dir + "/zulsnppd.log";
+  std::filesystem::remove(log);  // an earlier run's port is never read
+  Child c = Child::start({ZUL_SNPPD, "--dir", dir}, log);
+  for (int tries = 0; tries < 1000; ++tries) {  // ten seconds at most
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);)
+      if (const auto at = l.find("listening on 127.0.0.1:"); at != std::string::npos) {
+        port = std::stoi(l.substr(at + 23));
+        return c;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  c.stop();
   std::abort();
 }
 
@@ -271,7 +268,10 @@ int connect_to(int port) {
   at.sin_family = AF_INET;
   at.sin_port = htons(static_cast<std::uint16_t>(port));
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) std::abort();
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    ::close(fd);
+    return -1;
+  }
   std::string greeting;
   char c = 0;
   while (::recv(fd, &c, 1, 0) == 1 && c != '\n') greeting.push_back(c);
@@ -285,6 +285,10 @@ void BM_SnppGatewayIdleBesideSleep(benchmark::State& state) {
     int port = 0;
     Child gateway = start_gateway(f.dir, port);
     const int fd = connect_to(port);  // a client connected and silent: its IDLE timer stands
+    if (fd < 0) {
+      gateway.stop();
+      return state.SkipWithError("no connection to the gateway");
+    }
     Child sleeper = Child::start({"/bin/sleep", "3600"});
     const double cpu0 = gateway.cpu_seconds(), sleep_cpu0 = sleeper.cpu_seconds();
     const long wakes0 = gateway.wake_ups(), sleep_wakes0 = sleeper.wake_ups();
@@ -308,6 +312,10 @@ void BM_SnppGatewayPeakMemoryBesideSleep(benchmark::State& state) {
     int port = 0;
     Child gateway = start_gateway(f.dir, port);
     const int fd = connect_to(port);
+    if (fd < 0) {
+      gateway.stop();
+      return state.SkipWithError("no connection to the gateway");
+    }
     for (int p = 0; p < pages; ++p) {
       say_and_hear(fd, "PAGE \"" + name_of(p % f.records + 1) + "\"");
       say_and_hear(fd, "MESS " + std::to_string(p));
@@ -317,9 +325,7 @@ void BM_SnppGatewayPeakMemoryBesideSleep(benchmark::State& state) {
     ::close(fd);
     gateway.stop();
     Child sleeper = Child::start({"/bin/sleep", "0"});
-    int status = 0;
-    ::wait4(sleeper.pid, &status, 0, &sleeper.usage);
-    ::close(sleeper.err);
+    sleeper.reap();
     state.counters["peak_mb"] = static_cast<double>(gateway.usage.ru_maxrss) / 1024.0;
     state.counters["sleep_peak_mb"] = static_cast<double>(sleeper.usage.ru_maxrss) / 1024.0;
   }

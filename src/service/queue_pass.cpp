@@ -15,7 +15,6 @@ namespace zp {
 
 namespace {
 
-
 enum class RowEnd { Done, Waiting };
 
 constexpr const char* kViaSnpp = "via SNPP";
@@ -45,7 +44,8 @@ RowEnd page_entry_row(Context& ctx, const QueuedPage& row, const QueueHooks& hoo
   ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
   if ((outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) && hooks.dialed)
-    hooks.dialed(QueueDial{DialTag{"ENTRY", row.name, row.entry, kViaSnpp, 0, true}, row.recno, row.beep_phone, {}, {}});
+    hooks.dialed(QueueDial{DialTag{"ENTRY", row.name, row.entry, kViaSnpp, 0, true}, row.recno, row.beep_phone,
+                           {}, {}});
   if (outcome == EntryOutcome::Paged && !word.late_note.empty() && hooks.sent_late) hooks.sent_late(row);
   return outcome == EntryOutcome::Busy || outcome == EntryOutcome::Kept ? RowEnd::Waiting : RowEnd::Done;
 }
