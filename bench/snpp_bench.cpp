@@ -12,7 +12,7 @@
 //   (voluntary context switches; goal: none beyond its timers, under 0.1 %
 //   of a processor), beside a `sleep` process over the same span; and its
 //   peak memory after 1,000 pages (ZUL_BENCH_SMALL: 100) over one
-//   connection (goal: under 10 MB), beside the peak memory of `sleep 0`.
+//   connection (goal: under 10 MB), beside the peak memory of `sleep`.
 // The tables are made in a directory of their own under TMPDIR.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -233,12 +233,26 @@ struct Child {
     }
     return static_cast<double>(ns) / 1e9;
   }
-  // Voluntary context switches so far: each is a wait that ended.
-  long wake_ups() const {
+  // A number of its /proc status ("voluntary_ctxt_switches:"); -1 when none.
+  long status_number(const std::string& label) const {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string l; std::getline(in, l);)
-      if (l.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(l.c_str() + 24);
+      if (l.rfind(label, 0) == 0) return std::atol(l.c_str() + label.size());
     return -1;
+  }
+  // Voluntary context switches so far: each is a wait that ended.
+  long wake_ups() const { return status_number("voluntary_ctxt_switches:"); }
+  // The peak of its resident memory since it began its program, in MB (the
+  // count of the forked copy before it is left out).
+  double peak_mb() const { return static_cast<double>(status_number("VmHWM:")) / 1024.0; }
+  // Waits (a second at most) until it runs the program named.
+  void wait_for_program(const std::string& name) const {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+      std::string comm;
+      if (std::getline(in, comm) && comm == name) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 };
 
@@ -323,11 +337,12 @@ void BM_SnppGatewayPeakMemoryBesideSleep(benchmark::State& state) {
     }
     say_and_hear(fd, "QUIT");
     ::close(fd);
+    state.counters["peak_mb"] = gateway.peak_mb();
     gateway.stop();
-    Child sleeper = Child::start({"/bin/sleep", "0"});
-    sleeper.reap();
-    state.counters["peak_mb"] = static_cast<double>(gateway.usage.ru_maxrss) / 1024.0;
-    state.counters["sleep_peak_mb"] = static_cast<double>(sleeper.usage.ru_maxrss) / 1024.0;
+    Child sleeper = Child::start({"/bin/sleep", "3600"});
+    sleeper.wait_for_program("sleep");
+    state.counters["sleep_peak_mb"] = sleeper.peak_mb();
+    sleeper.stop();
   }
 }
 BENCHMARK(BM_SnppGatewayPeakMemoryBesideSleep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
