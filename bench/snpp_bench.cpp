@@ -7,13 +7,25 @@
 //   100,000 records, each its own transaction (PAGE, MESS, SEND), with
 //   MAXRATE raised since they come fast from one address (goal: at least
 //   200 pages a second; pages_per_s).
+// - the zulsnppd process itself: idle for 60 s (ZUL_BENCH_SMALL: 2 s) with
+//   one client connected and silent, its processor time and its wake-ups
+//   (voluntary context switches; goal: none beyond its timers, under 0.1 %
+//   of a processor), beside a `sleep` process over the same span; and its
+//   peak memory after 1,000 pages (ZUL_BENCH_SMALL: 100) over one
+//   connection (goal: under 10 MB), beside the peak memory of `sleep`.
 // The tables are made in a directory of their own under TMPDIR.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,5 +193,158 @@ BENCHMARK(BM_SnppThousandPagesOverOneConnection)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// A process of the benchmark: started with its standard error into a file
+// (a pipe left unread would stop it once full), ended by SIGTERM, its
+// resource use taken as it is reaped.
+struct Child {
+  pid_t pid = -1;
+  rusage usage{};
+
+  static Child start(const std::vector<std::string>& argv, const std::string& err_path = "/dev/null") {
+    Child c;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) ::dup2(err, 2);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    return c;
+  }
+  void reap() {
+    int status = 0;
+    ::wait4(pid, &status, 0, &usage);
+  }
+  void stop() {
+    ::kill(pid, SIGTERM);
+    reap();
+  }
+  // Processor time so far, in seconds (the scheduler's count, in ns).
+  double cpu_seconds() const {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    unsigned long long ns = 0;
+    if (f != nullptr) {
+      if (std::fscanf(f, "%llu", &ns) != 1) ns = 0;
+      std::fclose(f);
+    }
+    return static_cast<double>(ns) / 1e9;
+  }
+  // A number of its /proc status ("voluntary_ctxt_switches:"); -1 when none.
+  long status_number(const std::string& label) const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind(label, 0) == 0) return std::atol(l.c_str() + label.size());
+    return -1;
+  }
+  // Voluntary context switches so far: each is a wait that ended.
+  long wake_ups() const { return status_number("voluntary_ctxt_switches:"); }
+  // The peak of its resident memory since it began its program, in MB (the
+  // count of the forked copy before it is left out).
+  double peak_mb() const { return static_cast<double>(status_number("VmHWM:")) / 1024.0; }
+  // Waits (a second at most) until it runs the program named.
+  void wait_for_program(const std::string& name) const {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+      std::string comm;
+      if (std::getline(in, comm) && comm == name) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+};
+
+// zulsnppd on `dir` with LISTEN=127.0.0.1:0 and MAXRATE raised (the pages
+// of one client come fast), and the port it took.
+Child start_gateway(const std::string& dir, int& port) {
+  std::ofstream(dir + "/ZULSNPP.CFG") << "LISTEN=127.0.0.1:0\nMAXRATE=1000000\n";
+  const std::string log = dir + "/zulsnppd.log";
+  std::filesystem::remove(log);  // an earlier run's port is never read
+  Child c = Child::start({ZUL_SNPPD, "--dir", dir}, log);
+  for (int tries = 0; tries < 1000; ++tries) {  // ten seconds at most
+    std::ifstream in(log);
+    for (std::string l; std::getline(in, l);)
+      if (const auto at = l.find("listening on 127.0.0.1:"); at != std::string::npos) {
+        port = std::stoi(l.substr(at + 23));
+        return c;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  c.stop();
+  std::abort();
+}
+
+int connect_to(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<std::uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  std::string greeting;
+  char c = 0;
+  while (::recv(fd, &c, 1, 0) == 1 && c != '\n') greeting.push_back(c);
+  return fd;
+}
+
+void BM_SnppGatewayIdleBesideSleep(benchmark::State& state) {
+  const Fixture& f = fixture(zp::bench::small_run() ? 2000 : 100000);
+  const auto span = std::chrono::seconds(zp::bench::small_run() ? 2 : 60);
+  for (auto _ : state) {
+    int port = 0;
+    Child gateway = start_gateway(f.dir, port);
+    const int fd = connect_to(port);  // a client connected and silent: its IDLE timer stands
+    if (fd < 0) {
+      gateway.stop();
+      return state.SkipWithError("no connection to the gateway");
+    }
+    Child sleeper = Child::start({"/bin/sleep", "3600"});
+    const double cpu0 = gateway.cpu_seconds(), sleep_cpu0 = sleeper.cpu_seconds();
+    const long wakes0 = gateway.wake_ups(), sleep_wakes0 = sleeper.wake_ups();
+    std::this_thread::sleep_for(span);
+    const double seconds = std::chrono::duration<double>(span).count();
+    state.counters["cpu_percent"] = 100.0 * (gateway.cpu_seconds() - cpu0) / seconds;
+    state.counters["wake_ups"] = static_cast<double>(gateway.wake_ups() - wakes0);
+    state.counters["sleep_cpu_percent"] = 100.0 * (sleeper.cpu_seconds() - sleep_cpu0) / seconds;
+    state.counters["sleep_wake_ups"] = static_cast<double>(sleeper.wake_ups() - sleep_wakes0);
+    ::close(fd);
+    sleeper.stop();
+    gateway.stop();
+  }
+}
+BENCHMARK(BM_SnppGatewayIdleBesideSleep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_SnppGatewayPeakMemoryBesideSleep(benchmark::State& state) {
+  const Fixture& f = fixture(zp::bench::small_run() ? 2000 : 100000);
+  const int pages = zp::bench::small_run() ? 100 : 1000;
+  for (auto _ : state) {
+    int port = 0;
+    Child gateway = start_gateway(f.dir, port);
+    const int fd = connect_to(port);
+    if (fd < 0) {
+      gateway.stop();
+      return state.SkipWithError("no connection to the gateway");
+    }
+    for (int p = 0; p < pages; ++p) {
+      say_and_hear(fd, "PAGE \"" + name_of(p % f.records + 1) + "\"");
+      say_and_hear(fd, "MESS " + std::to_string(p));
+      if (say_and_hear(fd, "SEND").rfind("250 ", 0) != 0) state.SkipWithError("a page was refused");
+    }
+    say_and_hear(fd, "QUIT");
+    ::close(fd);
+    state.counters["peak_mb"] = gateway.peak_mb();
+    gateway.stop();
+    Child sleeper = Child::start({"/bin/sleep", "3600"});
+    sleeper.wait_for_program("sleep");
+    state.counters["sleep_peak_mb"] = sleeper.peak_mb();
+    sleeper.stop();
+  }
+}
+BENCHMARK(BM_SnppGatewayPeakMemoryBesideSleep)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -66,7 +66,9 @@ struct ClaimKey {
   int entry = 0;           // the weekday row (1 = Monday), or the group number; a retry's entry
   Date due_date;           // the day of the call, or the group's page date
   std::string due_time;    // HH:MM
-  char retried = 0;        // a retry's dial: 'E' a page entry, 'W' a wake-up call, 'G' a group member
+  // A retry's dial: 'E' a page entry, 'W' a wake-up call, 'G' a group
+  // member, 'S' a queued number.
+  char retried = 0;
 };
 
 enum class Claim {

@@ -10,6 +10,18 @@ namespace {
 
 std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
+constexpr int kLockTries = 20;  // 50 ms apart: a second at most
+constexpr int kLockWaitMs = 50;
+
+DbStatus open_queue(WorkArea& area, const std::string& dir, Clock& clock) {
+  TableOptions options;
+  options.clock = &clock;
+  options.mode = OpenMode::Shared;
+  return area.use(resolve(dir, kPageQueueTable), options);
+}
+
+bool waiting_row(const WorkArea& area) { return !area.deleted() && area.get("STATE").num() == kQueueWaiting; }
+
 }  // namespace
 
 const std::vector<FieldDef>& page_queue_fields() {
@@ -95,6 +107,49 @@ QueuedPage queued_page_of(const WorkArea& area) {
   p.source = rtrim(area.get("SOURCE").str());
   p.recno = static_cast<std::uint32_t>(area.get("RECNO").num());
   return p;
+}
+
+DbStatus mark_queued_done(WorkArea& queue, Clock& clock, const std::string& station) {
+  const DateTime t = clock.now();
+  DbStatus s = queue.put("STATE", Value::number(kQueueDone));
+  if (s.ok()) s = queue.put("DONEDATE", Value::date(Date::from_ymd(t.year, t.month, t.day)));
+  if (s.ok()) s = queue.put("DONETIME", Value::text(two(t.hour) + ":" + two(t.minute) + ":" + two(t.second)));
+  if (s.ok()) s = queue.put("STATION", Value::text(station.substr(0, 20)));
+  if (s.ok()) s = queue.commit();
+  return s;
+}
+
+std::vector<QueuedPage> waiting_queued_pages(const std::string& dir, Clock& clock) {
+  std::vector<QueuedPage> out;
+  WorkArea area(&clock);
+  if (!file_exists(resolve(dir, kPageQueueTable)) || !open_queue(area, dir, clock).ok()) return out;
+  const std::uint32_t rows = area.reccount();
+  for (std::uint32_t r = 1; r <= rows; ++r)
+    if (area.go_to(r).ok() && waiting_row(area)) out.push_back(queued_page_of(area));
+  area.close();
+  return out;
+}
+
+int close_queued_pages(const std::string& dir, Clock& clock, const std::string& station,
+                       const std::function<bool(const QueuedPage&)>& match) {
+  WorkArea area(&clock);
+  if (!file_exists(resolve(dir, kPageQueueTable)) || !open_queue(area, dir, clock).ok()) return 0;
+  int closed = 0;
+  const std::uint32_t rows = area.reccount();
+  for (std::uint32_t r = 1; r <= rows; ++r) {
+    if (!area.go_to(r).ok() || !waiting_row(area) || !match(queued_page_of(area))) continue;
+    DbStatus s = area.lock_record();
+    for (int i = 0; i < kLockTries && s.code == DbCode::LockFailed; ++i) {
+      db_wait_ms(&clock, kLockWaitMs);
+      s = area.lock_record();
+    }
+    if (!s.ok()) continue;  // a service is dialing it
+    // The lock read the row again.
+    if (waiting_row(area) && match(queued_page_of(area)) && mark_queued_done(area, clock, station).ok()) ++closed;
+    area.unlock();
+  }
+  area.close();
+  return closed;
 }
 
 }  // namespace zp

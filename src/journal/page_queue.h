@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,18 @@ int remove_old_queue_rows(const std::string& dir, Date today, Clock& clock);
 
 // The row's fields as read from the current record of an area holding the queue.
 QueuedPage queued_page_of(const WorkArea& area);
+
+// The current row of `queue`, locked by the caller, set done now by `station`.
+DbStatus mark_queued_done(WorkArea& queue, Clock& clock, const std::string& station);
+
+// The waiting rows of the queue, in row order; none when there is no queue
+// or it cannot be read.
+std::vector<QueuedPage> waiting_queued_pages(const std::string& dir, Clock& clock);
+
+// Sets done (by `station`, with no dial) every waiting row for which
+// `match` holds, each under its record lock (a few tries) and only while the
+// row read again is still waiting and still matches; the number set done.
+int close_queued_pages(const std::string& dir, Clock& clock, const std::string& station,
+                       const std::function<bool(const QueuedPage&)>& match);
 
 }  // namespace zp

@@ -1,7 +1,8 @@
 // What the decisions on missed pages do, applied by the station that made
 // them: Send late marks the row for the service, Skip disarms the entry or
-// claims the group as done through the same locks as a page of it, and
-// Flag leaves the row waiting (the services hold the page).
+// claims the group as done through the same locks as a page of it (and
+// makes the gateway's queue rows of the page done), and Flag leaves the row
+// waiting (the services hold the page).
 #include <map>
 #include <set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "runtime/values/value.h"
 #include "runtime/xbase/work_area.h"
 #include "service/missed_scan.h"
+#include "service/missed_sources.h"
 #include "service/record_image.h"
 #include "store/pager_fields.h"
 #include "store/table_look.h"
@@ -110,10 +112,16 @@ bool skip_group(Context& ctx, const MissedItem& item) {
   return saved.ok() && skipped;
 }
 
+// The waiting queue rows of the page set done with no dial; how many.
+int close_queue_rows(Context& ctx, const MissedItem& item) {
+  return close_queued_pages(ctx.dir, ctx.rt.clock, this_claimant().station,
+                            [&](const QueuedPage& row) { return missed_item_of(row).same_page(item); });
+}
+
 void journal_skip(Context& ctx, const MissedItem& item) {
   JournalRow row;
   row.kind = missed_kind_text(item.kind);
-  row.name = item.name;
+  row.name = item.kind == MissedKind::Snpp ? std::string() : item.name;  // a typed number has no owner
   row.entry = item.entry;
   row.beep_phone = item.beep_phone;
   row.result = "SKIPPED";
@@ -165,6 +173,12 @@ void apply_missed_decisions(Context& ctx, const std::vector<MissedItem>& items,
           skipped = area.used() && disarm_entry(ctx, area, item, records[{rtrim(item.name), rtrim(item.beep_phone)}]);
         else if (item.kind == MissedKind::Group)
           skipped = skip_group(ctx, item);
+        // The gateway's rows of the page are done, not dialed: an entry's
+        // once it is disarmed, a typed number's as the skip itself.
+        if (item.kind == MissedKind::Snpp)
+          skipped = close_queue_rows(ctx, item) > 0;
+        else if (item.kind == MissedKind::Entry && skipped)
+          close_queue_rows(ctx, item);
         // An entry or group that no longer stands as listed was changed,
         // paged or skipped by another station meanwhile: its row is left
         // for that station, or for the next scan to mark CHANGED.

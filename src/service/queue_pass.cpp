@@ -15,12 +15,12 @@ namespace zp {
 
 namespace {
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
-
 enum class RowEnd { Done, Waiting };
 
+constexpr const char* kViaSnpp = "via SNPP";
+
 // The entry of an ENTRY row, paged from its record in the current work area.
-RowEnd page_entry_row(Context& ctx, const QueuedPage& row, const QueueHooks& hooks) {
+RowEnd page_entry_row(Context& ctx, const QueuedPage& row, const QueueHooks& hooks, const MissedWord& word) {
   WorkArea& area = ctx.areas.current();
   const DbStatus s = row.recno > 0 ? area.go_to(row.recno) : DbStatus::fail(DbCode::NotFound, "");
   if (!s.ok() || area.eof() || area.deleted() || rtrim(area.get("NAME").str()) != row.name ||
@@ -40,33 +40,42 @@ RowEnd page_entry_row(Context& ctx, const QueuedPage& row, const QueueHooks& hoo
   page.before_call = [&] {
     if (hooks.announce) hooks.announce(row.name, row.send_name);
   };
-  const DialAs as(ctx, DialTag{"ENTRY", row.name, row.entry, "via SNPP", 0, true});
+  page.dial_note = word.late_note.empty() ? kViaSnpp : std::string(kViaSnpp) + ", " + word.late_note;
+  ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
+  if ((outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) && hooks.dialed)
+    hooks.dialed(QueueDial{DialTag{"ENTRY", row.name, row.entry, kViaSnpp, 0, true}, row.recno, row.beep_phone,
+                           {}, {}});
+  if (outcome == EntryOutcome::Paged && !word.late_note.empty() && hooks.sent_late) hooks.sent_late(row);
   return outcome == EntryOutcome::Busy || outcome == EntryOutcome::Kept ? RowEnd::Waiting : RowEnd::Done;
 }
 
 // A NUMBER row: the number dialed as the service dials a record's.
-RowEnd dial_number_row(Context& ctx, const QueuedPage& row, const QueueHooks& hooks) {
+RowEnd dial_number_row(Context& ctx, const QueuedPage& row, const QueueHooks& hooks, const MissedWord& word) {
   if (hooks.announce) hooks.announce(row.beep_phone, row.send_name);
-  const DialAs as(ctx, DialTag{"SNPP", "", 0, row.send_name, 0, true});
-  PagerLine line;
-  line.beep_phone = row.beep_phone;
-  line.pdelay = row.pdelay;  // as a record's PDELAY stands: its full width
-  line.pdelay.resize(std::max<std::size_t>(line.pdelay.size(), kPdelayWidth), ' ');
-  return MULT_DIAL(ctx, line, row.send_phone) ? RowEnd::Done : RowEnd::Waiting;
-}
-
-DbStatus mark_done(WorkArea& queue, Clock& clock, const std::string& station) {
-  const DateTime t = clock.now();
-  DbStatus s = queue.put("STATE", Value::number(kQueueDone));
-  if (s.ok()) s = queue.put("DONEDATE", Value::date(Date::from_ymd(t.year, t.month, t.day)));
-  if (s.ok()) s = queue.put("DONETIME", Value::text(two(t.hour) + ":" + two(t.minute) + ":" + two(t.second)));
-  if (s.ok()) s = queue.put("STATION", Value::text(station.substr(0, 20)));
-  if (s.ok()) s = queue.commit();
-  return s;
+  const DialTag tag{"SNPP", "", 0, row.send_name, 0, true};
+  bool sent = false;
+  {
+    DialTag named = tag;
+    if (!word.late_note.empty()) named.note = word.late_note + " " + row.send_name;
+    const DialAs as(ctx, named);
+    ctx.last_dial = {};
+    sent = MULT_DIAL(ctx, queued_number_line(row.beep_phone, row.pdelay), row.send_phone);
+  }
+  if (hooks.dialed) hooks.dialed(QueueDial{tag, 0, row.beep_phone, row.pdelay, row.send_phone});
+  if (sent && !word.late_note.empty() && hooks.sent_late) hooks.sent_late(row);
+  return sent ? RowEnd::Done : RowEnd::Waiting;
 }
 
 }  // namespace
+
+PagerLine queued_number_line(const std::string& beep_phone, const std::string& pdelay) {
+  PagerLine line;
+  line.beep_phone = beep_phone;
+  line.pdelay = pdelay;
+  line.pdelay.resize(std::max<std::size_t>(line.pdelay.size(), kPdelayWidth), ' ');
+  return line;
+}
 
 bool QueuePass::worth_reading(std::int64_t now_moment, std::int64_t steady_ms) {
   if (last_look_ms_ >= 0 && steady_ms - last_look_ms_ < kLookEveryMs) return false;
@@ -121,10 +130,16 @@ void QueuePass::serve(Context& ctx, std::int64_t now_moment, const QueueHooks& h
       continue;
     }
     const QueuedPage row = queued_page_of(queue);
-    const RowEnd end = row.kind == QueuedPage::Kind::Entry ? page_entry_row(ctx, row, hooks)
-                                                           : dial_number_row(ctx, row, hooks);
+    const MissedWord word = hooks.missed ? hooks.missed(row) : MissedWord{};
+    if (word.hold) {  // looked at again as the list changes
+      queue.unlock();
+      later(now_moment + 1);
+      continue;
+    }
+    const RowEnd end = row.kind == QueuedPage::Kind::Entry ? page_entry_row(ctx, row, hooks, word)
+                                                           : dial_number_row(ctx, row, hooks, word);
     if (end == RowEnd::Done) {
-      if (const DbStatus s = mark_done(queue, clock, station_); !s.ok() && hooks.note)
+      if (const DbStatus s = mark_queued_done(queue, clock, station_); !s.ok() && hooks.note)
         hooks.note("Page queue not written: " + s.message);
     } else {
       later(now_moment + 1);

@@ -18,7 +18,8 @@
 // finds it disarmed. A NUMBER row is dialed as the service dials, with the
 // row's delay. Either way the row becomes done with the date, time and the
 // station; a row whose page could not leave (the record busy, the command
-// not sent) stays waiting for the next look.
+// not sent) stays waiting for the next look, and so does a row the
+// missed-pages list holds for a decision.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,24 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "journal/page_queue.h"
 #include "state/context.h"
+#include "state/dial_tag.h"
+#include "store/pager_record.h"
 
 namespace zp {
+
+struct QueueDial {
+  DialTag tag;
+  std::uint32_t record = 0;
+  std::string beep_phone, pdelay, send_phone;
+};
+
+// What the missed-pages list says of a row before it is dialed.
+struct MissedWord {
+  bool hold = false;      // a decision on it is awaited: the row waits, not dialed
+  std::string late_note;  // decided to send late: "late by 2h05m"; else empty
+};
 
 struct QueueHooks {
   // Before a dial, once the page is claimed: who is paged (a name or a
@@ -37,7 +53,20 @@ struct QueueHooks {
   std::function<void(const std::string& who, const std::string& from)> announce;
   // A note for the note row ("SNPP page to ...: record changed").
   std::function<void(const std::string&)> note;
+  // After each dial of a row, the modem's answers read (ctx.last_dial): the
+  // dial's tag, the pager record's number (0 for a NUMBER row), the number
+  // dialed, and for a NUMBER row its delay and return number, from which a
+  // retry dials it again.
+  std::function<void(const QueueDial&)> dialed;
+  // The list's word on a row (none: every row is dialed), and the row sent
+  // late once it was dialed.
+  std::function<MissedWord(const QueuedPage&)> missed;
+  std::function<void(const QueuedPage&)> sent_late;
 };
+
+// The line a NUMBER row is dialed on: its number and delay, the delay at a
+// record's PDELAY width as a record's stands.
+PagerLine queued_number_line(const std::string& beep_phone, const std::string& pdelay);
 
 class QueuePass {
  public:

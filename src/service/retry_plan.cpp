@@ -30,6 +30,7 @@ bool service_dial_kind(std::string_view kind) {
 }
 
 bool self_test_kind(std::string_view kind) { return kind == kSelfTestKind; }
+bool retried_dial_kind(std::string_view kind) { return service_dial_kind(kind) || kind == "SNPP"; }
 
 int allowed_retries(double moretries) {
   return static_cast<int>(std::clamp(moretries, 0.0, static_cast<double>(kMaxRetries)));
@@ -38,8 +39,9 @@ int allowed_retries(double moretries) {
 std::optional<PlannedRetry> retry_after(const DialTag& tag, std::string_view beep_phone,
                                         std::uint32_t record, const DialOutcome& outcome,
                                         int allowed) {
-  if (!tag.service || !(service_dial_kind(tag.kind) || self_test_kind(tag.kind)) ||
-      !retried_result(outcome.result)) return std::nullopt;
+  if (!tag.service || !(retried_dial_kind(tag.kind) || self_test_kind(tag.kind)) ||
+      !retried_result(outcome.result))
+    return std::nullopt;
   if (outcome.next_date.empty() || tag.retry + 1 > allowed) return std::nullopt;
   PlannedRetry plan;
   plan.tag = tag;

@@ -48,6 +48,9 @@ struct PlannedRetry {
   std::string failed;  // BUSY or NO DIALTONE: what the call before came to
   Date date;           // when the retry is due
   std::string time;    // HH:MM
+  // A queued number's dial (kind SNPP) has no record (0) to build the call
+  // from again: its delay and return number are kept here.
+  std::string pdelay, send_phone;
 };
 
 // BUSY and NO DIALTONE.
@@ -56,6 +59,10 @@ bool retried_result(std::string_view result);
 // The kinds of dial the service makes for a record of the table, and so
 // retries from the record read again.
 bool service_dial_kind(std::string_view kind);
+
+// Those and the dial of a queued number (SNPP), which the service retries
+// too but which has no record to find again after the service was killed.
+bool retried_dial_kind(std::string_view kind);
 
 // The daily self-test page ("HEARTBT"): retried like the service's other
 // calls, but it has no record. Its retry is claimed in the settings file,
@@ -68,6 +75,7 @@ int allowed_retries(double moretries);
 
 // The retry the failed dial `tag` leaves planned in `outcome`, when it left
 // one, the result is retried, and the tag's retries are not used up.
+// `record` is 0 for a queued number's dial.
 std::optional<PlannedRetry> retry_after(const DialTag& tag, std::string_view beep_phone,
                                         std::uint32_t record, const DialOutcome& outcome,
                                         int allowed);

@@ -57,6 +57,7 @@
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
 #include "service/missed_scan.h"
+#include "service/missed_sources.h"
 #include "journal/dial_journal.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
@@ -273,12 +274,17 @@ bool passed_without_number(Run& r) {
 // After a dial of the service named `tag`, with the modem's answers read:
 // the note row shows the retry the dial planned (from column 1), which goes
 // into the due list, or else what the modem answered.
-void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
+// A queued number's dial (record 0) names its delay and return number, which
+// its retry dials again.
+void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone,
+                        const std::string& pdelay = {}, const std::string& send_phone = {}) {
   const ModemSettings& mo = r.ctx.st.mo;
   if (mo.MOANSWERS != 1 || r.ctx.last_dial.result.empty()) return;
   const int allowed = allowed_retries(mo.MORETRIES);
   std::optional<PlannedRetry> plan = retry_after(tag, beep_phone, record, r.ctx.last_dial, allowed);
   if (!plan) return note_dial_answer(r);
+  plan->pdelay = pdelay;
+  plan->send_phone = send_phone;
   note(r, " " + retry_note(*plan, allowed));
   r.due.plan(std::move(*plan));
 }
@@ -961,7 +967,7 @@ void page_listed_group(Run& r, const DueItem& item) {
 ClaimKey retry_claim(const PlannedRetry& plan) {
   ClaimKey key;
   key.kind = ClaimKey::Kind::Retry;
-  key.retried = plan.tag.kind.empty() ? '?' : plan.tag.kind[0];  // E, W or G
+  key.retried = plan.tag.kind.empty() ? '?' : plan.tag.kind[0];  // E, W, G or S
   key.name = plan.tag.name;
   key.beep_phone = plan.beep_phone;
   key.entry = plan.tag.entry;
@@ -973,6 +979,7 @@ ClaimKey retry_claim(const PlannedRetry& plan) {
 // Why a retry is let go, or empty when the record read again is still the
 // one whose call failed.
 std::string retry_refusal(Run& r, const PlannedRetry& plan) {
+  if (plan.tag.kind == "SNPP") return {};  // a queued number: no record to read again
   const DbStatus s = r.area.go_to(plan.record);
   r.area.pause_batch();
   if (!s.ok() || r.area.eof() || r.area.deleted()) return "Retry dropped: " + plan.tag.name + " is gone";
@@ -998,6 +1005,11 @@ void dial_retry(Run& r, const PlannedRetry& plan) {
     speaker_signal(ctx);
     ctx.rt.pause_ticks(kSilenceTicks);
     MULT_DIAL(ctx, pager_line(ctx), entry_fields(r.area, n).send_phone);
+  } else if (plan.tag.kind == "SNPP") {
+    con.say(17, 1, "Ready to call: " + plan.beep_phone + ", from: " + plan.tag.note);
+    speaker_signal(ctx);
+    ctx.rt.pause_ticks(kSilenceTicks);
+    MULT_DIAL(ctx, queued_number_line(plan.beep_phone, plan.pdelay), plan.send_phone);
   } else if (plan.tag.kind == "WAKEUP") {
     con.say(24, 0, "Wake-up Calls                   ");
     const std::size_t day = static_cast<std::size_t>(std::clamp(n, 1, kWeekdays) - 1);
@@ -1050,9 +1062,9 @@ void page_listed_retry(Run& r, const DueItem& item) {
   if (claim == Claim::Busy) return r.due.retry_later(item, now_ms(r));
   r.due.done(item);
   if (claim == Claim::Taken) return;  // another station's service dials it
-  draw_record_header(r, check_time(r.ctx.rt));
+  if (plan.record != 0) draw_record_header(r, check_time(r.ctx.rt));
   dial_retry(r, plan);
-  after_service_dial(r, plan.tag, plan.record, plan.beep_phone);
+  after_service_dial(r, plan.tag, plan.record, plan.beep_phone, plan.pdelay, plan.send_phone);
 }
 
 void page_item(Run& r, const DueItem& item) {
@@ -1106,6 +1118,28 @@ void serve_page_queue(Run& r) {
     r.ctx.rt.pause_ticks(kSilenceTicks);
   };
   hooks.note = [&r](const std::string& text) { note(r, text); };
+  hooks.missed = [&r](const QueuedPage& row) {
+    const MissedItem as_missed = missed_item_of(row);
+    MissedWord word;
+    word.hold = r.missed.held(as_missed);
+    show_missed_fault(r);
+    if (word.hold) {
+      note(r, "Held for a decision on missed pages: " + as_missed.name);
+    } else if (const MissedItem* late = send_late_row(r, as_missed)) {
+      word.late_note = late_note(r, *late);
+    }
+    return word;
+  };
+  hooks.sent_late = [&r](const QueuedPage& row) {
+    if (const MissedItem* late = send_late_row(r, missed_item_of(row))) {
+      const MissedItem sent = *late;
+      r.missed_list.change_status(sent, MissedStatus::Send, MissedStatus::Sent);
+    }
+  };
+  hooks.dialed = [&r](const QueueDial& d) {
+    r.presence.seen(true);
+    after_service_dial(r, d.tag, d.record, d.beep_phone, d.pdelay, d.send_phone);
+  };
   r.queue.serve(r.ctx, now, hooks);
   r.due.mark_stale();  // the pages disarmed entries the due list holds
   keep_note(r);

@@ -1,6 +1,7 @@
 #include "snppd/table_desk.h"
 
 #include <utility>
+#include <vector>
 
 #include "journal/page_queue.h"
 #include "platform/files.h"
@@ -43,17 +44,6 @@ std::string_view without_trailing_blanks(std::string_view s) {
   return s;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool digits_equal(std::string_view phone, std::string_view digits) {
   std::size_t at = 0;
   for (char c : phone) {
@@ -64,59 +54,131 @@ bool digits_equal(std::string_view phone, std::string_view digits) {
   return at == digits.size();
 }
 
-// The id resolved over the open table, reading its records in large blocks
-// in file order (a SEND resolves every id again, so this is its cost).
-PagerTarget resolve_in(WorkArea& area, const PagerId& id, bool adhoc) {
+void ascii_upper(char& c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+// The live records whose NAME, trailing blanks dropped, is `want` with case
+// ignored, through the index on NAME (its keys compare as bytes, so each
+// spelling in upper and lower case lies elsewhere): a walk of the prefixes
+// the index holds, letter by letter in both cases, that stops at every
+// prefix no key begins with. It costs a few seeks per letter, whatever the
+// size of the table.
+class NameWalk {
+ public:
+  NameWalk(WorkArea& area, std::string_view want) : area_(area), want_(want) {
+    key_size_ = static_cast<std::size_t>(area.controlling()->key_size());
+  }
+  DbStatus find(std::vector<std::uint32_t>& out) {
+    if (want_.empty() || want_.size() > key_size_ || want_.back() == ' ') return DbStatus::success();
+    std::string prefix;
+    return descend(prefix, out);
+  }
+
+ private:
+  DbStatus descend(std::string& prefix, std::vector<std::uint32_t>& out) {
+    if (prefix.size() == want_.size()) return collect(prefix, out);
+    char upper = want_[prefix.size()];
+    ascii_upper(upper);
+    const bool letter = upper >= 'A' && upper <= 'Z';
+    const char spellings[2] = {upper, static_cast<char>(upper + 32)};
+    for (int i = 0; i < (letter ? 2 : 1); ++i) {
+      prefix.push_back(spellings[i]);
+      DbStatus s = area_.seek(prefix);
+      if (s.ok() && area_.found()) s = descend(prefix, out);
+      prefix.pop_back();
+      ZP_TRY(s);
+    }
+    return DbStatus::success();
+  }
+  // Every record whose key is the prefix and blanks.
+  DbStatus collect(const std::string& prefix, std::vector<std::uint32_t>& out) {
+    std::string key = prefix;
+    key.resize(key_size_, ' ');
+    ZP_TRY(area_.seek(key));
+    while (area_.found() && !area_.eof()) {
+      const std::string name = area_.get("NAME").str();
+      if (name.size() < key.size() || name.compare(0, key.size(), key) != 0) break;
+      if (!area_.deleted()) out.push_back(area_.recno());
+      ZP_TRY(area_.skip(1));
+    }
+    return DbStatus::success();
+  }
+
+  WorkArea& area_;
+  std::string_view want_;
+  std::size_t key_size_ = 0;
+};
+
+PagerTarget refused(std::string text) {
   PagerTarget t;
-  t.refusal = "550 Error, Invalid Pager ID";
+  t.refusal = std::move(text);
+  return t;
+}
+
+// A record resolved: refused when it has no pager number.
+PagerTarget record_target(std::uint32_t recno, std::string name, std::string beep_phone) {
+  if (number_digits(beep_phone).empty()) return refused("550 Error, Invalid Pager ID (no pager number)");
+  PagerTarget t;
+  t.kind = PagerTarget::Kind::Record;
+  t.recno = recno;
+  t.name = std::move(name);
+  t.beep_phone = std::move(beep_phone);
+  return t;
+}
+
+// A name over the open table with its index in use.
+PagerTarget resolve_name(WorkArea& area, const PagerId& id) {
+  std::vector<std::uint32_t> records;
+  if (!NameWalk(area, id.key).find(records).ok())
+    return refused("550 Error, Invalid Pager ID (pager table not available)");
+  if (records.size() > 1)
+    return refused("550 Error, Invalid Pager ID (" + std::to_string(records.size()) + " records have this name)");
+  if (records.empty() || !area.go_to(records[0]).ok())
+    return refused("550 Error, Invalid Pager ID");
+  return record_target(records[0], rtrim(area.get("NAME").str()), rtrim(area.get("BEEP_PHONE").str()));
+}
+
+// A number over the open table, reading its records in large blocks in
+// file order: the first live record in name order whose BEEP_PHONE has the
+// number's digits.
+PagerTarget resolve_number(WorkArea& area, const PagerId& id, bool adhoc) {
   const FieldInfo& name_field = area.fields()[static_cast<std::size_t>(area.field_index("NAME"))];
   const FieldInfo& phone_field = area.fields()[static_cast<std::size_t>(area.field_index("BEEP_PHONE"))];
   const std::size_t length = area.table().record_length();
-  int matches = 0;
-  std::string best_name;
+  bool matched = false;
+  std::uint32_t recno = 0;
+  std::string best_name, best_phone;
   const DbStatus s = area.table().scan_blocks(1, [&](std::uint32_t first, std::string_view images) {
     for (std::size_t at = 0; at + length <= images.size(); at += length) {
       const std::string_view image = images.substr(at, length);
       if (image[0] == '*') continue;  // deleted
+      const std::string_view phone = image.substr(static_cast<std::size_t>(phone_field.offset),
+                                                  static_cast<std::size_t>(phone_field.width));
+      if (!digits_equal(phone, id.key)) continue;
       const std::string_view name =
           without_trailing_blanks(image.substr(static_cast<std::size_t>(name_field.offset),
                                                static_cast<std::size_t>(name_field.width)));
-      const std::string_view phone = image.substr(static_cast<std::size_t>(phone_field.offset),
-                                                  static_cast<std::size_t>(phone_field.width));
-      if (id.kind == PagerId::Kind::Name) {
-        if (!same_name(name, id.key)) continue;
-        ++matches;
-      } else {
-        if (!digits_equal(phone, id.key)) continue;
-        if (matches > 0 && name >= best_name) continue;  // the first in name order wins
-        matches = 1;
-      }
-      t.recno = first + static_cast<std::uint32_t>(at / length);
+      if (matched && name >= best_name) continue;  // the first in name order wins
+      matched = true;
+      recno = first + static_cast<std::uint32_t>(at / length);
       best_name = std::string(name);
-      t.beep_phone = std::string(without_trailing_blanks(phone));
+      best_phone = std::string(without_trailing_blanks(phone));
     }
     return true;
   });
-  if (!s.ok()) {
-    t.refusal = "550 Error, Invalid Pager ID (pager table not available)";
-    return t;
-  }
-  if (matches == 1) {
-    if (number_digits(t.beep_phone).empty()) {
-      t.refusal = "550 Error, Invalid Pager ID (no pager number)";
-      return t;
-    }
-    t.kind = PagerTarget::Kind::Record;
-    t.name = best_name;
-    t.refusal.clear();
-  } else if (matches > 1) {
-    t.refusal = "550 Error, Invalid Pager ID (" + std::to_string(matches) + " records have this name)";
-  } else if (id.kind == PagerId::Kind::Number && adhoc) {
-    t.kind = PagerTarget::Kind::Number;
-    t.beep_phone = id.key;
-    t.refusal.clear();
-  }
+  if (!s.ok()) return refused("550 Error, Invalid Pager ID (pager table not available)");
+  if (matched) return record_target(recno, best_name, best_phone);
+  if (!adhoc) return refused("550 Error, Invalid Pager ID");
+  PagerTarget t;
+  t.kind = PagerTarget::Kind::Number;
+  t.beep_phone = id.key;
   return t;
+}
+
+// The id resolved over the open table (its index in use for a name).
+PagerTarget resolve_in(WorkArea& area, const PagerId& id, bool adhoc) {
+  return id.kind == PagerId::Kind::Name ? resolve_name(area, id) : resolve_number(area, id, adhoc);
 }
 
 bool same_target(const PagerTarget& a, const PagerTarget& b) {
@@ -143,7 +205,7 @@ TableDesk::TableDesk(std::string dir, const SnppSettings& settings, Clock& clock
 
 PagerTarget TableDesk::resolve(const PagerId& id) {
   WorkArea area(&clock_);
-  const DbStatus s = open_pager_table(area, dir_, clock_, false);
+  const DbStatus s = open_pager_table(area, dir_, clock_, id.kind == PagerId::Kind::Name);
   if (!s.ok()) {
     if (log_) log_("zulsnppd: pager table: " + s.message);
     PagerTarget t;

@@ -8,8 +8,10 @@
 // damaged, its index damaged) is "not available" and is never written.
 //
 // An id of digits matches the digits of a live record's BEEP_PHONE, the
-// first in name order; a name matches NAME without its trailing blanks,
-// case ignored, and exactly one live record may match.
+// first in name order, over the whole table; a name matches NAME without its
+// trailing blanks, case ignored, and exactly one live record may match: it
+// is found through the index on NAME, so a name's table must have a sound
+// index (the same that a SEND writes).
 //
 // An empty entry is unarmed, with an empty date and a blank return number:
 // an unarmed entry that holds a date or a number was disarmed or prepared

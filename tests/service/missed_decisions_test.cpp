@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/dial_journal.h"
+#include "journal/page_queue.h"
 #include "journal/service_presence.h"
 #include "platform/files.h"
 #include "service/missed_scan.h"
@@ -110,6 +111,71 @@ TEST_P(SkipEntry, DisarmsOnlyAnEntryStillArmedAsListed) {
 INSTANTIATE_TEST_SUITE_P(Missed, SkipEntry,
                          ::testing::Values(SkipCase{"AsListed", "09:00", 0, "SKIPPED", 1},
                                            SkipCase{"MovedMeanwhile", "11:00", 1, "WAITING", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The gateway's waiting queue rows are listed at start-up (an ENTRY row as
+// its entry, a NUMBER row as SNPP, under the entries' policy) and the
+// decisions hold for the queue's own dial of them.
+struct QueuedCase {
+  const char* name;
+  bool entry;  // an ENTRY row of Anna's entry 2, else a NUMBER row of 5550000
+  MissedDecision decision;
+  std::vector<std::string> dialed;
+  const char* status_after;
+  int queue_state_after;
+  std::vector<std::string> journal;  // "KIND RESULT NOTE"
+};
+
+const QueuedCase kQueued[] = {
+    {"AnEntrySentLate", true, MissedDecision::SendLate, {"ATDT5550001"}, "ENTRY SENT", kQueueDone,
+     {"ENTRY SENT via SNPP, late by 1h00m"}},
+    {"ANumberSentLate", false, MissedDecision::SendLate, {"ATDT5550000"}, "SNPP SENT", kQueueDone,
+     {"SNPP SENT late by 1h00m SNPP nagios"}},
+    {"AnEntrySkipped", true, MissedDecision::Skip, {}, "ENTRY SKIPPED", kQueueDone,
+     {"ENTRY SKIPPED missed page of 12/22 09:00"}},
+    {"ANumberSkipped", false, MissedDecision::Skip, {}, "SNPP SKIPPED", kQueueDone,
+     {"SNPP SKIPPED missed page of 12/22 09:00"}},
+    {"AnEntryFlagged", true, MissedDecision::Flag, {}, "ENTRY WAITING", kQueueWaiting, {}},
+    {"ANumberFlagged", false, MissedDecision::Flag, {}, "SNPP WAITING", kQueueWaiting, {}},
+};
+
+struct QueuedMissed : Decisions, ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(QueuedMissed, AreListedAndTheDecisionHoldsForTheQueue) {
+  const QueuedCase& c = GetParam();
+  QueuedPage row;
+  row.kind = c.entry ? QueuedPage::Kind::Entry : QueuedPage::Kind::Number;
+  row.name = c.entry ? "Anna" : "";
+  row.beep_phone = c.entry ? "5550001" : "5550000";
+  row.entry = c.entry ? 2 : 0;
+  row.pdelay = ",,";
+  row.send_phone = "5557777";
+  row.send_name = "SNPP nagios";
+  row.due_date = kToday;
+  row.due_time = "09:00";
+  row.recno = c.entry ? 1 : 0;
+  if (c.entry) {
+    arm("Anna", 2, kToday, "09:00");
+    set("Anna", {{"SENDPHONE2", Value::text("5557777")}});
+  }
+  ASSERT_TRUE(append_queued_page(ctx.dir, row, f.clock).ok());
+  const MissedScan scan = decide(c.decision);
+  ASSERT_EQ(scan.found.size(), 1u) << "an entry row is the entry the walk finds, listed once";
+  EXPECT_EQ(scan.found[0].due_time, "09:00");
+  run_for(3 * 60'000);
+  run_second_for(3 * 60'000);
+  EXPECT_EQ(dialed(serial), c.dialed) << f.dump();
+  EXPECT_EQ(dialed(second.serial), std::vector<std::string>{});
+  EXPECT_EQ(statuses(), std::vector<std::string>{c.status_after});
+  const std::vector<QueuedPage> waiting = waiting_queued_pages(ctx.dir, f.clock);
+  EXPECT_EQ(waiting.empty() ? kQueueDone : kQueueWaiting, c.queue_state_after);
+  std::vector<std::string> rows;
+  for (const JournalRow& r : journal()) rows.push_back(rtrim(r.kind) + " " + rtrim(r.result) + " " + rtrim(r.note));
+  EXPECT_EQ(rows, c.journal);
+  if (c.entry) EXPECT_EQ(field("Anna", "DIALED2").num(), c.decision == MissedDecision::Flag ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missed, QueuedMissed, ::testing::ValuesIn(kQueued),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Decisions, AGroupSkippedOnTwoStationsAtOnceIsSetToZeroOnceWithOneJournalRow) {

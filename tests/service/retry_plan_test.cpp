@@ -46,6 +46,7 @@ const AfterCase kAfter[] = {
     {"TheDialerPlannedNothing", entry_dial(), failed("BUSY", ""), 2, 0},
     {"NotADialOfTheService", entry_dial(0, false), failed("BUSY"), 2, 0},
     {"ABrowsePageIsLeftToTheOperator", DialTag{"PAGE", "ANNA", 3, "", 0, true}, failed("BUSY"), 2, 0},
+    {"AQueuedNumberIsRetriedToo", DialTag{"SNPP", "", 0, "SNPP ops", 0, true}, failed("BUSY"), 2, 1},
 };
 
 struct RetryAfter : ::testing::TestWithParam<AfterCase> {};

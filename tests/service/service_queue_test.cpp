@@ -3,7 +3,9 @@
 // must leave alone or only close.
 #include <gtest/gtest.h>
 
+#include "journal/dial_journal.h"
 #include "journal/page_queue.h"
+#include "journal/service_presence.h"
 #include "service_fixture.h"
 
 namespace zp {
@@ -37,6 +39,44 @@ struct ServiceQueue : ServiceFixture {
       out.push_back({static_cast<int>(a.get("STATE").num()), rtrim(a.get("STATION").str())});
     return out;
   }
+  QueuedPage number_row(const std::string& phone) {
+    QueuedPage p;
+    p.kind = QueuedPage::Kind::Number;
+    p.beep_phone = phone;
+    p.pdelay = ",,,,";
+    p.send_phone = "42";
+    p.send_name = "SNPP nagios";
+    p.due_date = today();
+    p.due_time = "10:00";
+    return p;
+  }
+  // Each journal row as "KIND RESULT retry NOTE".
+  std::vector<std::string> journal() {
+    std::vector<std::string> out;
+    JournalReader reader(&f.clock);
+    if (!reader.open(ctx.dir).ok()) return out;
+    for (std::uint32_t i = 1; i <= reader.count(); ++i) {
+      JournalRow row;
+      EXPECT_TRUE(reader.read(i, row).ok()) << i;
+      out.push_back(rtrim(row.kind) + " " + rtrim(row.result) + " " + std::to_string(row.retry) + " " +
+                    rtrim(row.note));
+    }
+    return out;
+  }
+  // The modem answers every dial command with `reply` three seconds after
+  // it, and OK to every other command; modem answers read, two retries.
+  void modem_answers(const std::string& reply) {
+    ctx.st.mo.MOANSWERS = 1;
+    ctx.st.mo.MORETRIES = 2;
+    ctx.st.mo.MORETRYGAP = 2;
+    serial.rules.clear();
+    serial.rules.push_back({"ATDT", reply, 3000});
+    serial.rules.push_back({"", "\r\nOK\r\n", 100});
+    // A service ran until now, so nothing is missed.
+    ServicePresence earlier(ctx.dir, f.clock, {"desk9/pts/9", 1});
+    earlier.started();
+    earlier.ended();
+  }
   bool shown_anywhere(int row, std::string_view text) const {
     for (const auto& frame : frames())
       if (frame.cells.row_text(row).find(text) != std::string::npos) return true;
@@ -66,15 +106,7 @@ TEST_F(ServiceQueue, AQueuedEntryIsPagedThroughItsRowAndBothAreClosed) {
 
 TEST_F(ServiceQueue, ABareNumberIsDialedWithTheRowsDelay) {
   make_table({"Anna"});
-  QueuedPage p;
-  p.kind = QueuedPage::Kind::Number;
-  p.beep_phone = "5550000";
-  p.pdelay = ",,,,";
-  p.send_phone = "42";
-  p.send_name = "SNPP nagios";
-  p.due_date = today();
-  p.due_time = "10:00";
-  queue(p);
+  queue(number_row("5550000"));
   run_for(30'000);
   const auto sent = dials();
   ASSERT_EQ(sent.size(), 1u) << f.dump();
@@ -124,6 +156,51 @@ TEST_F(ServiceQueue, ARowNotYetDueOrHeldElsewhereWaits) {
   EXPECT_EQ(rows().at(0).first, kQueueWaiting);
   EXPECT_EQ(rows().at(1).first, kQueueWaiting);
 }
+
+// Each dial of a row writes its journal row; a busy line is dialed again as
+// the service's own pages are, a NUMBER row from the row's number, delay and
+// return number since it has no record to read them from.
+struct QueueDialCase {
+  const char* name;
+  bool entry;                        // an ENTRY row of Bert's entry 4, else a NUMBER row
+  const char* reply;                 // the modem's answer to every dial
+  std::vector<std::string> journal;  // "KIND RESULT retry NOTE"
+};
+
+const QueueDialCase kQueueDials[] = {
+    {"AnEntryRowIsJournaledViaSnpp", true, "\r\nOK\r\n", {"ENTRY OK 0 via SNPP"}},
+    {"ANumberRowIsJournaledWithItsSender", false, "\r\nOK\r\n", {"SNPP OK 0 SNPP nagios"}},
+    {"ABusyEntryRowIsRetried", true, "\r\nBUSY\r\n",
+     {"ENTRY BUSY 0 via SNPP", "ENTRY BUSY 1 via SNPP", "ENTRY BUSY 2 via SNPP"}},
+    {"ABusyNumberRowRedialsTheQueuedNumber", false, "\r\nBUSY\r\n",
+     {"SNPP BUSY 0 SNPP nagios", "SNPP BUSY 1 SNPP nagios", "SNPP BUSY 2 SNPP nagios"}},
+};
+
+struct QueueDials : ServiceQueue, ::testing::WithParamInterface<QueueDialCase> {};
+
+TEST_P(QueueDials, WriteTheirRowsAndRetryABusyLine) {
+  const QueueDialCase& c = GetParam();
+  make_table({"Anna", "Bert"});
+  pager("Bert", "5550002");
+  modem_answers(c.reply);
+  if (c.entry) {
+    arm("Bert", 4, today(), "10:00");
+    queue(entry_row("Bert", "5550002", 4, 2, today(), "10:00"));
+  } else {
+    queue(number_row("5550000"));
+  }
+  run_for(12 * 60'000);
+  EXPECT_EQ(journal(), c.journal) << f.dump();
+  const auto sent = dials();
+  ASSERT_EQ(sent.size(), c.journal.size());
+  for (const auto& d : sent)
+    EXPECT_EQ(d.data, c.entry ? "ATDT5550002,,       5557777#\r\r" : "ATDT5550000,,,,     42#\r\r");
+  EXPECT_EQ(rows().at(0).first, kQueueDone) << "a retry is the service's, not the row's";
+  if (c.entry) EXPECT_EQ(field("Bert", "DIALED4").num(), 0) << "never armed again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, QueueDials, ::testing::ValuesIn(kQueueDials),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zp

@@ -54,8 +54,12 @@ TEST(SnppTable, DamagedIndexIsNeverWritten) {
   ASSERT_TRUE(write_file(rig.dir / kPagerIndex, index));
   std::string before;
   ASSERT_TRUE(read_file(rig.table(), before));
-  EXPECT_EQ(rig.session({"PAGE Ann_Example", "MESS 1", "SEND", "QUIT"}),
-            (std::vector<std::string>{"250 Pager ID Accepted", "250 Message OK",
+  // A name is found through the index, so it is not accepted at all; a
+  // number is found without it, and its SEND, which writes the table and
+  // so its index, fails.
+  EXPECT_EQ(rig.session({"PAGE Ann_Example", "PAGE 555-1212", "MESS 1", "SEND", "QUIT"}),
+            (std::vector<std::string>{"550 Error, Invalid Pager ID (pager table not available)",
+                                      "250 Pager ID Accepted", "250 Message OK",
                                       "554 Error, failed (pager table not available)", "221 OK, Goodbye"}));
   std::string after;
   ASSERT_TRUE(read_file(rig.table(), after));
