@@ -3,6 +3,7 @@
 #include "datafiles/label_tables.h"
 #include "help_file.h"
 #include "journal/claims.h"
+#include "journal/holidays.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -76,6 +77,11 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The services' claims: the stations' data once they run, never emptied.
       by_engine(kClaimsTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_claims_table(path); }),
+      // The holidays and the wake-up rules of the records: the operators' data.
+      by_engine(kHolidayTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_holiday_table(path); }),
+      by_engine(kWakeRuleTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_wake_rule_table(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;
