@@ -39,7 +39,7 @@ add_custom_command(
 add_custom_target(package_changelog ALL DEPENDS ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz)
 
 install(TARGETS zulpager RUNTIME DESTINATION bin)
-install(TARGETS zulpager-pdf zulpager-cups LIBRARY DESTINATION libexec/zulpager)
+install(TARGETS zulpager-pdf zulpager-cups zulpager-ical LIBRARY DESTINATION libexec/zulpager)
 install(FILES ${ZUL_MAN_PAGE}.gz DESTINATION share/man/man1)
 install(DIRECTORY ${ZUL_SHARE_DIR}/ DESTINATION share/zulpager)
 install(FILES ${ZUL_PACKAGE_DOC_DIR}/copyright ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz
