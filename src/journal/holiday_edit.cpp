@@ -166,6 +166,73 @@ HolidayEdit HolidayTable::import(const std::vector<Holiday>& holidays, HolidayIm
   return s.ok() ? HolidayEdit::Done : failed(s, error);
 }
 
+HolidayEdit set_wake_rule(const std::string& dir, Clock* clock, const std::string& name,
+                          const std::string& beep_phone, const HolidayRule* rule, std::string& error) {
+  const std::string path = resolve(dir, kWakeRuleTable);
+  if (!file_exists(path)) {
+    if (!rule) return HolidayEdit::Done;  // no table: no row to remove
+    const DbStatus made = create_wake_rule_table(path, clock);
+    if (!made.ok() && !file_exists(path)) return failed(made, error);
+  }
+  WorkArea area(clock);
+  TableOptions options;
+  options.clock = clock;
+  options.mode = OpenMode::Shared;
+  DbStatus s = area.use(path, options);
+  if (!s.ok()) return failed(s, error);
+  LockManager& locks = area.table().locks();
+  bool had = false;
+  for (int i = 0; i < kAppendLockTries && !(had = locks.try_append()); ++i)
+    db_wait_ms(clock, kAppendLockWaitMs);
+  if (!had) {
+    error = "the wake-up rules are being changed at another station";
+    return HolidayEdit::Busy;
+  }
+  std::uint32_t row = 0;
+  for (s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1))
+    if (!area.deleted() && rtrim(area.get("NAME").str()) == rtrim(name) &&
+        rtrim(area.get("BEEP_PHONE").str()) == rtrim(beep_phone)) {
+      row = area.recno();
+      break;
+    }
+  if (s.ok() && row == 0 && rule) {
+    s = area.append_record({{"NAME", Value::text(name)},
+                            {"BEEP_PHONE", Value::text(beep_phone)},
+                            {"HOLIDAY", Value::number(static_cast<int>(*rule))}});
+  } else {
+    locks.unlock_append();
+    if (s.ok() && row != 0) {
+      s = area.lock_record(row);
+      if (s.ok()) s = area.go_to(row);
+      if (s.ok()) s = rule ? area.put("HOLIDAY", Value::number(static_cast<int>(*rule))) : area.delete_record();
+      if (s.ok()) s = area.commit();
+    }
+  }
+  const DbStatus unlocked = area.unlock();
+  if (s.ok()) s = unlocked;
+  area.close();
+  return s.ok() ? HolidayEdit::Done : failed(s, error);
+}
+
+void prune_wake_rules(const std::string& dir, Clock* clock,
+                      const std::function<bool(const std::string&, const std::string&)>& live) {
+  const std::string path = resolve(dir, kWakeRuleTable);
+  if (!file_exists(path)) return;
+  WorkArea area(clock);
+  TableOptions options;
+  options.clock = clock;
+  options.mode = OpenMode::Exclusive;
+  if (!area.use(path, options).ok()) return;  // another station has it open
+  bool any = false;
+  for (DbStatus s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1)) {
+    if (!area.deleted() && !live(area.get("NAME").str(), area.get("BEEP_PHONE").str()))
+      area.delete_record();
+    any = any || area.deleted();
+  }
+  if (any) area.pack();
+  area.close();
+}
+
 void pack_holidays_if_alone(const std::string& dir, Clock* clock) {
   const std::string path = resolve(dir, kHolidayTable);
   if (!file_exists(path)) return;

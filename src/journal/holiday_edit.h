@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,5 +67,17 @@ class HolidayTable {
 // Removes the rows marked deleted when no other station has the table open;
 // otherwise leaves them for later.
 void pack_holidays_if_alone(const std::string& dir, Clock* clock);
+
+// Sets the wake-up rule of one record (by its NAME and BEEP_PHONE as
+// stored): a rule writes the record's row (under that row's lock, or the
+// append lock for a new row), none removes it so the default holds. The
+// table is made when missing. Busy when another station holds the row.
+HolidayEdit set_wake_rule(const std::string& dir, Clock* clock, const std::string& name,
+                          const std::string& beep_phone, const HolidayRule* rule, std::string& error);
+
+// Removes the rows of records that no longer exist (`live(name, number)`
+// false) and packs the table, when no other station has it open.
+void prune_wake_rules(const std::string& dir, Clock* clock,
+                      const std::function<bool(const std::string&, const std::string&)>& live);
 
 }  // namespace zp
