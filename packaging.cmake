@@ -1,6 +1,8 @@
 # Installation and the Debian package.
 #
-# `cmake --install build [--prefix DIR]` puts the executable in bin/, its
+# `cmake --install build [--prefix DIR]` puts the executable and the
+# network gateway zulsnppd in bin/, the gateway's systemd unit in
+# lib/systemd/system/, its manual page in share/man/man8/, the station's
 # print modules in libexec/zulpager/, the manual page in share/man/man1/ and
 # the delivered texts in share/zulpager/, where the executable finds them
 # (../libexec/zulpager and ../share/zulpager beside itself); it makes
@@ -38,9 +40,12 @@ add_custom_command(
   COMMENT "Debian changelog changelog.Debian.gz")
 add_custom_target(package_changelog ALL DEPENDS ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz)
 
-install(TARGETS zulpager RUNTIME DESTINATION bin)
+install(TARGETS zulpager zulsnppd RUNTIME DESTINATION bin)
 install(TARGETS zulpager-pdf zulpager-cups zulpager-ical LIBRARY DESTINATION libexec/zulpager)
 install(FILES ${ZUL_MAN_PAGE}.gz DESTINATION share/man/man1)
+install(FILES ${ZUL_GATEWAY_MAN_PAGE}.gz DESTINATION share/man/man8)
+# The network gateway's systemd unit, where the system's units stand.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zulsnppd.service DESTINATION lib/systemd/system)
 install(DIRECTORY ${ZUL_SHARE_DIR}/ DESTINATION share/zulpager)
 install(FILES ${ZUL_PACKAGE_DOC_DIR}/copyright ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz
         DESTINATION share/doc/zulpager)
@@ -61,7 +66,8 @@ weekly wake-up calls and group pages, and dials them through a Hayes modem
 on a serial port when they fall due. It runs full-screen in a terminal, with
 a browse-and-edit database, modem setup, backup, import and export, reports,
 mailing labels, help and small tools; several stations may share one
-program directory.")
+program directory. A network gateway, zulsnppd, takes pages over SNPP
+(RFC 1861) on the loopback address and arms them for the station's service.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -54,6 +54,7 @@ class NoPorts : public SerialPorts {
   }
   bool init(int, int, char, int, int) override { return false; }
   int send(int, std::string_view b) override { return static_cast<int>(b.size()); }
+  std::string read(int, int) override { return {}; }
   void flush(int) override {}
   void close(int) override {}
   std::optional<ModemLines> modem_lines(int) override { return std::nullopt; }

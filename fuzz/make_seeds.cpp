@@ -154,6 +154,21 @@ bool key_seeds(const fs::path& out) {
   return true;
 }
 
+// Client sessions of the gateway: the first byte is the target's choice of
+// authentication, ADHOC and how SEND ends.
+bool snpp_seeds(const fs::path& out) {
+  const std::vector<std::string> inputs = {
+      "PAGE Ann_Example\r\nMESS 555-7777\r\nSEND\r\nQUIT\r\n",
+      "LOGI ops pw\r\nPAGE \"Ann Example\" 12\r\nDATA\r\n555\r\n..\r\n.\r\nHOLD 261222113001 -0600\r\nSEND\r\n",
+      "PAGE 555-0000\nPAGE 5551212\nPAGE 1\nPAGE 22\nMESS 1*2\nCALL nagios\nLEVE 3\nALER 1\nSUBJ x\nSEND\n",
+      "HELP\r\nRESE\r\nCOVE\r\n2WAY\r\nLOGI a b\r\nLOGI a c\r\nLOGI a d\r\n",
+      "MESS " + std::string(600, '1') + "\r\nMESS 12\r\nDATA\r\nx\x01\r\n.\r\n"};
+  int n = 0;
+  for (const std::string& input : inputs)
+    for (char mode = 0; mode < 24; mode += 5) put(out, "snpp" + std::to_string(n++), mode + input);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,8 +179,9 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   const fs::path work = fuzz::scratch_dir();
   std::error_code ec;
-  for (const char* sub : {"dbf", "ntx", "mem", "frm", "keys"}) fs::create_directories(root / sub, ec);
+  for (const char* sub : {"dbf", "ntx", "mem", "frm", "keys", "snpp"}) fs::create_directories(root / sub, ec);
   const bool ok = dbf_seeds(root / "dbf", work) && ntx_seeds(root / "ntx", work) &&
-                  mem_seeds(root / "mem") && frm_seeds(root / "frm") && key_seeds(root / "keys");
+                  mem_seeds(root / "mem") && frm_seeds(root / "frm") && key_seeds(root / "keys") &&
+                  snpp_seeds(root / "snpp");
   return ok ? 0 : 1;
 }

@@ -17,7 +17,7 @@ mkdir -p "$out/seeds" "$out/artifacts"
 
 # target, seed folder, longest input
 set -- dbf_reader_fuzz:dbf:4096 ntx_reader_fuzz:ntx:16384 mem_reader_fuzz:mem:4096 \
-       frm_reader_fuzz:frm:2048 key_decoder_fuzz:keys:64
+       frm_reader_fuzz:frm:2048 key_decoder_fuzz:keys:64 snpp_session_fuzz:snpp:4096
 pids=
 for spec in "$@"; do
   target=${spec%%:*}; rest=${spec#*:}; seeds=${rest%%:*}; max_len=${rest#*:}

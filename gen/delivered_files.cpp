@@ -3,7 +3,11 @@
 #include "datafiles/label_tables.h"
 #include "help_file.h"
 #include "journal/claims.h"
+#include "journal/dial_journal.h"
 #include "journal/holidays.h"
+#include "journal/missed_pages.h"
+#include "journal/service_presence.h"
+#include "journal/page_queue.h"
 #include "label_files.h"
 #include "pager_files.h"
 #include "pictures.h"
@@ -69,6 +73,7 @@ const std::vector<DeliveredFile>& delivered_files() {
       from_code("ZULPAGER.DGP", Upkeep::Refreshed, logo),
       from_code("DELPAGE.DGP", Upkeep::Refreshed, delete_question),
       from_code(kBeeperFormName, Upkeep::Refreshed, beeper_form_bytes),
+      from_code(kJournalFormName, Upkeep::Refreshed, journal_form_bytes),
       from_code(kDevicesFile, Upkeep::Kept, default_devices_cfg),
       by_engine(kPagerTable, Upkeep::Kept, make_pager_table),
       by_engine(kPagerIndex, Upkeep::Kept, make_pager_index),  // over the table above
@@ -77,6 +82,17 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The services' claims: the stations' data once they run, never emptied.
       by_engine(kClaimsTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_claims_table(path); }),
+      // The dial journal: every station's dials, operator data, never emptied.
+      by_engine(kJournalTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_journal_table(path); }),
+      // The services' presence and the list of missed pages, likewise.
+      by_engine(kPresenceTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_presence_table(path); }),
+      by_engine(kMissedTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_missed_table(path); }),
+      // The network gateway's queue of pages for the services: kept likewise.
+      by_engine(kPageQueueTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_page_queue(path); }),
       // The holidays and the wake-up rules of the records: the operators' data.
       by_engine(kHolidayTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_holiday_table(path); }),

@@ -4,7 +4,7 @@
 // the first "[" after it; it shows a topic in pages of about 20 lines.
 //
 // Source: lines before the first directive are a preamble that belongs to no
-// topic; "@topic N" starts topic N (1 to 19, in order); "@page" starts a new
+// topic; "@topic N" starts topic N (1 to 24, in order); "@page" starts a new
 // page of the current topic. The builder pads with blanks so that every
 // marker starts at a multiple of 7, ends each topic with "[", and pads each
 // page but the last with empty lines so that the viewer's page ends where the
@@ -19,7 +19,7 @@
 
 namespace zp::gen {
 
-inline constexpr int kHelpTopics = 19;
+inline constexpr int kHelpTopics = 24;
 inline constexpr std::string_view kTopicMarker = "]]]]]]]";
 
 // Where the viewer ends a page that starts at `start`: the offset after the

@@ -35,6 +35,13 @@ FLOORS = {
 }
 # Floors whose folders meet only through a links header.
 LINKED_FLOORS = {80, 60, 40}
+# Folders that never include each other, though they stand on one floor.
+APART = {("shell", "snppd"), ("snppd", "shell")}
+# The gateway is a network program: it reaches no screen, terminal or modem.
+NOT_FROM_GATEWAY = ("screens/", "ui/", "tools/", "modem/", "platform/terminal/", "platform/picture/",
+                    "platform/display.h", "platform/keys.h", "platform/key_source.h",
+                    "platform/picture_screen.h", "platform/serial.h", "platform/speaker.h",
+                    "runtime/console.h", "runtime/widgets/")
 
 OS_HEADERS = re.compile(
     r"^(unistd\.h|fcntl\.h|termios\.h|poll\.h|pty\.h|pwd\.h|dirent\.h|signal\.h|"
@@ -102,6 +109,11 @@ def check(root):
                 problems.append(f"{where}: <{target}> outside src/platform/")
             continue
         there = folder_of(target)
+        if here == "snppd" and target.startswith(NOT_FROM_GATEWAY):
+            problems.append(f'{where}: "{target}" is a screen, terminal or modem header in the gateway')
+        if (here, there) in APART:
+            problems.append(f'{where}: "{target}": src/{here}/ and src/{there}/ never include each other')
+            continue
         if here not in FLOORS:
             problems.append(f"{where}: src/{here}/ is on no floor")
             continue
@@ -150,6 +162,19 @@ WRONG_TREES = [
      {"ui/a.cpp": "#include <curses.h>\n"}, "<curses.h> outside src/platform/"),
     ("a POSIX header in the run time",
      {"runtime/xbase/a.cpp": "#include <sys/stat.h>\n"}, "<sys/stat.h> outside src/platform/"),
+    ("the gateway reaching into the shell",
+     {"snppd/a.cpp": '#include "shell/startup.h"\n', "shell/startup.h": ""},
+     "never include each other"),
+    ("the shell reaching into the gateway",
+     {"shell/a.cpp": '#include "snppd/gateway.h"\n', "snppd/gateway.h": ""},
+     "never include each other"),
+    ("a terminal header in the gateway",
+     {"snppd/a.cpp": '#include "platform/terminal/terminal_keys.h"\n',
+      "platform/terminal/terminal_keys.h": ""},
+     "screen, terminal or modem header in the gateway"),
+    ("the modem in the gateway",
+     {"snppd/a.cpp": '#include "modem/pager_call.h"\n', "modem/pager_call.h": ""},
+     "screen, terminal or modem header in the gateway"),
     ("widgets under the run time's own files",
      {"runtime/console.h": '#include "runtime/widgets/form.h"\n', "runtime/widgets/form.h": ""},
      "runs up from runtime/ to runtime/widgets/"),
@@ -161,6 +186,8 @@ RIGHT_TREE = {
     "store/s.h": '#include "runtime/xbase/t.h"\n#include <vector>\n',
     "runtime/xbase/t.h": '#include "runtime/values/v.h"\n#include "platform/files.h"\n',
     "runtime/values/v.h": "", "state/context.h": "", "platform/files.h": "#include <unistd.h>\n",
+    "snppd/g.cpp": '#include "store/s.h"\n#include "platform/net/n.h"\n',
+    "platform/net/n.h": "#include <sys/socket.h>\n",
 }
 
 

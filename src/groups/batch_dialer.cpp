@@ -74,6 +74,7 @@ void dial_group(Context& ctx, int group) {
     if (area.get(member_field).num() == 1) {
       ctx.rt.con.say(3, 1, "Group..:" + group_name(ctx, group));
       ctx.st.NUMBERT = Value::text(number);
+      const DialAs as(ctx, DialTag{"BATCH", rtrim(area.get("NAME").str()), group, group_name(ctx, group), 0, false});
       BATCHDIAL(ctx, pager_line(ctx));
     }
     if (ctx.rt.inkey(0) == 27) break;

@@ -15,7 +15,15 @@ constexpr std::size_t kStationWidth = 20;
 constexpr int kAppendLockTries = 20;  // 50 ms apart: a second at most
 constexpr int kAppendLockWaitMs = 50;
 
-const char* kind_text(ClaimKey::Kind kind) { return kind == ClaimKey::Kind::WakeUp ? "WAKEUP" : "GROUP"; }
+// KIND: WAKEUP, GROUP, or RETRY and the retried dial's letter (RETRYE ...).
+std::string kind_text(const ClaimKey& key) {
+  switch (key.kind) {
+    case ClaimKey::Kind::WakeUp: return "WAKEUP";
+    case ClaimKey::Kind::Group: return "GROUP";
+    case ClaimKey::Kind::Retry: return std::string("RETRY") + key.retried;
+  }
+  return {};
+}
 
 std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
@@ -118,14 +126,16 @@ DbStatus ClaimsTable::take_append_lock() {
 DbStatus ClaimsTable::find(const ClaimKey& key, std::uint32_t& row) {
   row = 0;
   const bool group = key.kind == ClaimKey::Kind::Group;
+  const bool timed = key.kind != ClaimKey::Kind::WakeUp;  // the entry and minute tell them apart
+  const std::string kind = kind_text(key);
   DbStatus s = area_.go_top();
   for (; s.ok() && !area_.eof(); s = area_.skip(1)) {
-    if (area_.deleted() || rtrim(area_.get("KIND").str()) != kind_text(key.kind) ||
+    if (area_.deleted() || rtrim(area_.get("KIND").str()) != kind ||
         rtrim(area_.get("NAME").str()) != rtrim(key.name) ||
         rtrim(area_.get("BEEP_PHONE").str()) != rtrim(key.beep_phone) ||
         area_.get("DUEDATE").dat() != key.due_date)
       continue;
-    if (group && (area_.get("ENTRY").num() != key.entry ||
+    if (timed && (area_.get("ENTRY").num() != key.entry ||
                   area_.get("DUETIME").str().substr(0, 5) != key.due_time.substr(0, 5)))
       continue;
     if (group && area_.get("DONE").num() == 1 && now_seconds() - seen_seconds() > kStaleSeconds)
@@ -139,7 +149,7 @@ DbStatus ClaimsTable::find(const ClaimKey& key, std::uint32_t& row) {
 DbStatus ClaimsTable::append(const ClaimKey& key, std::uint32_t& row) {
   const DateTime t = clock_.now();
   ZP_TRY(area_.append_record({
-      {"KIND", Value::text(kind_text(key.kind))},
+      {"KIND", Value::text(kind_text(key))},
       {"NAME", Value::text(key.name)},
       {"BEEP_PHONE", Value::text(key.beep_phone)},
       {"ENTRY", Value::number(key.entry)},
@@ -155,7 +165,11 @@ DbStatus ClaimsTable::append(const ClaimKey& key, std::uint32_t& row) {
   return area_.unlock();
 }
 
-Claim ClaimsTable::claim_wake_up(const ClaimKey& key) {
+Claim ClaimsTable::claim_wake_up(const ClaimKey& key) { return claim_once(key); }
+
+Claim ClaimsTable::claim_retry(const ClaimKey& key) { return claim_once(key); }
+
+Claim ClaimsTable::claim_once(const ClaimKey& key) {
   if (!usable()) return Claim::Unavailable;
   if (!take_append_lock().ok()) return Claim::Busy;
   std::uint32_t row = 0;

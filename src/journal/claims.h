@@ -4,7 +4,11 @@
 //
 // A wake-up call is claimed by appending its row under the table's append
 // lock, after finding no row of the same kind, owner, number and day; only
-// the station that appended the row places the call. A group page is claimed
+// the station that appended the row places the call. A retry of a busy line
+// is claimed the same way, by its dial, owner, number, entry and planned
+// minute: the station that claims it dials it, or drops it when its service
+// ends first, so a retry that two services know of (one took it up from the
+// journal while the other still ran) is dialed or dropped once. A group page is claimed
 // the same way before its first member; the claiming station writes the
 // member paged last and the time after each member and DONE 1 after the
 // last. A group claim not done whose time is more than five minutes old was
@@ -55,13 +59,14 @@ struct Claimant {
 Claimant this_claimant();
 
 struct ClaimKey {
-  enum class Kind { WakeUp, Group };
+  enum class Kind { WakeUp, Group, Retry };
   Kind kind = Kind::WakeUp;
-  std::string name;        // the pager owner, or the group's name
+  std::string name;        // the pager owner (a group member's for a retry), or the group's name
   std::string beep_phone;  // the owner's pager number, or the group's return number
-  int entry = 0;           // the weekday row (1 = Monday), or the group number
+  int entry = 0;           // the weekday row (1 = Monday), or the group number; a retry's entry
   Date due_date;           // the day of the call, or the group's page date
   std::string due_time;    // HH:MM
+  char retried = 0;        // a retry's dial: 'E' a page entry, 'W' a wake-up call, 'G' a group member
 };
 
 enum class Claim {
@@ -90,6 +95,7 @@ class ClaimsTable {
   void open(Date today);
 
   Claim claim_wake_up(const ClaimKey& key);
+  Claim claim_retry(const ClaimKey& key);
   GroupClaim claim_group(const ClaimKey& key);
   // After each member of a group claimed here.
   void member_paged(const GroupClaim& claim, const std::string& member);
@@ -108,6 +114,8 @@ class ClaimsTable {
   DbStatus take_append_lock();
   // The live row of the key (not deleted; for a group, not done long ago); 0 when none.
   DbStatus find(const ClaimKey& key, std::uint32_t& row);
+  // A claim made once and never taken over: the wake-up calls and the retries.
+  Claim claim_once(const ClaimKey& key);
   DbStatus append(const ClaimKey& key, std::uint32_t& row);
   DbStatus take_over(std::uint32_t row, GroupClaim& out);
   DbStatus write_seen(std::uint32_t row, const std::string* last_name, bool done);

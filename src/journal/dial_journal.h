@@ -77,6 +77,7 @@ class JournalDial {
   JournalRow row_;
   WorkArea area_;
   std::uint32_t recno_ = 0;  // 0 when the row went to the backlog
+  bool in_backlog_ = false;
   std::string fault_;
   bool finished_ = false;
 };
@@ -108,6 +109,7 @@ class JournalReader {
   DbStatus read(std::uint32_t recno, JournalRow& out);
 
  private:
+  Clock* clock_;
   WorkArea area_;
 };
 

@@ -1,5 +1,6 @@
 #include "modem/command_layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/values/value.h"
@@ -17,11 +18,16 @@ bool open_port(Context& ctx, int port) {
 }
 
 // Sends the command with a carriage return of its own, waits 700 ms for the
-// modem and flushes its answer away; true when every character was sent.
-bool send_line(Context& ctx, int port, const std::string& command) {
+// modem and flushes its answer away, or collects it into `answer`; true when
+// every character was sent.
+bool send_line(Context& ctx, int port, const std::string& command, ModemAnswer* answer = nullptr) {
   const int unsent = ctx.serial.send(port, command + "\r");
-  ctx.rt.pause_ms(700);
-  ctx.serial.flush(port);
+  if (answer) {
+    read_answer(ctx, *answer, 700, false);
+  } else {
+    ctx.rt.pause_ms(700);
+    ctx.serial.flush(port);
+  }
   return unsent == 0;
 }
 }  // namespace
@@ -54,24 +60,53 @@ bool NPAGESET(Context& ctx, const std::string& command, int open_flag) {
   return send_line(ctx, port, command);
 }
 
-bool NPAGEDIAL(Context& ctx, const std::string& command) {
+bool NPAGEDIAL(Context& ctx, const std::string& command) { return NPAGEDIAL(ctx, command, {}); }
+
+bool NPAGEDIAL(Context& ctx, const std::string& command, const DialSteps& steps) {
   Runtime& rt = ctx.rt;
   const int port = modem_port(ctx);
   ctx.serial.flush(port);
   rt.pause_ms(300);
   ctx.serial.close(port);
   rt.pause_ms(1000);
+  if (steps.before_send) steps.before_send();
   if (!open_port(ctx, port)) return false;
-  return send_line(ctx, port, command);
+  return send_line(ctx, port, command, steps.answer);
 }
 
-bool HANGUP(Context& ctx) {
+namespace {
+bool hang_up(Context& ctx, ModemAnswer* answer) {
   const std::string command = modem_text(rtrim(ctx.st.mo.MODHANG)) + "\r";
   ctx.serial.flush(modem_port(ctx));
   ctx.rt.pause_ms(1000);
-  NPAGEDIAL(ctx, command);
+  if (answer) answer->hang_up_follows();
+  NPAGEDIAL(ctx, command, DialSteps{{}, answer});
   ctx.rt.pause_ms(1000);
   return true;
+}
+}  // namespace
+
+bool HANGUP(Context& ctx) { return hang_up(ctx, nullptr); }
+
+bool HANGUP(Context& ctx, ModemAnswer& answer) { return hang_up(ctx, &answer); }
+
+bool read_answer(Context& ctx, ModemAnswer& answer, std::int64_t ms, bool until_final) {
+  Runtime& rt = ctx.rt;
+  const int port = modem_port(ctx);
+  const std::int64_t end = rt.clock.steady_ms() + ms;
+  rt.before_busy_wait();
+  for (;;) {
+    if (until_final && answer.final_code()) return true;
+    const std::int64_t left = end - rt.clock.steady_ms();
+    if (left <= 0) return false;
+    const std::string bytes = ctx.serial.read(port, static_cast<int>(left));
+    if (bytes.empty()) {
+      // A port that is not open answers at once: the wait still lasts.
+      rt.pause_ms(std::max<std::int64_t>(0, end - rt.clock.steady_ms()));
+      return false;
+    }
+    answer.take(bytes);
+  }
 }
 
 bool CHKMODEM(Context& ctx, double wait_seconds) {

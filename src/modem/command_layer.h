@@ -1,9 +1,10 @@
 // The modem command layer: the only code that talks to the modem. It opens
 // and sets up the serial port named by MOPORT (1200 bit/s 8N1), sends one
 // command line at a time with a carriage return of its own after the
-// caller's, hangs up, and tells whether a device answers on the port. The
-// modem's answers are never read: the receive buffer is flushed after every
-// command, and a command counts as sent when every character reached the port.
+// caller's, hangs up, and tells whether a device answers on the port. A
+// command counts as sent when every character reached the port, and the
+// receive buffer is flushed after it; only a dial of a station that reads
+// the modem's answers (MOANSWERS 1) collects them instead (see dial_call.h).
 //
 // Floor: the modem, under the rooms. It owns the settings file, the command
 // layer, the pager calls (DIAL, MULT_DIAL, BATCHDIAL), the setup screens and
@@ -11,9 +12,12 @@
 // the run time and the platform interfaces.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "modem/modem_answer.h"
 #include "state/context.h"
 
 namespace zp {
@@ -32,6 +36,23 @@ bool NPAGESET(Context& ctx, const std::string& command, int open_flag);
 bool NPAGEDIAL(Context& ctx, const std::string& command);
 // Sends the hang-up command (MODHANG without trailing blanks); always true.
 bool HANGUP(Context& ctx);
+
+// What a dial asks of NPAGEDIAL and HANGUP beyond their steps: a step just
+// before the command goes to the port, and an answer that collects what the
+// port sends in the 700 ms after the command instead of flushing it.
+struct DialSteps {
+  std::function<void()> before_send;
+  ModemAnswer* answer = nullptr;
+};
+bool NPAGEDIAL(Context& ctx, const std::string& command, const DialSteps& steps);
+// The hang-up of a dial whose answers are read: the answer learns that the
+// hang-up follows, and collects the hang-up's own 700 ms.
+bool HANGUP(Context& ctx, ModemAnswer& answer);
+
+// Reads what the port sends into the answer for `ms` milliseconds of busy
+// work; with `until_final` the wait ends as soon as a final result code has
+// come (at once when one came before). True when it ended so.
+bool read_answer(Context& ctx, ModemAnswer& answer, std::int64_t ms, bool until_final);
 // True when a device answers on MOPORT; otherwise clears the screen, says
 // so on rows 2 and 3 and waits for a key: for ever, or at most
 // `wait_seconds` when that is not negative (an unattended start goes on).

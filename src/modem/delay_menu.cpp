@@ -103,6 +103,13 @@ PagerDelay default_pager_delay() {
   return {first.commas, first.seconds};
 }
 
+std::string delay_seconds_of(std::string_view commas) {
+  const std::string delay = rtrim(commas);
+  for (const DelayChoice& c : kDelayChoices)
+    if (delay == c.commas) return c.seconds;
+  return {};
+}
+
 bool SET_DELAY2(Context& ctx) {
   ctx.st.MPDELAY = choice_or_first(run_delay_menu(ctx, kTwelveSeconds)).commas;
   return true;

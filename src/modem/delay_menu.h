@@ -16,6 +16,9 @@
 // SET_DELAY2 Esc gives the first choice.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "state/context.h"
 
 namespace zp {
@@ -35,5 +38,9 @@ struct PagerDelay {
 PagerDelay default_pager_delay();
 // The delay menu for manual paging: writes only MPDELAY and DELTIME. True.
 bool SET_DELAY2(Context& ctx);
+
+// The seconds text (" 4" .. "18", "AT") of the choice whose delay commas
+// these are, blanks at the end ignored; empty when no choice has them.
+std::string delay_seconds_of(std::string_view commas);
 
 }  // namespace zp

@@ -27,12 +27,13 @@ std::string chars(const std::string& text, std::size_t from, std::size_t count) 
 bool MANDIAL(Context& ctx, const std::string& number, const std::string& delay,
              const std::string& return_number) {
   Console& con = ctx.rt.con;
+  DialCall call(ctx, true);
   con.say(23, 0, "Dialing....");
-  send_dial(ctx, number, delay, return_number, kManualDialLimit);
+  send_dial(ctx, number, delay, return_number, kManualDialLimit, call);
   con.say(24, 0, "Press a key to hangup");
-  ctx.rt.inkey(-1);
+  call.wait_key();
   ctx.serial.flush(modem_port(ctx));
-  HANGUP(ctx);
+  call.hang_up();
   ctx.rt.pause_ms(1000);
   return true;
 }

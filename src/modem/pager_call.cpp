@@ -16,18 +16,18 @@ void show_no_pager_number(Context& ctx) { ctx.rt.con.say(23, 40, kNoNumber); }
 
 // The wait while the pager takes the number: two seconds per character of
 // the stored delay field, whatever the choice.
-void delay_wait(Context& ctx, const PagerLine& record) {
-  ctx.rt.pause_ms(2000LL * static_cast<long long>(record.pdelay.size()));
+void delay_wait(DialCall& call, const PagerLine& record) {
+  call.wait_ms(2000LL * static_cast<long long>(record.pdelay.size()));
 }
 
 // The end shared by the service's calls: the delay wait, the hang-up, a
 // second's pause and the status text blanked.
-void delay_and_hang_up(Context& ctx, const PagerLine& record) {
+void delay_and_hang_up(DialCall& call, Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
   rt.con.say(23, 1, "Delay Mode" + std::string(21, ' '));
-  delay_wait(ctx, record);
+  delay_wait(call, record);
   rt.con.say(23, 1, "Disconnecting");
-  HANGUP(ctx);
+  call.hang_up();
   rt.pause_ms(1000);
   rt.con.say(23, 1, std::string(16, ' '));
 }
@@ -46,12 +46,18 @@ bool has_pager_number(const PagerLine& record) {
 }
 
 bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
-               const std::string& return_number, std::size_t limit) {
+               const std::string& return_number, std::size_t limit, DialCall& call) {
   if (!has_pager_number(PagerLine{number, delay, {}})) {
     show_no_pager_number(ctx);
     return false;
   }
-  return NPAGEDIAL(ctx, dial_command(number, delay, return_number, limit));
+  return call.send(number, dial_command(number, delay, return_number, limit));
+}
+
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit) {
+  DialCall call(ctx, false);
+  return send_dial(ctx, number, delay, return_number, limit, call);
 }
 
 std::string date_time_return_number(Runtime& rt) {
@@ -63,14 +69,16 @@ std::string date_time_return_number(Runtime& rt) {
 
 bool DIAL(Context& ctx, const PagerLine& record, const std::string& return_number) {
   Runtime& rt = ctx.rt;
-  send_dial(ctx, record.beep_phone, record.pdelay, return_number, kDialLimit);
+  DialCall call(ctx, true);
+  send_dial(ctx, record.beep_phone, record.pdelay, return_number, kDialLimit, call);
   rt.con.say(23, 1, "- Delay Mode -");
-  delay_wait(ctx, record);
+  delay_wait(call, record);
   rt.con.say(23, 1, "- Disconnecting -");
   ctx.serial.flush(modem_port(ctx));
   rt.pause_ms(700);
-  HANGUP(ctx);
+  call.hang_up();
   rt.pause_ms(1500);
+  call.clear_modem_note();
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.set_pos(23, 0);
   return true;
@@ -80,24 +88,28 @@ bool MULT_DIAL(Context& ctx, const PagerLine& record, const std::string& return_
   Runtime& rt = ctx.rt;
   std::string number = return_number;
   if (number.rfind("DATE & TIME", 0) == 0) number = date_time_return_number(rt);
+  DialCall call(ctx, true);
+  call.clear_modem_note();
   rt.con.clear_region(24, 0, 24, 79);
   rt.con.set_pos(24, 0);
-  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, number, kDialLimit);
-  delay_and_hang_up(ctx, record);
+  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, number, kDialLimit, call);
+  delay_and_hang_up(call, ctx, record);
   return sent;
 }
 
 bool BATCHDIAL(Context& ctx, const PagerLine& record) {
   Runtime& rt = ctx.rt;
+  DialCall call(ctx, true);
+  call.clear_modem_note();
   rt.con.clear_region(23, 0, 24, 79);
   rt.con.say(23, 1, "Dialing: " + record.name);
   if (!has_pager_number(record)) {
     show_no_pager_number(ctx);
     return false;
   }
-  const bool sent =
-      send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(), kBatchDialLimit);
-  delay_and_hang_up(ctx, record);
+  const bool sent = send_dial(ctx, record.beep_phone, record.pdelay, ctx.st.NUMBERT.str(),
+                              kBatchDialLimit, call);
+  delay_and_hang_up(call, ctx, record);
   return sent;
 }
 

@@ -2,7 +2,8 @@
 // current pager record. The modem dials the pager, pauses the record's delay
 // commas, sends the return number as touch tones and "#"; the station waits
 // two seconds for every character of the stored delay field, hangs up and
-// returns. Nothing comes back from the pager, so nothing is reported.
+// returns. Nothing comes back from the pager; what the modem says of the
+// line is read only when the station reads its answers (see dial_call.h).
 //
 // DIAL serves the browse screen's Page command and repeated paging;
 // MULT_DIAL the automatic service, which also turns a return number of
@@ -15,6 +16,7 @@
 
 #include <string>
 
+#include "modem/dial_call.h"
 #include "state/context.h"
 #include "store/pager_record.h"
 
@@ -31,11 +33,15 @@ std::string dial_command(const std::string& number, const std::string& delay,
 bool has_pager_number(const PagerLine& record);
 
 // The one send of every call routine: the dial command of dial_command on a
-// freshly reopened port (NPAGEDIAL). True when the command reached the port.
-// A number that is blank once its control characters are gone is not dialed
-// (the return number would ring as a telephone number): "No pager number to
-// dial" at row 23, column 40, and false; the caller goes on as after a
-// failed send.
+// freshly reopened port (NPAGEDIAL), as the call's send. True when the
+// command reached the port. A number that is blank once its control
+// characters are gone is not dialed (the return number would ring as a
+// telephone number): "No pager number to dial" at row 23, column 40, and
+// false; the caller goes on as after a failed send.
+bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
+               const std::string& return_number, std::size_t limit, DialCall& call);
+// The same send as a call of its own, which ends with it (no wait, no
+// hang-up).
 bool send_dial(Context& ctx, const std::string& number, const std::string& delay,
                const std::string& return_number, std::size_t limit);
 

@@ -35,4 +35,8 @@ class Clock {
 // True when the date exists in the Gregorian calendar.
 bool valid_date(int year, int month, int day);
 
+// How far the machine's local time at this local moment stands ahead of
+// GMT, in minutes (negative west of Greenwich).
+int utc_offset_minutes(const DateTime& local);
+
 }  // namespace zp

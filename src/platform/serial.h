@@ -1,5 +1,6 @@
 // The serial-port toolkit: COM ports by number (1 = COM1), opened, set up,
-// written to, flushed and closed. The program never reads from the port.
+// written to, read from, flushed and closed. The modem's answers are read
+// only when the station is set to read them; otherwise they are flushed.
 // A station takes its port for itself at the first open (or look at its
 // lines) and keeps it until the toolkit is closed down, across the closes
 // and reopens between commands, so that no other program dials in a gap.
@@ -26,6 +27,10 @@ class SerialPorts {
   virtual bool init(int port, int baud, char parity, int data_bits, int stop_bits) = 0;
   // COM_SEND: characters left unsent; the whole length when the port is not open.
   virtual int send(int port, std::string_view bytes) = 0;
+  // The bytes the port has received, waiting at most `timeout_ms` for the
+  // first of them (0: only what is there); empty when none came in that time
+  // or the port is not open (then at once).
+  virtual std::string read(int port, int timeout_ms) = 0;
   // COM_FLUSH: empty the receive buffer.
   virtual void flush(int port) = 0;
   // COM_CLOSE: harmless on a closed port.

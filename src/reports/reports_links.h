@@ -1,5 +1,6 @@
 // What the other rooms call in the reports: the browse screen's " Reports "
-// and Alt+O, and the print destination's return to LPT1.
+// and Alt+O, the print destination's return to LPT1, and the printer check
+// and the end of a print job of the reports printed elsewhere.
 #pragma once
 
 #include "state/context.h"
@@ -13,5 +14,10 @@ bool report_menu(Context& ctx);
 bool ZULPRINTER(Context& ctx);
 // Sets the print destination back to LPT1 (the end of the delimited export).
 void reset_print_destination(Context& ctx);
+// The printer readiness check before a report (language as SPEAK).
+bool ZULCHKPRN(Context& ctx, int language);
+// Ends the print job; a failure is shown on row 24 with a key. True when
+// everything was printed.
+bool finish_print_job(Context& ctx);
 
 }  // namespace zp

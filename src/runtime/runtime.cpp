@@ -110,6 +110,11 @@ void Runtime::busy_wait_us(std::int64_t us) {
 
 void Runtime::pause_ms(std::int64_t ms) { busy_wait_us(ms * 1000); }
 
+void Runtime::before_busy_wait() {
+  refresh_before(clock.sleeps_take_time());
+  keys.hold_one();
+}
+
 void Runtime::pause_ticks(double ticks) { pause_ms(std::llround(ticks * 1000.0 / 18.2)); }
 
 void Runtime::idle_steps(std::int64_t steps) { busy_wait_us(steps * 10); }

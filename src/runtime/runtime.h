@@ -86,6 +86,10 @@ class Runtime {
   void pause_ms(std::int64_t ms);
   void pause_ticks(double ticks);              // clock ticks of 1/18.2 s
   void pause_units(int units) { pause_ms(units); }  // window animation units: 1 ms each
+  // Busy work that waits on something other than the clock (a device's
+  // answer): the screen is shown as before a pause, and the keyboard
+  // buffer holds one key.
+  void before_busy_wait();
   void idle_steps(std::int64_t steps);         // idle steps of the effects: 10 us each
   // A tone of hz for the ticks; below 20 Hz only the wait.
   void tone(int hz, double ticks);

@@ -102,6 +102,7 @@ bool page_entry(Context& ctx) {
     const std::string return_number =
         ctx.areas.current().get(numbered("SENDPHONE", st.PAGE4ME)).str();
     clear_prompt_row(con);
+    const DialAs as(ctx, DialTag{"PAGE", rtrim(ctx.areas.current().get("NAME").str()), st.PAGE4ME, "", 0, false});
     DIAL(ctx, pager_line(ctx), return_number);
   }
   con.clear();

@@ -132,7 +132,10 @@ bool manual_page(Context& ctx) {
   // The delay menu's help line goes, so that the call's "Press a key to
   // hangup" does not run into the rest of it.
   clear_row_24(con);
-  if (!rtrim(RN.str()).empty()) MANDIAL(ctx, PN.str(), ctx.st.MPDELAY, RN.str());
+  if (!rtrim(RN.str()).empty()) {
+    const DialAs as(ctx, DialTag{"MANUAL", "", 0, "", 0, false});
+    MANDIAL(ctx, PN.str(), ctx.st.MPDELAY, RN.str());
+  }
   con.clear();
   return true;
 }
@@ -160,7 +163,12 @@ bool tel_bug(Context& ctx) {
   con.cursor_on(false);
   for (;;) {
     if (due) {
-      DIAL(ctx, pager_line(ctx), return_number);
+      {
+        const std::string note = "call " + std::to_string(CALLTIMES + 1) + " of " + std::to_string(DIALTIMES);
+        const DialAs as(ctx, DialTag{"TELBUG", rtrim(ctx.areas.current().get("NAME").str()), ctx.st.PAGE4ME,
+                                     note, 0, false});
+        DIAL(ctx, pager_line(ctx), return_number);
+      }
       due = false;
       next = next_call(call_time_of(rt.now()));
       if (++CALLTIMES >= DIALTIMES) break;

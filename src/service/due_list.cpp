@@ -3,44 +3,14 @@
 #include <algorithm>
 
 #include "service/due.h"
+#include "service/record_image.h"
 #include "store/pager_fields.h"
 
 namespace zp {
 
 namespace {
 
-
 int two_digit(char a, char b) { return (a - '0') * 10 + (b - '0'); }
-
-// A numeric field's bytes hold the value 1 ("1", " 1", "1.00").
-bool holds_one(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size() && bytes[i] == ' ') ++i;
-  if (i == bytes.size() || bytes[i] != '1') return false;
-  ++i;
-  if (i < bytes.size() && bytes[i] == '.') {
-    ++i;
-    while (i < bytes.size() && bytes[i] == '0') ++i;
-  }
-  while (i < bytes.size() && bytes[i] == ' ') ++i;
-  return i == bytes.size();
-}
-
-// Where a field lies in the record image; width 0 when the table lacks it.
-struct Place {
-  int offset = 0, width = 0;
-  std::string_view in(std::string_view image) const {
-    return width == 0 ? std::string_view{} : image.substr(static_cast<std::size_t>(offset),
-                                                          static_cast<std::size_t>(width));
-  }
-};
-
-Place place(const DbfTable& table, std::string_view name) {
-  const int i = table.field_index(name);
-  if (i < 0) return {};
-  const FieldInfo& f = table.fields()[static_cast<std::size_t>(i)];
-  return {f.offset, f.width};
-}
 
 // The places of the fields the due list reads, found once per pass.
 struct DuePlaces {
@@ -122,6 +92,8 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
       if (m <= horizon) found.push_back({DueItem::Kind::Group, m, 0, static_cast<int>(g) + 1});
     }
   }
+  for (const auto& [number, plan] : plans_)
+    found.push_back({DueItem::Kind::Retry, moment_of(plan.date, plan.time), plan.record, number});
   std::sort(found.begin(), found.end(), before);
   items_ = std::move(found);
   // Retry times of items no longer listed are forgotten.
@@ -146,6 +118,47 @@ std::optional<DueItem> DueList::next(std::int64_t now_moment, std::int64_t now_m
 void DueList::done(const DueItem& item) {
   std::erase_if(items_, [&](const DueItem& d) { return d.key() == item.key(); });
   retry_at_.erase(item.key());
+  if (item.kind == DueItem::Kind::Retry) plans_.erase(item.slot);
+}
+
+void DueList::add_item(const DueItem& item) {
+  items_.insert(std::upper_bound(items_.begin(), items_.end(), item, before), item);
+}
+
+void DueList::plan(PlannedRetry retry) {
+  if (!valid_time_of_day(retry.time) || retry.date.empty()) return;
+  const int number = next_plan_++;
+  const std::int64_t moment = moment_of(retry.date, retry.time);
+  const std::uint32_t record = retry.record;
+  plans_.emplace(number, std::move(retry));
+  add_item({DueItem::Kind::Retry, moment, record, number});
+}
+
+const PlannedRetry* DueList::planned(const DueItem& item) const {
+  if (item.kind != DueItem::Kind::Retry) return nullptr;
+  auto it = plans_.find(item.slot);
+  return it == plans_.end() ? nullptr : &it->second;
+}
+
+std::vector<PlannedRetry> DueList::plans() const {
+  std::vector<PlannedRetry> out;
+  for (const DueItem& item : items_)
+    if (const PlannedRetry* p = planned(item)) out.push_back(*p);
+  return out;
+}
+
+const PlannedRetry* DueList::next_plan() const {
+  if (plans_.empty()) return nullptr;
+  for (const DueItem& item : items_)
+    if (const PlannedRetry* p = planned(item)) return p;
+  return nullptr;
+}
+
+std::vector<PlannedRetry> DueList::take_plans() {
+  std::vector<PlannedRetry> out = plans();
+  std::erase_if(items_, [](const DueItem& d) { return d.kind == DueItem::Kind::Retry; });
+  plans_.clear();
+  return out;
 }
 
 void DueList::retry_later(const DueItem& item, std::int64_t now_ms) {
@@ -177,6 +190,31 @@ DbStatus group_members(DbfTable& table, int group, std::vector<std::uint32_t>& o
   std::sort(members.begin(), members.end());
   out.clear();
   for (const auto& m : members) out.push_back(m.second);
+  return s;
+}
+
+DbStatus find_plan_records(DbfTable& table, std::vector<PlannedRetry>& plans) {
+  if (plans.empty()) return {};
+  const Place name = place(table, "NAME");
+  const Place phone = place(table, "BEEP_PHONE");
+  const std::size_t length = table.record_length();
+  std::size_t left = plans.size();
+  const DbStatus s = table.scan_blocks(1, [&](std::uint32_t first, std::string_view block) {
+    std::uint32_t record = first;
+    for (std::size_t off = 0; off + length <= block.size(); off += length, ++record) {
+      const std::string_view image = block.substr(off, length);
+      if (image[0] == kDeletedMark) continue;
+      const std::string n = rtrim(name.in(image)), p = rtrim(phone.in(image));
+      for (PlannedRetry& plan : plans)
+        if (plan.record == 0 && plan.tag.name == n && plan.beep_phone == p) {
+          plan.record = record;
+          --left;
+        }
+    }
+    return left > 0;
+  });
+  if (!s.ok()) return s;
+  std::erase_if(plans, [](const PlannedRetry& p) { return p.record == 0; });
   return s;
 }
 

@@ -17,6 +17,10 @@
 // A moment is a count of minutes: the day number times 1440 plus the minute
 // of the day. It orders the list and tells which items to look at; the due
 // tests of due.h, made again on the record read under its lock, decide.
+//
+// The list also holds the retries the service planned (retry_plan.h). They
+// are no schedule of the table, so a new list keeps them; each is an item at
+// its moment until it is dialed or let go.
 #pragma once
 
 #include <array>
@@ -30,16 +34,19 @@
 #include "platform/db_status.h"
 #include "runtime/values/dates.h"
 #include "runtime/xbase/dbf_table.h"
+#include "service/retry_plan.h"
 #include "state/modem_settings.h"
 
 namespace zp {
 
 struct DueItem {
-  enum class Kind : std::uint8_t { Entry, WakeUp, Group };
+  enum class Kind : std::uint8_t { Entry, WakeUp, Group, Retry };
   Kind kind = Kind::Entry;
   std::int64_t moment = 0;
-  std::uint32_t record = 0;  // entries and wake-up calls
-  int slot = 0;              // entry 1..9, weekday 1..7 (Monday first), group 1..18
+  std::uint32_t record = 0;  // entries, wake-up calls and retries
+  // Entry 1..9, weekday 1..7 (Monday first), group 1..18; the number of a
+  // retry's plan.
+  int slot = 0;
   auto key() const { return std::tuple(kind, record, slot); }
 };
 
@@ -89,13 +96,27 @@ class DueList {
   void placed_wake_up(std::uint32_t record, Date day);
   bool wake_up_placed(std::uint32_t record, Date day) const;
 
+  // A retry planned after a failed call: an item at its moment.
+  void plan(PlannedRetry retry);
+  // The plan of a retry item; null for other items and plans let go.
+  const PlannedRetry* planned(const DueItem& item) const;
+  // The retries still planned, in the order of their moments; the list
+  // keeps none of them after take_plans().
+  std::vector<PlannedRetry> plans() const;
+  // The plan due first; null when none.
+  const PlannedRetry* next_plan() const;
+  std::vector<PlannedRetry> take_plans();
+
   const std::vector<DueItem>& items() const { return items_; }
 
  private:
+  void add_item(const DueItem& item);
   using Key = decltype(DueItem{}.key());
   std::vector<DueItem> items_;  // by moment, then kind, record and slot
   std::map<Key, std::int64_t> retry_at_;
   std::map<std::uint32_t, Date> wake_ups_placed_;
+  std::map<int, PlannedRetry> plans_;  // by plan number
+  int next_plan_ = 1;
   bool built_ = false;
   std::int64_t built_ms_ = 0;
 };
@@ -103,5 +124,9 @@ class DueList {
 // The live members of group `group` (1..18) by record number, in name order
 // as the name index holds them (equal names in record order).
 DbStatus group_members(DbfTable& table, int group, std::vector<std::uint32_t>& out);
+
+// The records of plans taken from the journal: the first live record whose
+// NAME and BEEP_PHONE are the plan's. A plan without one is left out.
+DbStatus find_plan_records(DbfTable& table, std::vector<PlannedRetry>& plans);
 
 }  // namespace zp

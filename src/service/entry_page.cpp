@@ -24,6 +24,9 @@ DbStatus lock_quietly(Context& ctx, WorkArea& area) {
 
 bool call(Context& ctx, WorkArea& area, const EntryPage& page) {
   if (page.before_call) page.before_call();
+  const bool service = page.dial_kind == "ENTRY";
+  const DialAs as(ctx, DialTag{page.dial_kind, rtrim(area.get("NAME").str()), page.entry, page.dial_note, 0,
+                               service});
   return MULT_DIAL(ctx, pager_line(ctx), entry_fields(area, page.entry).send_phone);
 }
 

@@ -32,6 +32,12 @@ struct EntryPage {
   std::function<void()> before_lock, before_call;
   // One try of the lock, and Busy when it is refused (the service).
   bool pass_over_busy = false;
+  // The journal's name of the call: "ENTRY" for the service's own pass
+  // (whose busy lines may be retried), "AUTOPAGE" for the browse screen's
+  // auto paging.
+  std::string dial_kind = "ENTRY";
+  // The journal's note of the call ("late by 2h05m"); empty for most.
+  std::string dial_note;
   // Where a store fault (a record that cannot be read or written) is told;
   // empty: on row 24, waiting for a key.
   std::function<void(const std::string&)> on_fault;

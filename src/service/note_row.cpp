@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "modem/dial_call.h"
+
 namespace zp {
 
 namespace {
@@ -15,5 +17,10 @@ void show_service_note(Context& ctx, std::string_view text) {
 }
 
 void clear_service_note(Context& ctx) { show_service_note(ctx, {}); }
+
+std::string dial_answer_note(const Context& ctx) {
+  if (!reads_answers(ctx) || !ctx.last_dial.sent) return {};
+  return "Modem: " + ctx.last_dial.result;
+}
 
 }  // namespace zp

@@ -22,14 +22,24 @@
 // The service never waits for an operator: a record locked by another
 // station is passed over and tried again a minute later, and a record
 // without a pager number is passed over; the note row (note_row.h) says so.
+//
+// Each dial of the service is named for the dial journal. A dial that found
+// the line busy or no dial tone may leave a retry planned (retry_plan.h):
+// the plan goes into the due list and onto the note row, where the next
+// plan stands at every record's checks until it is dialed, and the retry is
+// dialed when its moment comes, from the record read again. The retries
+// still planned when the service ends get a "DROPPED" row each; those a
+// killed service left in the journal are taken up at the start.
 #include "service/service.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "modem/pager_call.h"
+#include "modem/self_test.h"
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
 #include "runtime/values/value.h"
@@ -40,7 +50,13 @@
 #include "service/group_claim.h"
 #include "service/note_row.h"
 #include "service/pass_fields.h"
+#include "service/retry_plan.h"
+#include "service/queue_pass.h"
 #include "journal/claims.h"
+#include "journal/missed_pages.h"
+#include "journal/service_presence.h"
+#include "service/missed_scan.h"
+#include "journal/dial_journal.h"
 #include "service/service_open.h"
 #include "store/pager_store.h"
 #include "store/store_fault.h"
@@ -100,7 +116,14 @@ struct Run {
   // The walks let go of their read lock before every screen refresh and
   // every key look that waits.
   explicit Run(Context& c)
-      : ctx(c), area(c.areas.current()), at(area), claims(c.dir, c.rt.clock, this_claimant()) {
+      : ctx(c),
+        area(c.areas.current()),
+        at(area),
+        claims(c.dir, c.rt.clock, this_claimant()),
+        presence(c.dir, c.rt.clock, this_claimant()),
+        missed(c.dir, c.rt.clock),
+        missed_list(c.dir, c.rt.clock),
+        queue(c.dir, this_claimant().station) {
     ctx.rt.set_before_refresh([this] { area.pause_batch(); });
     ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
   }
@@ -124,12 +147,18 @@ struct Run {
   std::array<bool, kTagGroups> looked_at{};  // the groups the group pass has paged or tried
   std::array<bool, kTagGroups> unsaved{};    // statuses set to 0 that the settings file lacks
   ClaimsTable claims;
+  ServicePresence presence;  // this station's row of the presence table
+  MissedHolds missed;        // the missed pages waiting for a decision, and those to send late
+  MissedList missed_list;
+  QueuePass queue;  // the pages the network gateway queued
   VisitLog visits;
   DueList due;
   std::int64_t started = 0;  // the moment the run began: earlier wake-up calls were not due
   std::map<std::uint32_t, std::int64_t> busy_since;  // first refused lock, by record
   std::string last_note;     // the note row's text, as this run last wrote it
   std::string carried_note;  // a note of the due list, shown on the visible pass's next record
+  std::int64_t self_test_after = 0;  // a settings file that refused the self-test is tried then
+  std::optional<SelfTestOutcome> unsaved_self_test;  // a result the settings file refused
   bool entry_labels = false;    // the entry checks' labels are on the screen
   bool checking_shown = false;  // and "Checking 9 entries" on row 24
   ColourStep name_colour{"B+/R"}, check_colour{"W+/R"};
@@ -138,6 +167,11 @@ struct Run {
 void note(Run& r, const std::string& text) {
   show_service_note(r.ctx, text);
   r.last_note = text;
+}
+
+// What the modem said to the call just made, when its answers are read.
+void note_dial_answer(Run& r) {
+  if (std::string text = dial_answer_note(r.ctx); !text.empty()) note(r, text);
 }
 
 std::int64_t now_ms(Run& r) { return r.ctx.rt.clock.steady_ms(); }
@@ -200,6 +234,7 @@ bool paced(const Run& r) { return pacing_steps(r) > 0; }
 void poll(Run& r) {
   if (r.pending != 0) return;
   r.pending = r.ctx.rt.inkey(0);
+  r.presence.seen();
 }
 
 // The pacing pause of MOAUTOSPED steps, once per entry and per group check;
@@ -232,6 +267,33 @@ bool passed_without_number(Run& r) {
   if (has_pager_number(pager_line(r.ctx))) return false;
   note(r, "No pager number: " + rtrim(field_text(r.area, "NAME")));
   return true;
+}
+
+// After a dial of the service named `tag`, with the modem's answers read:
+// the note row shows the retry the dial planned (from column 1), which goes
+// into the due list, or else what the modem answered.
+void after_service_dial(Run& r, const DialTag& tag, std::uint32_t record, const std::string& beep_phone) {
+  const ModemSettings& mo = r.ctx.st.mo;
+  if (mo.MOANSWERS != 1 || r.ctx.last_dial.result.empty()) return;
+  const int allowed = allowed_retries(mo.MORETRIES);
+  std::optional<PlannedRetry> plan = retry_after(tag, beep_phone, record, r.ctx.last_dial, allowed);
+  if (!plan) return note_dial_answer(r);
+  note(r, " " + retry_note(*plan, allowed));
+  r.due.plan(std::move(*plan));
+}
+
+// The name of a service dial to the current record.
+DialTag service_tag(Run& r, const char* kind, int entry, std::string note = {}) {
+  return DialTag{kind, rtrim(field_text(r.area, "NAME")), entry, std::move(note), 0, true};
+}
+
+// A record's checks begin: the note the due list left, or else, while
+// retries are planned, the next of them (so the plan stands on the note row
+// until it is dialed, whatever the size of the table).
+void show_carried_note(Run& r) {
+  if (!r.carried_note.empty()) return note(r, std::exchange(r.carried_note, {}));
+  if (const PlannedRetry* next = r.due.next_plan())
+    note(r, " " + retry_note(*next, allowed_retries(r.ctx.st.mo.MORETRIES)));
 }
 
 // An entry's page came back: a busy record is named on the note row once it
@@ -329,6 +391,40 @@ bool draw_entry_day(Run& r, const EntryView& e, Date today) {
   return true;
 }
 
+// A missed-pages list that failed is named once, on row 24; nothing is
+// held after it.
+void show_missed_fault(Run& r) {
+  std::string fault = r.missed.take_fault();
+  if (fault.empty()) return;
+  fault.resize(80, ' ');
+  r.ctx.rt.con.say(24, 0, fault);
+}
+
+// The page of entry n of the current record as the missed-pages list names it.
+MissedItem missed_entry(Run& r, int n, const EntryFields& e) {
+  MissedItem m;
+  m.kind = MissedKind::Entry;
+  m.name = rtrim(field_text(r.area, "NAME"));
+  m.beep_phone = rtrim(field_text(r.area, "BEEP_PHONE"));
+  m.entry = n;
+  m.due_date = e.date;
+  m.due_time = e.time.substr(0, 5);
+  return m;
+}
+
+// The row of the list that says to send this page late, if any.
+const MissedItem* send_late_row(Run& r, const MissedItem& page) {
+  for (const MissedItem& m : r.missed.to_send())
+    if (m.same_page(page)) return &m;
+  return nullptr;
+}
+
+// The journal's note of a page sent late: how long after its moment.
+std::string late_note(Run& r, const MissedItem& row) {
+  const std::int64_t due = schedule_moment(row.due_date, row.due_time);
+  return late_by_note(now_moment(r.ctx.rt) - due);
+}
+
 // Pages entry n of the current record, which was found due at `check`:
 // "Ready to call", the tone and the pause once the record is locked, then
 // the call. A record without a pager number is passed over.
@@ -338,20 +434,42 @@ EntryOutcome page_due_entry(Run& r, int n, const std::string& check) {
   r.entry_labels = r.checking_shown = false;  // a page may draw over them
   if (passed_without_number(r)) return EntryOutcome::Kept;
   const Date today = ctx.rt.today();
+  const MissedItem as_missed = missed_entry(r, n, entry_fields(r.area, n));
+  const bool held = r.missed.held(as_missed);
+  show_missed_fault(r);
+  if (held) {
+    note(r, "Held for a decision on missed pages: " + as_missed.name);
+    return EntryOutcome::Kept;
+  }
+  const MissedItem* late = send_late_row(r, as_missed);
+  const std::optional<MissedItem> late_row = late ? std::optional<MissedItem>(*late) : std::nullopt;
   EntryPage page;
+  if (late_row) page.dial_note = late_note(r, *late_row);
   page.entry = n;
   page.pass_over_busy = true;
   page.on_fault = [&](const std::string& message) { note(r, message); };
   page.due = [&](WorkArea& a) { return entry_due(entry_fields(a, n), today, check); };
+  // page_entry names the dial from the record as the lock read it; the
+  // retry is planned from the same.
+  DialTag tag;
+  std::string beep_phone;
   page.before_call = [&] {
+    tag = service_tag(r, "ENTRY", n);
+    beep_phone = field_text(r.area, "BEEP_PHONE");
     ctx.rt.con.say(17, 1, "Ready to call: " + rtrim(field_text(r.area, "NAME")) + ", from: " +
                               field_text(r.area, "FROM"));
     speaker_signal(ctx);
     ctx.rt.pause_ticks(kSilenceTicks);
   };
+  ctx.last_dial = {};
   const EntryOutcome outcome = page_entry(ctx, page);
+  if (outcome == EntryOutcome::Paged || outcome == EntryOutcome::Kept) r.presence.seen(true);
   note_outcome(r, r.area.recno(), outcome);
-  if (outcome == EntryOutcome::Paged) r.due.mark_stale();
+  if (outcome == EntryOutcome::Paged) {
+    after_service_dial(r, tag, r.area.recno(), beep_phone);
+    r.due.mark_stale();
+    if (late_row) r.missed_list.change_status(*late_row, MissedStatus::Send, MissedStatus::Sent);
+  }
   return outcome;
 }
 
@@ -417,8 +535,48 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   r.visits.visit(r.area.recno(), {today, check});
   if (claim == Claim::Taken) return Outcome::Done;
   speaker_signal(ctx);
-  MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  const DialTag tag = service_tag(r, "WAKEUP", key.entry);
+  {
+    const DialAs named(ctx, tag);
+    ctx.last_dial = {};
+    MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  }
+  after_service_dial(r, tag, r.area.recno(), key.beep_phone);
+  r.presence.seen(true);
   return Outcome::Done;
+}
+
+// The missed wake-up calls and dropped retries of the current record that
+// someone decided to send late: each placed once, by the station that
+// turns its row from SEND to SENT (under the row's lock).
+void send_late_calls(Run& r) {
+  const std::vector<MissedItem>& rows = r.missed.to_send();
+  if (rows.empty()) return;
+  const std::string name = rtrim(field_text(r.area, "NAME"));
+  const std::string phone = rtrim(field_text(r.area, "BEEP_PHONE"));
+  std::vector<MissedItem> mine;
+  for (const MissedItem& m : rows)
+    if ((m.kind == MissedKind::WakeUp || m.kind == MissedKind::Retry) && m.name == name && m.beep_phone == phone)
+      mine.push_back(m);
+  for (const MissedItem& m : mine) {
+    if (passed_without_number(r)) return;
+    if (!r.missed_list.change_status(m, MissedStatus::Send, MissedStatus::Sent)) continue;
+    Context& ctx = r.ctx;
+    let_go(r);
+    speaker_signal(ctx);
+    const bool wake_up = m.kind == MissedKind::WakeUp;
+    const std::string send = wake_up ? field_text(r.area, "WAKENUMB")
+                             : m.send_phone.empty() && m.entry >= 1 && m.entry <= kEntries
+                                 ? field_text(r.area, numbered("SENDPHONE", m.entry).c_str())
+                                 : m.send_phone;
+    DialTag tag{wake_up ? "WAKEUP" : "RETRY", name, m.entry,
+                (wake_up ? "late wake-up of " : "late retry of ") + month_day_time(m.due_date, m.due_time), 1, true};
+    if (wake_up) tag.retry = 0;
+    const DialAs as(ctx, std::move(tag));
+    MULT_DIAL(ctx, pager_line(ctx), send);
+    r.presence.seen(true);
+    r.entry_labels = r.checking_shown = false;  // the call drew over them
+  }
 }
 
 void wake_up_check(Run& r, const std::string& check) {
@@ -436,9 +594,42 @@ void wake_up_check(Run& r, const std::string& check) {
                    wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
   if (due) place_wake_up(r, check, *time);
+  send_late_calls(r);
 }
 
 void page_due_items(Run& r);
+void make_group_texts(Run& r);
+
+// The daily self-test page, made before a record's entry checks once its
+// time has come and no station has made it today. A settings file that
+// cannot be updated (for the claim or the result) is named on the note row
+// and tried again a minute later.
+void self_test_check(Run& r, const std::string& check) {
+  Context& ctx = r.ctx;
+  if (now_ms(r) < r.self_test_after) return;
+  std::optional<SelfTestOutcome> out;
+  if (r.unsaved_self_test) {
+    out = std::exchange(r.unsaved_self_test, std::nullopt);
+    out->saved = record_self_test_result(ctx, out->claim, out->result);
+  } else {
+    if (!self_test_due(ctx.st.mo, ctx.rt.today(), check)) return;
+    let_go(r);
+    draw_record_header(r, check);
+    ctx.rt.con.say(17, 1, "Self-test page: " + rtrim(ctx.st.mo.MOHBPAGER));
+    out = make_self_test(ctx, SelfTestWhen::Daily);
+  }
+  make_group_texts(r);  // the settings file was read again
+  if (!out->claim.status.ok()) {
+    r.carried_note = "Self-test page not claimed: " + out->claim.status.message + " (tried again in a minute)";
+  } else if (!out->saved.ok()) {
+    r.carried_note = "Self-test result not saved: " + out->saved.message + " (tried again in a minute)";
+    r.unsaved_self_test = out;
+  } else {
+    return;
+  }
+  r.self_test_after = now_ms(r) + kBusyNoteMs;
+}
+void serve_page_queue(Run& r);
 
 // False when a pending key ends the records pass (or the table fails).
 bool records_pass(Run& r) {
@@ -447,11 +638,13 @@ bool records_pass(Run& r) {
   // pacing step, a pause that takes time, a page).
   BatchedWalk walk(r.area);
   while (!r.area.eof()) {
+    serve_page_queue(r);
     page_due_items(r);
     const std::string check = check_time(rt);
+    self_test_check(r, check);
     draw_record_header(r, check);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     for (int n = 1; n <= kEntries; ++n)
       if (!entry_check(r, n, check)) return false;
     wake_up_check(r, check);
@@ -463,9 +656,6 @@ bool records_pass(Run& r) {
 bool member(Run& r, int group) {
   return field_number(r.area, r.at.tag[static_cast<std::size_t>(group - 1)]) == 1;
 }
-
-// The group texts for the settings in memory.
-void make_group_texts(Run& r);
 
 // The settings file read again when another station changed it.
 void reread_settings(Run& r) {
@@ -553,6 +743,22 @@ Outcome page_group(Run& r, int n) {
   reread_settings(r);
   ModemSettings& mo = ctx.st.mo;
   if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
+  MissedItem as_missed;
+  as_missed.kind = MissedKind::Group;
+  as_missed.name = rtrim(mo.MOTAGNAM[i]);
+  as_missed.beep_phone = rtrim(mo.MOTAG[i]);
+  as_missed.entry = n;
+  as_missed.due_date = mo.MOTAGD[i];
+  as_missed.due_time = mo.MOTAGT[i].substr(0, 5);
+  const bool held = r.missed.held(as_missed);
+  show_missed_fault(r);
+  if (held) {
+    note(r, "Held for a decision on missed pages: " + as_missed.name);
+    return Outcome::Later;
+  }
+  const MissedItem* late = send_late_row(r, as_missed);
+  const std::optional<MissedItem> late_row = late ? std::optional<MissedItem>(*late) : std::nullopt;
+  const std::string group_note = late_row ? late_note(r, *late_row) : as_missed.name;
   ClaimKey key;
   key.kind = ClaimKey::Kind::Group;
   key.name = mo.MOTAGNAM[i];
@@ -587,7 +793,14 @@ Outcome page_group(Run& r, int n) {
     draw_group_check(r, n);
     if (passed_without_number(r)) continue;
     ctx.st.NUMBERT = Value::text(mo.MOTAG[i]);
-    BATCHDIAL(ctx, pager_line(ctx));
+    const DialTag tag = service_tag(r, "GROUP", n, group_note);
+    {
+      const DialAs named(ctx, tag);
+      ctx.last_dial = {};
+      BATCHDIAL(ctx, pager_line(ctx));
+    }
+    after_service_dial(r, tag, record, field_text(r.area, "BEEP_PHONE"));
+    r.presence.seen(true);
     r.claims.member_paged(claim, name);
     paged = true;
   }
@@ -597,6 +810,7 @@ Outcome page_group(Run& r, int n) {
   }
   r.claims.group_done(claim);
   show_claims_fault(r);
+  if (late_row) r.missed_list.change_status(*late_row, MissedStatus::Send, MissedStatus::Sent);
   mo.MOTAGS[i] = 0;
   r.unsaved[i] = true;
   save_group_statuses(r);
@@ -619,7 +833,7 @@ bool group_pass(Run& r) {
     page_due_items(r);
     if (!r.last_note.empty()) clear_service_note(ctx);
     r.last_note.clear();
-    if (!r.carried_note.empty()) note(r, std::exchange(r.carried_note, {}));
+    show_carried_note(r);
     draw_group_record(r);
     const auto to_page = [&](int n) {
       return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) && group_due(ctx.rt, ctx.st.mo, n - 1);
@@ -727,11 +941,90 @@ void page_listed_group(Run& r, const DueItem& item) {
     r.due.retry_later(item, now_ms(r));
 }
 
+ClaimKey retry_claim(const PlannedRetry& plan) {
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Retry;
+  key.retried = plan.tag.kind.empty() ? '?' : plan.tag.kind[0];  // E, W or G
+  key.name = plan.tag.name;
+  key.beep_phone = plan.beep_phone;
+  key.entry = plan.tag.entry;
+  key.due_date = plan.date;
+  key.due_time = plan.time;
+  return key;
+}
+
+// Why a retry is let go, or empty when the record read again is still the
+// one whose call failed.
+std::string retry_refusal(Run& r, const PlannedRetry& plan) {
+  const DbStatus s = r.area.go_to(plan.record);
+  r.area.pause_batch();
+  if (!s.ok() || r.area.eof() || r.area.deleted()) return "Retry dropped: " + plan.tag.name + " is gone";
+  if (rtrim(field_text(r.area, "NAME")) != plan.tag.name ||
+      rtrim(field_text(r.area, "BEEP_PHONE")) != plan.beep_phone)
+    return "Retry dropped: " + plan.tag.name + " was changed";
+  if (plan.tag.kind == "ENTRY" && entry_view(r.area, r.at, plan.tag.entry).dialed == 1)
+    return "Retry dropped: " + plan.tag.name + " is armed again";  // its own page goes out
+  return {};
+}
+
+// The call of a retry, built afresh from the record as it is now, with the
+// screens of the dial it repeats.
+void dial_retry(Run& r, const PlannedRetry& plan) {
+  Context& ctx = r.ctx;
+  Console& con = ctx.rt.con;
+  const int n = plan.tag.entry;
+  const DialAs named(ctx, plan.tag);
+  ctx.last_dial = {};
+  if (plan.tag.kind == "ENTRY") {
+    draw_entry_check(r, n, entry_view(r.area, r.at, n));
+    con.say(17, 1, "Ready to call: " + plan.tag.name + ", from: " + field_text(r.area, "FROM"));
+    speaker_signal(ctx);
+    ctx.rt.pause_ticks(kSilenceTicks);
+    MULT_DIAL(ctx, pager_line(ctx), entry_fields(r.area, n).send_phone);
+  } else if (plan.tag.kind == "WAKEUP") {
+    con.say(24, 0, "Wake-up Calls                   ");
+    const std::size_t day = static_cast<std::size_t>(std::clamp(n, 1, kWeekdays) - 1);
+    draw_wake_up(ctx, kWeekdayNames[day], std::string(r.area.raw(r.at.wake_time[day])));
+    speaker_signal(ctx);
+    MULT_DIAL(ctx, pager_line(ctx), field_text(r.area, "WAKENUMB"));
+  } else {
+    con.say(24, 0, "Groups" + std::string(23, ' '));
+    make_group_texts(r);
+    draw_group_record(r);
+    draw_group_check(r, std::clamp(n, 1, kTagGroups));
+    ctx.st.NUMBERT = Value::text(ctx.st.mo.MOTAG[static_cast<std::size_t>(std::clamp(n, 1, kTagGroups) - 1)]);
+    BATCHDIAL(ctx, pager_line(ctx));
+  }
+}
+
+// A planned retry at its moment: claimed, so that of several services that
+// know of it one dials it, once; let go when its record is gone or changed;
+// the next retry planned when this one failed too. Later when the claims
+// table is busy.
+void page_listed_retry(Run& r, const DueItem& item) {
+  const PlannedRetry* listed = r.due.planned(item);
+  if (!listed) return r.due.done(item);
+  const PlannedRetry plan = *listed;
+  if (const std::string refusal = retry_refusal(r, plan); !refusal.empty()) {
+    r.due.done(item);
+    return note(r, refusal);
+  }
+  const Claim claim = r.claims.claim_retry(retry_claim(plan));
+  show_claims_fault(r);
+  if (claim == Claim::Busy) return r.due.retry_later(item, now_ms(r));
+  r.due.done(item);
+  if (claim == Claim::Taken) return;  // another station's service dials it
+  draw_record_header(r, check_time(r.ctx.rt));
+  dial_retry(r, plan);
+  after_service_dial(r, plan.tag, plan.record, plan.beep_phone);
+}
+
 void page_item(Run& r, const DueItem& item) {
   switch (item.kind) {
     case DueItem::Kind::Entry: return page_listed_entry(r, item);
     case DueItem::Kind::WakeUp: return page_listed_wake_up(r, item);
     case DueItem::Kind::Group: return page_listed_group(r, item);
+    case DueItem::Kind::Retry: return page_listed_retry(r, item);
   }
 }
 
@@ -758,6 +1051,30 @@ void page_due_items(Run& r) {
   keep_note(r);
 }
 
+// Before a record of the records pass: the queue's due rows, with the
+// screen, tone and pause of an entry's page; then back to the visible
+// pass's record and screen.
+void serve_page_queue(Run& r) {
+  if (r.pending != 0) return;
+  const std::int64_t now = now_moment(r.ctx.rt);
+  if (!r.queue.worth_reading(now, now_ms(r))) return;
+  let_go(r);
+  poll(r);
+  if (r.pending != 0) return;
+  const Detour detour(r);
+  r.last_note.clear();
+  QueueHooks hooks;
+  hooks.announce = [&r](const std::string& who, const std::string& from) {
+    r.ctx.rt.con.say(17, 1, "Ready to call: " + who + ", from: " + from);
+    speaker_signal(r.ctx);
+    r.ctx.rt.pause_ticks(kSilenceTicks);
+  };
+  hooks.note = [&r](const std::string& text) { note(r, text); };
+  r.queue.serve(r.ctx, now, hooks);
+  r.due.mark_stale();  // the pages disarmed entries the due list holds
+  keep_note(r);
+}
+
 void service_loop(Run& r) {
   if (!stepped(r, r.area.go_top())) return;
   for (;;) {
@@ -769,26 +1086,72 @@ void service_loop(Run& r) {
   }
 }
 
+// The retries a killed service left planned: the last rows of the journal
+// read for failed dials that no later row answers, each found again in the
+// table by its owner and pager number. A journal that cannot be read leaves
+// none.
+std::vector<PlannedRetry> plans_left_in_journal(Context& ctx) {
+  JournalReader reader(&ctx.rt.clock);
+  if (!reader.open(ctx.dir).ok()) return {};
+  const std::uint32_t count = reader.count();
+  const std::uint32_t from = count > kJournalLookBack ? count - static_cast<std::uint32_t>(kJournalLookBack) + 1 : 1;
+  std::vector<JournalRow> rows;
+  rows.reserve(count - from + 1);
+  for (std::uint32_t recno = from; recno <= count; ++recno) {
+    JournalRow row;
+    if (reader.read(recno, row).ok()) rows.push_back(std::move(row));
+  }
+  reader.close();
+  std::vector<PlannedRetry> plans = unanswered_retries(rows);
+  const int allowed = allowed_retries(ctx.st.mo.MORETRIES);
+  std::erase_if(plans, [&](const PlannedRetry& p) { return p.tag.retry > allowed; });
+  if (plans.empty() || !find_plan_records(ctx.areas.current().table(), plans).ok()) return {};
+  return plans;
+}
+
+// The service ends before these retries: a "DROPPED" row for each that is
+// claimed here (none for a retry another station's service claimed, which
+// dials it).
+void drop_plans(Context& ctx, const std::vector<PlannedRetry>& plans) {
+  if (plans.empty()) return;
+  ClaimsTable claims(ctx.dir, ctx.rt.clock, this_claimant());
+  claims.open(ctx.rt.today());
+  for (const PlannedRetry& plan : plans)
+    if (claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
+}
+
 }  // namespace
 
-bool PAGESERVIC(Context& ctx) {
+bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen) {
   const bool unattended = ctx.st.NONSTOP == 1;
   ctx.st.NONSTOP = 0;
   if (!open_for_service(ctx, unattended)) return true;
+  // What fell due while no service ran, decided before the first pass.
+  missed_pages_at_start(ctx, !unattended, missed_screen);
+  // The plan lives across the table's reopening after a fault.
+  std::vector<PlannedRetry> plans = plans_left_in_journal(ctx);
   for (bool first = true;; first = false) {
     std::string fault;
     {
       Run run(ctx);
       run.unattended = unattended;
       run.started = now_moment(ctx.rt);
+      run.presence.started();
+      for (PlannedRetry& plan : plans) run.due.plan(std::move(plan));
       run.claims.open(ctx.rt.today());
       if (first) show_claims_fault(run);
       service_loop(run);
+      plans = run.due.take_plans();
+      run.presence.ended();
       if (run.pending == 0) fault = run.fault;
     }
     if (fault.empty()) break;
-    if (!reopen_after_fault(ctx, fault)) return true;
+    if (!reopen_after_fault(ctx, fault)) {
+      drop_plans(ctx, plans);
+      return true;
+    }
   }
+  drop_plans(ctx, plans);
   ctx.rt.con.cursor_on(true);
   ctx.close_tables();
   return true;
@@ -813,6 +1176,7 @@ bool AUTOPAGES(Context& ctx) {
       walk.pause();
       EntryPage page;
       page.entry = n;
+      page.dial_kind = "AUTOPAGE";
       page.due = [&](WorkArea& a) { return now_due(a, n); };
       page.before_lock = [&] {
         const EntryFields e = entry_fields(area, n);

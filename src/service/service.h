@@ -12,7 +12,9 @@
 
 namespace zp {
 
-// The service loop; returns to the main menu when a key ends it.
-bool PAGESERVIC(Context& ctx);
+// The service loop; returns to the main menu when a key ends it. At its
+// start the missed pages are scanned for; an attended start shows them
+// through `missed_screen` (the policies decide when it is empty).
+bool PAGESERVIC(Context& ctx, const MissedDecider& missed_screen = {});
 
 }  // namespace zp

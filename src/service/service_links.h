@@ -1,7 +1,9 @@
 // What the other rooms call in the service: the browse screen's
-// auto-paging pass.
+// auto-paging pass, and the missed-pages scan with its decisions
+// (missed_scan.h) for the missed-pages screen.
 #pragma once
 
+#include "service/missed_scan.h"
 #include "state/context.h"
 
 namespace zp {

@@ -5,11 +5,13 @@
 #include "datafiles/datafiles.h"
 #include "groups/groups.h"
 #include "modem/setup.h"
+#include "options/missed_pages_screen.h"
 #include "runtime/widgets/form.h"
 #include "runtime/widgets/menu.h"
 #include "screens/browse.h"
 #include "service/service.h"
 #include "shell/colours.h"
+#include "shell/menu_flag.h"
 #include "ui/windows.h"
 
 namespace zp {
@@ -68,17 +70,25 @@ bool STRIPS(Context& ctx) {
 }
 
 bool main_menu_pass(Context& ctx) {
+  MenuFlag flag;
+  return main_menu_pass(ctx, flag);
+}
+
+bool main_menu_pass(Context& ctx, MenuFlag& flag) {
   State& st = ctx.st;
   draw_menu_screen(ctx);
   const std::vector<Prompt> prompts = main_prompts();
   for (const auto& p : prompts) ctx.rt.con.say(p.row, p.col, p.text);
+  if (st.NONSTOP == 0) draw_menu_flag(ctx, flag.lines(ctx));
   const int choice = st.NONSTOP == 0 ? menu_to(ctx.rt, prompts, st.IX2, "IX2") : 1;
   st.IX2 = choice;
   ctx.rt.con.clear();
   switch (choice) {
     case 1:
       ctx.rt.con.clear();
-      PAGESERVIC(ctx);
+      // What fell due while no service ran is shown to the operator as the
+      // service starts (a NON-STOP start applies the policies instead).
+      PAGESERVIC(ctx, missed_pages_screen);
       break;
     case 2:
       ctx.rt.con.set_colour("N/BG");

@@ -15,6 +15,10 @@ bool STRIPS(Context& ctx);
 // One pass of the main loop: draws the menu, takes a choice (or prompt 1 at
 // once when NONSTOP is 1) and runs it. False when Terminate was chosen.
 bool main_menu_pass(Context& ctx);
+// The same, with the flag box (menu_flag.h) that the main loop keeps from
+// pass to pass, drawn after the prompts and before the choice.
+class MenuFlag;
+bool main_menu_pass(Context& ctx, MenuFlag& flag);
 
 // The keyboard and screen lock: a first password, then a blinking asterisk
 // until Esc and the same password again. The arguments are not used.

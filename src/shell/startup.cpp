@@ -2,18 +2,25 @@
 
 #include <algorithm>
 
+#include "journal/dial_journal.h"
 #include "modem/command_layer.h"
+#include "modem/dial_call.h"
 #include "modem/settings_file.h"
 #include "modem/setup_codes.h"
+#include "options/journal_screen.h"
+#include "options/station_options.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "runtime/values/value.h"
+#include "service/service.h"
 #include "shell/calendar.h"
 #include "shell/clock_check.h"
 #include "shell/command_line.h"
 #include "shell/idle_screens.h"
 #include "shell/install.h"
 #include "shell/main_menu.h"
+#include "shell/menu_flag.h"
+#include "options/missed_pages_screen.h"
 #include "shell/program_end.h"
 #include "shell/wizard.h"
 #include "tools/effects.h"
@@ -91,8 +98,9 @@ void handle_command_line(Context& ctx, const CommandLine& cl) {
 }
 
 void main_loop(Context& ctx) {
+  MenuFlag flag;
   while (ctx.st.LOOPER == 1) {
-    if (!main_menu_pass(ctx)) break;
+    if (!main_menu_pass(ctx, flag)) break;
   }
 }
 
@@ -209,11 +217,16 @@ void one_shot_page(Context& ctx, const std::string& number, const std::string& d
   const double seconds = std::clamp(val(delay), 0.0, 99.0);
   const std::string command = "ECHO ATDT" + modem_text(number) + one_shot_commas(seconds) +
                               modem_text(return_number) + "#,H0\r";
-  const bool dialed = NPAGEDIAL(ctx, command);
-  if (!dialed) failed();
-  rt.tone(10, 19 * (seconds + 3));
-  con.say(7, 1, "Hangup");
-  HANGUP(ctx);
+  bool dialed = false;
+  {
+    DialAs as(ctx, DialTag{"ONESHOT", "", 0, "", 0, false});
+    DialCall call(ctx, false);
+    dialed = call.send(number, command);
+    if (!dialed) failed();
+    call.wait_tone(10, 19 * (seconds + 3));
+    con.say(7, 1, "Hangup");
+    call.hang_up();
+  }
   close_down(ctx, dialed ? 0 : 1);
 }
 
@@ -229,8 +242,13 @@ void bind_hot_keys(Context& ctx) {
   rt.bind_key(C_ALT("G"), [&ctx](const std::string& p, int l, const std::string& v) {
     ZULPROGCOP(ctx, p, l, v);
   });
+  bind_journal_key(ctx);
   rt.bind_key(key::kF1, [&ctx](const std::string& p, int l, const std::string& v) {
     HELPFILE(ctx, p, l, v);
+  });
+  // Not served again while it runs, so the menu never opens over itself.
+  rt.bind_key(C_ALT("E"), [&ctx](const std::string&, int, const std::string&) {
+    station_options_menu(ctx);
   });
 }
 
@@ -298,6 +316,9 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   st.MPDELAY = ",,";
   // 10-11. Modem settings: restored, or rebuilt when missing or damaged.
   st.NODAT = start_modem_settings(rt, ctx.vars, st.mo, ctx.dir, st.mo_seen).rebuilt ? 1 : 0;
+  // Dials that a killed station left "DIALING" are told apart by their
+  // record locks, which died with it; once, before this station dials.
+  mark_interrupted_dials(ctx);
   // 12-14. Start menu or first-time setup, modem check, initialisation.
   STARTUP(ctx);
   CHKMODEM(ctx, st.NONSTOP == 1 ? kUnattendedPortWaitSeconds : -1);
@@ -306,6 +327,9 @@ void ZULPAGER(Context& ctx, std::optional<std::string> pass, std::optional<std::
   rt.con.set_colour("N/BG");
   rt.con.clear();
   if (st.NONSTOP == 0) CHKDATE(ctx, st.SPEAK);
+  // What fell due while no service ran: shown to the operator, or given the
+  // house policies by a NON-STOP start.
+  missed_pages_at_start(ctx, st.NONSTOP == 0, missed_pages_screen);
   // 16. Hot keys and the main loop, then the close-down.
   bind_hot_keys(ctx);
   main_loop(ctx);

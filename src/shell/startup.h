@@ -51,8 +51,9 @@ void modem_initialisation(Context& ctx);
 // hears whether the page went out.
 [[noreturn]] void one_shot_page(Context& ctx, const std::string& number, const std::string& delay,
                                 const std::string& return_number);
-// Binds Alt-C, Alt-T, Alt-S, Alt-G and F1 for the rest of the run, so they
-// fire inside every form, menu, list and key wait. A hot key is documented
+// Binds Alt-C, Alt-T, Alt-S, Alt-G, Alt-J (the dial journal), Alt-E (the
+// Station Options) and F1 for the rest of the run, so they fire inside every
+// form, menu, list and key wait. A hot key is documented
 // here, in the README, station/HM.DAT.in, station/DEVE21.TXT.in and the
 // word list of the station-files test (the README's Contributing section).
 void bind_hot_keys(Context& ctx);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "modem/command_layer.h"
+#include "modem/dial_call.h"
 #include "modem/settings_file.h"
 #include "platform/files.h"
 #include "runtime/widgets/form.h"
@@ -144,15 +145,20 @@ int test_page(Context& ctx) {
   }
   const std::string command = "ATDT" + modem_text(rtrim(MTPNUM.str())) + ",,,,,,999*9999#\r";
   con.say(18, 1, "Dialing your pager......");
-  if (!NPAGEDIAL(ctx, command)) {
-    con.say(18, 1, "Error, port could not be opened");
-    con.say(19, 1, port_refusal(ctx));
-    return kFailed;
+  {
+    const DialAs as(ctx, DialTag{"WIZARD", "", 0, "COM" + std::to_string(modem_port(ctx)), 0, false});
+    DialCall call(ctx, false);
+    if (!call.send(MTPNUM.str(), command)) {
+      call.end();
+      con.say(18, 1, "Error, port could not be opened");
+      con.say(19, 1, port_refusal(ctx));
+      return kFailed;
+    }
+    con.say(18, 1, "Delay Mode.....             ");
+    call.wait_ms(20000);
+    con.say(18, 1, "Hanging Up....  ");
+    call.hang_up();
   }
-  con.say(18, 1, "Delay Mode.....             ");
-  rt.pause_ms(20000);
-  con.say(18, 1, "Hanging Up....  ");
-  HANGUP(ctx);
   rt.pause_ms(3000);
   con.clear_region(11, 0, 24, 79);
   say_lines(con, {

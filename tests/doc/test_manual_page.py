@@ -33,7 +33,7 @@ class ManualPage(unittest.TestCase):
             self.assertIn(word, options)
         self.assertIn("unknown option", " ".join(options.split()))
         keys = " ".join(text[text.index("\nKEYS"):text.index("\nSERIAL PORT")].split())
-        for key in ("Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-H", "Alt-O", "F1", "Esc",
+        for key in ("Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-J", "Alt-E", "Alt-A", "Alt-H", "Alt-O", "F1", "Esc",
                     "PgUp", "PgDn", "Ctrl-W", "Ctrl-Y", "Ctrl-U", "Ctrl-C"):
             self.assertIn(key, keys)
         for before_and_after in ("DEVE21.TXT", "HM.DAT"):  # what F1 shows

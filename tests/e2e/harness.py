@@ -52,17 +52,47 @@ def require_tools():
 
 
 class Modem:
-    """The other end of the station's serial port: records what it is sent."""
+    """The other end of the station's serial port: records what it is sent,
+    and answers the commands that match its answer rules (none unless a test
+    adds them, so by default it says nothing, as a modem whose answers are
+    never read)."""
 
     def __init__(self):
         self.master, self.slave = pty.openpty()
         tty.setraw(self.master)
         self.path = os.ttyname(self.slave)
         self.received = []  # (monotonic seconds, bytes)
+        self.rules = []  # (command prefix, reply, delay in seconds), first match answers
+        self._line = b""
         self._lock = threading.Lock()
         self._stop = False
         self._thread = threading.Thread(target=self._read, daemon=True)
         self._thread.start()
+
+    def answer(self, prefix, reply, delay=0.0):
+        """A reply `delay` real seconds after every command line (ended by a
+        carriage return) that begins with `prefix`."""
+        with self._lock:
+            self.rules.append((prefix, reply, delay))
+
+    def _answer_lines(self, data):
+        self._line += data
+        *lines, self._line = self._line.split(b"\r")
+        for line in lines:
+            with self._lock:
+                rule = next((r for r in self.rules if line and line.startswith(r[0])), None)
+            if rule:
+                timer = threading.Timer(rule[2], self._reply, args=(rule[1],))
+                timer.daemon = True
+                timer.start()
+
+    def _reply(self, reply):
+        if self._stop:
+            return
+        try:
+            os.write(self.master, reply)
+        except OSError:
+            pass
 
     def _read(self):
         while not self._stop:
@@ -76,6 +106,7 @@ class Modem:
             if data:
                 with self._lock:
                     self.received.append((time.monotonic(), data))
+                self._answer_lines(data)
 
     def data(self):
         with self._lock:

@@ -59,6 +59,18 @@ class ReportForm(ZulgenCase):
         self.assertEqual((form["double"], form["summary"], form["eject"], form["options"]),
                          ("N", "N", "N", 1))
 
+    def test_journal_form(self):
+        r = self.run_gen()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        form = read_form(self.read("ZULJOURN.FRM"))
+        self.assertEqual(form["heading"], "ZULMARK DIAL JOURNAL")
+        self.assertEqual([c[:3] for c in form["columns"]],
+                         [("Date", "DIALDATE", 10), ("Time", "DIALTIME", 8), ("Kind", "KIND", 8),
+                          ("Name", "NAME", 18), ("Pager #", "BEEP_PHONE", 14),
+                          ("Result", "RESULT", 11), ("Try", "RETRY", 3)])
+        self.assertEqual((form["width"], form["left"], form["right"], form["lines"]), (80, 2, 0, 58))
+        self.assertEqual(form["options"], 3)  # no eject before, one after
+
     def test_form_is_refreshed_on_every_build(self):
         os.makedirs(self.out)
         with open(self.path("ZULPAGE2.FRM"), "wb") as f:

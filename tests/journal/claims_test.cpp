@@ -68,6 +68,23 @@ TEST_F(Claims, AWakeUpCallFallsToTheStationThatAppendedItsRow) {
   EXPECT_EQ(rows(), want);
 }
 
+TEST_F(Claims, ARetryFallsToOneStationByItsDialEntryAndMinute) {
+  open_both();
+  const auto retry = [](char dial, int entry, const char* time) {
+    ClaimKey key{ClaimKey::Kind::Retry, "ANNA", "5550001", entry, day(2026, 12, 22), time};
+    key.retried = dial;
+    return key;
+  };
+  EXPECT_EQ(first.claim_retry(retry('E', 3, "10:02")), Claim::Mine);
+  EXPECT_EQ(second.claim_retry(retry('E', 3, "10:02")), Claim::Taken);
+  EXPECT_EQ(second.claim_retry(retry('E', 3, "10:04")), Claim::Mine) << "the next retry";
+  EXPECT_EQ(second.claim_retry(retry('E', 4, "10:02")), Claim::Mine) << "another entry";
+  EXPECT_EQ(second.claim_retry(retry('W', 3, "10:02")), Claim::Mine) << "a wake-up call on weekday 3";
+  EXPECT_EQ(second.claim_wake_up(wake_up("ANNA", day(2026, 12, 22))), Claim::Mine) << "no wake-up claim";
+  EXPECT_EQ(rows()[0], "RETRYE ANNA desk1/pts/1 0 ");
+  EXPECT_EQ(rows()[3], "RETRYW ANNA desk2/pts/4 0 ");
+}
+
 TEST_F(Claims, AGroupClaimOfASilentStationIsTakenOverAfterItsLastMember) {
   open_both();
   const GroupClaim mine = first.claim_group(group());

@@ -1,12 +1,14 @@
 // How the service opens the pager table: a refused index rebuilt at once
 // when the table is free, waited for (note row, a try each minute, no key)
 // while another station is in the table, a damaged table under NON-STOP
-// waited for the same way, and a key that ends such a wait and the run.
+// waited for the same way, a retry planned before a failure kept through the
+// opening again, and a key that ends such a wait and the run.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
+#include "journal/dial_journal.h"
 #include "runtime/xbase/xbase_test_util.h"
 #include "service/note_row.h"
 #include "service_fixture.h"
@@ -118,6 +120,34 @@ TEST_F(ServiceOpen, ATableThatFailsInAnUnattendedRunIsOpenedAgainAfterAMinute) {
   EXPECT_GE(now_ms() - start, 200'000) << "only the last key ended the run";
   EXPECT_TRUE(keys().empty());
   EXPECT_FALSE(ctx.areas.current().used());
+}
+
+// A retry planned before the table failed is still planned after it is
+// opened again: dialed at its minute, and no DROPPED row.
+TEST_F(ServiceOpen, ARetryPlannedBeforeTheTableFailedIsDialedAfterItIsOpenedAgain) {
+  anna_due();
+  ctx.st.mo.MOANSWERS = 1;
+  ctx.st.mo.MORETRIES = 1;
+  ctx.st.mo.MORETRYGAP = 3;
+  serial.rules = {{"ATDT", "\r\nBUSY\r\n", 1000}, {"", "\r\nOK\r\n", 100}};
+  later(30'000, [&] {  // after the first call
+    dir.write(kPagerIndex, std::string(2048, '\x03'));
+    serial.rules = {{"ATDT", "", 1000}, {"", "\r\nOK\r\n", 100}};
+  });
+  ctx.st.NONSTOP = 1;
+  keys().push_after_ms(6 * 60'000, 'x');
+  EXPECT_TRUE(PAGESERVIC(ctx));
+  keys().on_look = nullptr;
+  EXPECT_TRUE(shown_at(kServiceNoteRow, 0, "index damaged")) << f.dump();
+  ASSERT_EQ(dials().size(), 2u) << f.dump();
+  EXPECT_GE(dials()[1].at_ms - dials()[0].at_ms, 2 * 60'000);
+  JournalReader reader(&f.clock);
+  ASSERT_TRUE(reader.open(ctx.dir).ok());
+  ASSERT_EQ(reader.count(), 2u);
+  JournalRow row;
+  ASSERT_TRUE(reader.read(2, row).ok());
+  EXPECT_EQ(rtrim(row.result), "DIALED");
+  EXPECT_EQ(row.retry, 1);
 }
 
 TEST_F(ServiceOpen, AKeyEndsTheWaitAndTheRun) {

@@ -16,6 +16,7 @@ class ScriptedLines : public SerialPorts {
   bool open(int, int, int) override { return false; }
   bool init(int, int, char, int, int) override { return false; }
   int send(int, std::string_view bytes) override { return static_cast<int>(bytes.size()); }
+  std::string read(int, int) override { return {}; }
   void flush(int) override {}
   void close(int) override {}
   std::optional<ModemLines> modem_lines(int port) override {

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -219,6 +220,34 @@ int PosixSerialPorts::send(int port, std::string_view bytes) {
     if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
   }
   return static_cast<int>(bytes.size());
+}
+
+std::string PosixSerialPorts::read(int port, int timeout_ms) {
+  const int fd = fd_of(port);
+  if (fd < 0) return {};
+  using Steady = std::chrono::steady_clock;
+  const auto deadline = Steady::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready > 0) break;
+    if (ready == 0 || errno != EINTR) return {};
+  }
+  // What the driver holds now, in one go; a bound keeps a chattering line
+  // from holding the caller.
+  std::string bytes;
+  char buf[256];
+  while (bytes.size() < 4096) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      bytes.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  return bytes;
 }
 
 void PosixSerialPorts::flush(int port) {

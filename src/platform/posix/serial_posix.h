@@ -40,6 +40,7 @@ class PosixSerialPorts : public SerialPorts {
   bool open(int port, int rx_buffer, int tx_buffer) override;
   bool init(int port, int baud, char parity, int data_bits, int stop_bits) override;
   int send(int port, std::string_view bytes) override;
+  std::string read(int port, int timeout_ms) override;
   void flush(int port) override;
   void close(int port) override;
   std::optional<ModemLines> modem_lines(int port) override;

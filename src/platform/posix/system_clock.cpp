@@ -66,4 +66,19 @@ bool SystemClock::set(const DateTime& when) {
   return clock_settime(CLOCK_REALTIME, &ts) == 0;
 }
 
+int utc_offset_minutes(const DateTime& local) {
+  tm t{};
+  t.tm_year = local.year - 1900;
+  t.tm_mon = local.month - 1;
+  t.tm_mday = local.day;
+  t.tm_hour = local.hour;
+  t.tm_min = local.minute;
+  t.tm_sec = local.second;
+  t.tm_isdst = -1;
+  const time_t when = mktime(&t);
+  tm back{};
+  if (when == static_cast<time_t>(-1) || !localtime_r(&when, &back)) return 0;
+  return static_cast<int>(back.tm_gmtoff / 60);
+}
+
 }  // namespace zp

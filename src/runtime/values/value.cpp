@@ -31,6 +31,16 @@ std::string rtrim(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
+std::string without_controls(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b != 127) r += c;
+  }
+  return r;
+}
+
 std::string ltrim(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

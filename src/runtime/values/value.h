@@ -58,6 +58,9 @@ std::string alltrim(std::string_view s);
 std::string pad_right(std::string_view s, std::size_t n);
 std::string pad_left(std::string_view s, std::size_t n);
 std::string upper(std::string_view s);
+// The text with its control characters (bytes below 32 and byte 127)
+// removed: what a field may bring into a command line or a log text.
+std::string without_controls(std::string_view s);
 // STR(n, width, decimals): right-aligned in the width, asterisks when it does not fit.
 std::string num_text(double n, int width = 10, int decimals = 0);
 // The run time's VAL: optional blanks and sign, digits, one point; stops at

@@ -516,6 +516,26 @@ DbStatus DbfTable::scan_blocks(std::uint32_t from,
   return DbStatus::success();
 }
 
+DbStatus DbfTable::scan_blocks_back(std::uint32_t high, std::uint32_t low,
+                                    const std::function<bool(std::uint32_t, std::string_view)>& f) {
+  std::uint32_t n = 0;
+  ZP_TRY(count(n));
+  high = std::min(high, n);
+  low = std::max<std::uint32_t>(low, 1);
+  const std::size_t rl = header_.record_length;
+  const std::size_t per_block = std::max<std::size_t>(1, (256 * 1024) / rl);
+  std::string block;
+  for (std::uint32_t r = high; r >= low && r > 0;) {
+    const auto k = static_cast<std::uint32_t>(std::min<std::size_t>(per_block, r - low + 1));
+    const std::uint32_t first = r - k + 1;
+    block.resize(std::size_t{k} * rl);
+    ZP_TRY(file_.read_at(record_offset(first), block.data(), block.size()));
+    if (!f(first, block)) return DbStatus::success();
+    r = first - 1;
+  }
+  return DbStatus::success();
+}
+
 DbStatus DbfTable::scan(std::uint32_t from,
                         const std::function<bool(std::uint32_t, std::string_view)>& f) {
   const std::size_t rl = header_.record_length;

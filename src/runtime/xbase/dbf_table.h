@@ -122,6 +122,11 @@ class DbfTable {
   // The same blocks whole: f gets the number of the block's first record
   // and the images of its records one after the other.
   DbStatus scan_blocks(std::uint32_t from, const std::function<bool(std::uint32_t, std::string_view)>& f);
+  // Blocks of records from `high` down to `low` (both held to 1..count),
+  // the block nearest `high` first; each block's images are in file order
+  // and f gets the number of its first record.
+  DbStatus scan_blocks_back(std::uint32_t high, std::uint32_t low,
+                            const std::function<bool(std::uint32_t, std::string_view)>& f);
 
   // Locks. Every lock on this table goes through its manager.
   LockManager& locks() { return locks_; }

@@ -139,8 +139,9 @@ class PagePrinter {
 
 class FormRun {
  public:
-  FormRun(WorkArea& area, const ReportForm& form, bool century, PagePrinter& pages)
-      : area_(area), form_(form), century_(century), pages_(pages),
+  FormRun(WorkArea& area, const ReportForm& form, bool century, const ReportRows& rows,
+          PagePrinter& pages)
+      : area_(area), form_(form), century_(century), rows_(rows), pages_(pages),
         group_sums_(form.columns.size(), 0.0), subgroup_sums_(form.columns.size(), 0.0),
         total_sums_(form.columns.size(), 0.0) {}
 
@@ -164,6 +165,10 @@ class FormRun {
     ZP_TRY(area_.go_top());
     bool first = true;
     while (!area_.eof()) {
+      if (rows_.keep && !rows_.keep(area_)) {
+        ZP_TRY(area_.skip(1));
+        continue;
+      }
       const std::string group = key_of(group_field_);
       const std::string subgroup = key_of(subgroup_field_);
       if (first || group != group_key_) {
@@ -239,7 +244,8 @@ class FormRun {
     std::size_t rows = 1;
     for (std::size_t i = 0; i < form_.columns.size(); ++i) {
       const FrmColumn& c = form_.columns[i];
-      const Value v = area_.get(fields_[i]);
+      const Value v = rows_.shown ? rows_.shown(area_, fields_[i], area_.get(fields_[i]))
+                                  : area_.get(fields_[i]);
       if (c.total && v.is_number()) {
         group_sums_[i] += v.num();
         subgroup_sums_[i] += v.num();
@@ -277,6 +283,7 @@ class FormRun {
   WorkArea& area_;
   const ReportForm& form_;
   bool century_;
+  const ReportRows& rows_;
   PagePrinter& pages_;
   std::vector<int> fields_;
   int group_field_ = -1, subgroup_field_ = -1;
@@ -295,7 +302,7 @@ DbStatus check_report_form(const WorkArea& area, const ReportForm& form) {
 }
 
 DbStatus print_report_form(WorkArea& area, const ReportForm& form, const std::string& date,
-                           bool century, ReportOutput& out) {
+                           bool century, ReportOutput& out, const ReportRows& rows) {
   if (!area.used()) return DbStatus::fail(DbCode::NotOpen, "No table is open for the report");
   ZP_TRY(check_report_form(area, form));
   std::vector<bool> numeric;
@@ -307,7 +314,7 @@ DbStatus print_report_form(WorkArea& area, const ReportForm& form, const std::st
   BatchedWalk walk(area);
   WalkOutput walk_out(walk, out);
   PagePrinter pages(form, date, numeric, walk_out);
-  FormRun run(area, form, century, pages);
+  FormRun run(area, form, century, rows, pages);
   ZP_TRY(run.prepare());
   if (!(form.options & kFrmNoEjectBefore)) walk_out.eject();
   ZP_TRY(run.run());

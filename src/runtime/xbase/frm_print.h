@@ -12,6 +12,7 @@
 // field names of the table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,11 +36,21 @@ class ReportOutput {
 // area's table: the failure names the first that does not.
 DbStatus check_report_form(const WorkArea& area, const ReportForm& form);
 
-// Prints the form over the visible records of the area, in its current
-// order, from the first; `date` is the date line of each page. A content
-// or group expression that names no field of the table, or a read that
-// fails, stops the report with its status.
+// What the caller of a report decides beside its form, which names fields
+// only: the rows printed and what a field of a row prints as.
+struct ReportRows {
+  // Whether the current record of the area is printed; empty: every one.
+  std::function<bool(const WorkArea&)> keep;
+  // What field `index` of the current record prints, given its stored
+  // value; empty: the stored value.
+  std::function<Value(const WorkArea&, int index, const Value& stored)> shown;
+};
+
+// Prints the form over the visible records of the area that `rows` keeps,
+// in its current order, from the first; `date` is the date line of each
+// page. A content or group expression that names no field of the table, or
+// a read that fails, stops the report with its status.
 DbStatus print_report_form(WorkArea& area, const ReportForm& form, const std::string& date,
-                           bool century, ReportOutput& out);
+                           bool century, ReportOutput& out, const ReportRows& rows = {});
 
 }  // namespace zp

@@ -7,6 +7,7 @@
 
 #include "runtime/xbase/field_codec.h"
 #include "runtime/xbase/locked_file.h"
+#include "runtime/xbase/text_match.h"
 
 namespace zp {
 
@@ -993,90 +994,6 @@ DbStatus WorkArea::continue_locate() {
   ZP_TRY(skip(1));
   return scan_from_here(locate_condition_);
 }
-
-namespace {
-
-// Tests a record image for the text inside one of the chosen fields. Raw
-// fields are searched in the whole image at once, a hit counting when it
-// lies inside one chosen field; dates are compared in their shown form.
-class TextMatcher {
- public:
-  TextMatcher(const std::vector<FieldInfo>& fields, std::string_view needle, const TextScan& scan)
-      : needle_(needle), scan_(scan) {
-    std::size_t len = 1;
-    for (const auto& f : fields) len += static_cast<std::size_t>(f.width);
-    owner_.assign(len, -1);
-    std::vector<int> chosen = scan.fields;
-    if (chosen.empty())
-      for (std::size_t i = 0; i < fields.size(); ++i) chosen.push_back(static_cast<int>(i));
-    for (int i : chosen) {
-      if (i < 0 || i >= static_cast<int>(fields.size())) continue;
-      const FieldInfo& f = fields[static_cast<std::size_t>(i)];
-      if (f.type == 'D' && scan.dates_as_shown) {
-        dates_.push_back(f);
-        continue;
-      }
-      any_raw_ = true;
-      for (int k = 0; k < f.width; ++k) owner_[static_cast<std::size_t>(f.offset + k)] = i;
-    }
-    // A date is shown in digits, slashes and blanks only: a text with any
-    // other character is in no date, and the dates need not be formed.
-    if (needle_.find_first_not_of("0123456789/ ") != std::string::npos) dates_.clear();
-  }
-
-  // The first record of a block of images, one after the other, that
-  // holds the text (deleted ones left out when `hide`); npos when none.
-  // Raw fields alone are searched in the whole block at once.
-  std::size_t first_in(std::string_view block, std::size_t rl, bool hide) const {
-    if (dates_.empty() && any_raw_ && !needle_.empty()) return raw_hit(block, rl, hide);
-    for (std::size_t i = 0; i * rl < block.size(); ++i) {
-      const std::string_view rec = block.substr(i * rl, rl);
-      if ((!hide || rec[0] != kDeletedMark) && match(rec)) return i;
-    }
-    return std::string_view::npos;
-  }
-
-  bool match(std::string_view rec) const {
-    if (any_raw_ && (needle_.empty() || raw_hit(rec, rec.size(), false) != std::string_view::npos)) return true;
-    for (const auto& f : dates_) {
-      const Date d = date_from_dtos(rec.substr(static_cast<std::size_t>(f.offset), 8));
-      if (date_text(d, scan_.century).find(needle_) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  // The first record of the block with the text inside one chosen raw
-  // field. A hit that is no match (across fields or records, in a deleted
-  // record when `hide`) is passed over and the search goes on after it.
-  std::size_t raw_hit(std::string_view block, std::size_t rl, bool hide) const {
-    std::size_t from = 0;
-    while (from < block.size()) {
-      const void* hit = memmem(block.data() + from, block.size() - from, needle_.data(), needle_.size());
-      if (!hit) break;
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - block.data());
-      const std::size_t rec = at / rl, in = at % rl;
-      if (hide && block[rec * rl] == kDeletedMark) {
-        from = (rec + 1) * rl;
-        continue;
-      }
-      if (in + needle_.size() <= rl) {
-        const int o = owner_[in];
-        if (o >= 0 && owner_[in + needle_.size() - 1] == o) return rec;
-      }
-      from = at + 1;
-    }
-    return std::string_view::npos;
-  }
-
-  std::string needle_;
-  TextScan scan_;
-  std::vector<int> owner_;
-  std::vector<FieldInfo> dates_;
-  bool any_raw_ = false;
-};
-
-}  // namespace
 
 DbStatus WorkArea::locate_text(std::string_view needle, const TextScan& scan) {
   ZP_TRY(need_open());

@@ -66,6 +66,7 @@
 #include "runtime/values/run_settings.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/dbf_table.h"
+#include "runtime/xbase/text_match.h"
 #include "runtime/xbase/ntx_index.h"
 
 namespace zp {
@@ -102,14 +103,6 @@ class RecordBatch {
   std::string blank_;
   std::string images_;
   std::size_t count_ = 0;
-};
-
-// What the substring scan of locate_text compares: the fields given (all
-// when empty), each on its own; dates as the screen shows them.
-struct TextScan {
-  std::vector<int> fields;
-  bool dates_as_shown = true;  // MM/DD/YYYY (or MM/DD/YY), blank date "  /  /    "
-  bool century = true;
 };
 
 class WorkArea {

@@ -138,6 +138,26 @@ TEST_F(PtyPort, ClosesWithoutDroppingDtrAndReopens) {
   EXPECT_EQ(received(both), both);
 }
 
+TEST_F(PtyPort, ReadsWhatTheModemSendsBackAndNothingFromAClosedPort) {
+  auto com = ports();
+  ASSERT_TRUE(com.open(1, 100, 100));
+  ASSERT_TRUE(com.init(1, 1200, 'N', 8, 1));
+  EXPECT_EQ(com.read(1, 0), "") << "nothing there";
+  const std::string answer = "\r\nBUSY\r\n\x00\xFF"s;
+  ASSERT_EQ(::write(master_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  // The read returns as the bytes come, long before its bound.
+  std::string got;
+  while (got.size() < answer.size()) {
+    const std::string part = com.read(1, 5000);
+    if (part.empty()) break;
+    got += part;
+  }
+  EXPECT_EQ(got, answer) << "raw bytes, none changed";
+  com.close(1);
+  EXPECT_EQ(com.read(1, 5000), "") << "at once";
+  EXPECT_EQ(com.read(7, 5000), "") << "a port without a device";
+}
+
 TEST_F(PtyPort, UnopenablePortsFailAndCountEveryCharacterUnsent) {
   auto com = ports();
   for (int port : {2, 0, 10, -1, 1000}) {

@@ -286,6 +286,24 @@ TEST(ReportFormPrint, AnExpressionThatIsNoFieldStopsTheReport) {
   EXPECT_TRUE(r.out.empty());
 }
 
+// The caller's rows: those it leaves out are neither printed nor summed,
+// and a field prints what the caller shows for it.
+TEST(ReportFormPrint, TheCallersFilterAndShownValues) {
+  People t({{"ANN", 30}, {"BOB", 4}, {"*GONE", 99}, {"CY", 7}});
+  ReportRows rows;
+  rows.keep = [](const WorkArea& a) { return rtrim(a.get("NAME").str()) != "BOB"; };
+  rows.shown = [](const WorkArea& a, int index, const Value& stored) {
+    return index == 0 && rtrim(stored.str()) == "CY" ? Value::text("CYRIL") : stored;
+  };
+  Recorder r;
+  ASSERT_TRUE(print_report_form(t.area, small_form(58, kFrmNoEjectBefore | kFrmPlain), "12/22/2026", true, r,
+                                rows)
+                  .ok());
+  const std::vector<std::string> want = {"  ANN        30", "  CYRIL       7", "  *** Total ***",
+                                         "             37"};
+  EXPECT_EQ(r.out, want);
+}
+
 TEST(ReportFormPrint, GroupsPrintHeadingsAndSubtotals) {
   People t({{"A", 1}, {"A", 2}, {"B", 5}});
   ReportForm f = small_form(58, kFrmNoEjectBefore | kFrmPlain);

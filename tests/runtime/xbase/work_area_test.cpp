@@ -296,6 +296,50 @@ TEST(WorkArea, LocateTextInNaturalOrderPassesOverHitsThatAreNoMatch) {
   EXPECT_EQ(rtrim(a.get("NAME").str()), "LAST");
 }
 
+// The journal's scan: from a record toward record 1, then from the last
+// record down, across blocks, case ignored when asked, deleted records and
+// records the caller refuses passed over.
+TEST(WorkArea, TextScanBackwardOnceRound) {
+  People p;
+  WorkArea& a = p.a;
+  p.add("Amy", "PARIS", 25);  // 1
+  p.add("BOB", "ROME", 40);   // 2
+  const std::uint32_t rl = a.table().record_length();
+  const std::uint32_t past_first_block = 256 * 1024 / rl + 5;
+  while (a.reccount() < past_first_block) p.add("NOBODY", "NOWHERE", 1);
+  p.add("LAST", "rome", 2);  // past_first_block + 1
+  p.add("GONE", "OSLO", 3);
+  ASSERT_TRUE(a.go_to(a.reccount()).ok());
+  ASSERT_TRUE(a.delete_record().ok());
+  const std::uint32_t last = a.reccount() - 1;
+  TextScan cased, any_case;
+  any_case.ignore_case = true;
+  const auto refuse_last = [&](std::string_view rec) { return rec.find("LAST") == std::string_view::npos; };
+  const struct {
+    const char* needle;
+    std::uint32_t from;
+    bool ignore_case, refuse;
+    std::uint32_t want;
+  } cases[] = {
+      {"AMY", last, false, false, 0},   // case counts
+      {"AMY", last, true, false, 1},    // through a whole block to the first record
+      {"ROME", 1, false, false, 2},     // from record 1 round to the newest match
+      {"ROME", 1, true, false, last},
+      {"ROME", 1, true, true, 2},       // the caller refuses the newest
+      {"ROME", 2, true, false, 2},      // the record it starts on comes first
+      {"OSLO", last, false, false, 0},  // only in a deleted record
+      {"NOWHERE", 2, false, false, past_first_block},
+  };
+  for (const auto& c : cases) {
+    const TextMatcher m(a.fields(), c.needle, c.ignore_case ? any_case : cased);
+    std::uint32_t hit = 99;
+    ASSERT_TRUE(find_text_backward_round(a.table(), c.from, m, hit,
+                                         c.refuse ? std::function<bool(std::string_view)>(refuse_last) : nullptr)
+                    .ok());
+    EXPECT_EQ(hit, c.want) << c.needle << " from " << c.from;
+  }
+}
+
 TEST(WorkArea, CopyToAndAppendFromByFieldNames) {
   People p;
   p.add("SMITH", "ROME", 42, Date::from_ymd(2001, 5, 6), true);
