@@ -82,6 +82,7 @@ constexpr int kSilenceTicks = 50;
 constexpr std::int64_t kWakeUpPauseMs = 1000;
 constexpr int kColourTextMode = 3;  // 80 x 25 colour text
 constexpr std::int64_t kBusyNoteMs = 60'000;  // a record busy this long is named
+constexpr std::int64_t kFaultShownMs = 1000;   // a damaged holiday table named on row 24
 
 // Weekday names as C_SYSDAY gives them, Monday first as WD1 .. WD7 count.
 constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
@@ -208,12 +209,15 @@ const HolidayCalendar* calendar(const Run& r) { return r.holidays.empty() ? null
 void refresh_holidays(Run& r) {
   r.holidays.refresh();
   r.wake_rules.refresh();
+  // Held for a second so that it is seen before the pass writes over it.
   const auto tell = [&](const std::string& fault, bool& told, const char* text) {
     if (fault.empty() || told) return;
     told = true;
     std::string line = text;
     line.resize(80, ' ');
     r.ctx.rt.con.say(24, 0, line);
+    r.area.pause_batch();
+    r.ctx.rt.pause_ms(kFaultShownMs);
   };
   tell(r.holidays.fault(), r.holiday_fault_told, "Holiday table damaged: holidays not applied");
   tell(r.wake_rules.fault(), r.wake_rules_fault_told, "Wake-up rule table damaged: the default rule applied");
