@@ -30,8 +30,18 @@ DbStatus open_for_reading(WorkArea& area, const std::string& dir, const char* fi
   return area.use(path, options);
 }
 
-std::string rule_key(const std::string& name, const std::string& beep_phone) {
-  return rtrim(name) + '\0' + rtrim(beep_phone);
+std::string_view trimmed(std::string_view s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+}
+
+std::string rule_key(std::string_view name, std::string_view beep_phone) {
+  const std::string_view n = trimmed(name), p = trimmed(beep_phone);
+  std::string key;
+  key.reserve(n.size() + 1 + p.size());
+  key.append(n).push_back('\0');
+  key.append(p);
+  return key;
 }
 
 }  // namespace
@@ -159,13 +169,14 @@ void WakeRules::load() {
   }
 }
 
-HolidayRule WakeRules::rule_for(const std::string& name, const std::string& beep_phone,
+HolidayRule WakeRules::rule_for(std::string_view name, std::string_view beep_phone,
                                 HolidayRule fallback) const {
+  if (rules_.empty()) return fallback;
   const auto it = rules_.find(rule_key(name, beep_phone));
   return it == rules_.end() ? fallback : it->second;
 }
 
-bool WakeRules::has_own(const std::string& name, const std::string& beep_phone) const {
+bool WakeRules::has_own(std::string_view name, std::string_view beep_phone) const {
   return rules_.count(rule_key(name, beep_phone)) != 0;
 }
 

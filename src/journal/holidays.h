@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -95,10 +97,9 @@ class WakeRules {
   // As HolidayCalendar::refresh.
   void refresh();
   // The record's own rule, or `fallback` (MOWAKEHOL) when it has none.
-  HolidayRule rule_for(const std::string& name, const std::string& beep_phone,
-                       HolidayRule fallback) const;
+  HolidayRule rule_for(std::string_view name, std::string_view beep_phone, HolidayRule fallback) const;
   // Whether the record has a row of its own.
-  bool has_own(const std::string& name, const std::string& beep_phone) const;
+  bool has_own(std::string_view name, std::string_view beep_phone) const;
   const std::string& fault() const { return fault_; }
 
  private:
@@ -108,7 +109,9 @@ class WakeRules {
   Clock* clock_;
   FileStamp stamp_;
   bool looked_ = false;
-  std::map<std::string, HolidayRule> rules_;  // by NAME + '\0' + BEEP_PHONE, as stored
+  // By NAME + '\0' + BEEP_PHONE, as stored: a service looks up every
+  // record with a wake-up call on a holiday.
+  std::unordered_map<std::string, HolidayRule> rules_;
   std::string fault_;
 };
 

@@ -90,10 +90,9 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
           week.time[d] = at.week_time[d].in(image);
         }
         if (week.any_on(*holidays) && !wake_up_placed(record, scope.today)) {
-          const HolidayRule rule = scope.wake_rules ? scope.wake_rules->rule_for(std::string(at.name.in(image)),
-                                                                                  std::string(at.beep_phone.in(image)),
-                                                                                  wake_default)
-                                                    : wake_default;
+          const HolidayRule rule =
+              scope.wake_rules ? scope.wake_rules->rule_for(at.name.in(image), at.beep_phone.in(image), wake_default)
+                               : wake_default;
           const WakePlan plan = wake_up_plan(week, *holidays, rule);
           if (plan.action != WakePlan::Action::None) add_wake_up(record, plan.time);
         }

@@ -573,7 +573,8 @@ WakePlan wake_plan(Run& r, const std::optional<std::string>& own) {
     week.on[i] = field_number(r.area, r.at.wake_flag[i]) == 1;
     week.time[i] = r.area.raw(r.at.wake_time[i]);
   }
-  const HolidayRule rule = r.wake_rules.rule_for(field_text(r.area, "NAME"), field_text(r.area, "BEEP_PHONE"),
+  if (!week.any_on(day)) return {};
+  const HolidayRule rule = r.wake_rules.rule_for(r.area.raw(r.at.name), r.area.raw(r.at.beep_phone),
                                                  holiday_rule(r.ctx.st.mo.MOWAKEHOL));
   return wake_up_plan(week, day, rule);
 }
