@@ -20,7 +20,6 @@ import pager_table  # noqa: E402
 from browse_steps import wait_bar  # noqa: E402
 from harness import Station  # noqa: E402
 
-MODEM_FD = 9
 DELAY = ",,,,,,,,,"
 WAKE_UP = b"ATDT5550001" + DELAY.encode() + b"4444#\r\r"
 
@@ -169,12 +168,12 @@ def test_a_holiday_skips_the_group_and_moves_the_wake_up_call():
         assert desk.wait_exit(timeout=30) == 0
 
         # The holiday: nothing dialed from 06:59 to past the group's 09:00.
-        with Station(args=["NON-STOP"], start="2026-12-28 06:57:00", speed=60, share=desk,
-                     modem_fd=MODEM_FD) as holiday_run:
+        mark = len(desk.modem.data())  # the services dial the desk's modem
+        with Station(args=["NON-STOP"], start="2026-12-28 06:57:00", speed=60, share=desk) as holiday_run:
             into_service(holiday_run)
             holiday_run.wait_for(lambda rows: holiday_run.program_seconds(time.monotonic()) > 129 * 60,
                                  timeout=240, what="09:06 on the holiday")
-            assert b"ATDT" not in holiday_run.modem.data(), holiday_run.modem.data()
+            assert b"ATDT" not in desk.modem.data()[mark:], desk.modem.data()[mark:]
             journal = dbf_rows(os.path.join(desk.dir, "ZULJOURN.DBF"))
             held = [r for r in journal if r["RESULT"] == "HOLIDAY"]
             assert [(r["KIND"], r["NAME"], r["NOTE"], r["DIALCMD"]) for r in held] == [
@@ -185,12 +184,12 @@ def test_a_holiday_skips_the_group_and_moves_the_wake_up_call():
             assert not [r for r in journal if r["DIALCMD"]], journal
 
         # The next day: the moved call at 07:00, with the bytes of any wake-up call.
-        with Station(args=["NON-STOP"], start="2026-12-29 06:58:00", speed=10, share=desk,
-                     modem_fd=MODEM_FD) as next_day:
+        mark = len(desk.modem.data())
+        with Station(args=["NON-STOP"], start="2026-12-29 06:58:00", speed=10, share=desk) as next_day:
             into_service(next_day)
-            next_day.wait_for(lambda rows: WAKE_UP in next_day.modem.data(), timeout=120,
+            next_day.wait_for(lambda rows: WAKE_UP in desk.modem.data()[mark:], timeout=120,
                               what="the moved wake-up call")
-            assert next_day.modem.data().count(b"ATDT") == 1, next_day.modem.data()
+            assert desk.modem.data()[mark:].count(b"ATDT") == 1, desk.modem.data()[mark:]
             journal = dbf_rows(os.path.join(desk.dir, "ZULJOURN.DBF"))
             placed = [r for r in journal if r["KIND"] == "WAKEUP" and r["DIALCMD"]]
             assert [(r["DIALDATE"], r["DIALTIME"][:5], r["NOTE"]) for r in placed] == [
