@@ -35,12 +35,14 @@ std::string_view trimmed(std::string_view s) {
   return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
+void make_rule_key(std::string& key, std::string_view name, std::string_view beep_phone) {
+  key.assign(trimmed(name)).push_back('\0');
+  key.append(trimmed(beep_phone));
+}
+
 std::string rule_key(std::string_view name, std::string_view beep_phone) {
-  const std::string_view n = trimmed(name), p = trimmed(beep_phone);
   std::string key;
-  key.reserve(n.size() + 1 + p.size());
-  key.append(n).push_back('\0');
-  key.append(p);
+  make_rule_key(key, name, beep_phone);
   return key;
 }
 
@@ -172,7 +174,8 @@ void WakeRules::load() {
 HolidayRule WakeRules::rule_for(std::string_view name, std::string_view beep_phone,
                                 HolidayRule fallback) const {
   if (rules_.empty()) return fallback;
-  const auto it = rules_.find(rule_key(name, beep_phone));
+  make_rule_key(key_, name, beep_phone);
+  const auto it = rules_.find(key_);
   return it == rules_.end() ? fallback : it->second;
 }
 

@@ -112,6 +112,7 @@ class WakeRules {
   // By NAME + '\0' + BEEP_PHONE, as stored: a service looks up every
   // record with a wake-up call on a holiday.
   std::unordered_map<std::string, HolidayRule> rules_;
+  mutable std::string key_;  // the key looked up, its room kept from call to call
   std::string fault_;
 };
 

@@ -49,12 +49,9 @@ WakePlan wake_up_plan(const WakeWeek& week, const HolidayDay& day, HolidayRule r
     plan.time = std::string(week.time[static_cast<std::size_t>(day.weekday - 1)]);
     if (!day.holiday || rule == HolidayRule::Ignore) {
       plan.action = WakePlan::Action::Place;
-    } else if (rule == HolidayRule::Skip) {
-      plan.action = WakePlan::Action::Skip;
-      plan.note = "skipped: " + day.holiday->name;
     } else {
-      plan.action = WakePlan::Action::Move;
-      plan.note = "moved: " + day.holiday->name;
+      plan.action = rule == HolidayRule::Skip ? WakePlan::Action::Skip : WakePlan::Action::Move;
+      plan.held_by = day.holiday;
     }
     return plan;
   }
@@ -68,10 +65,15 @@ WakePlan wake_up_plan(const WakeWeek& week, const HolidayDay& day, HolidayRule r
     if (plan.action == WakePlan::Action::None || t <= plan.time) {
       plan.action = WakePlan::Action::Place;
       plan.time = std::string(t);
-      plan.note = moved_from_note(d);
+      plan.moved_from = d;
     }
   }
   return plan;
+}
+
+std::string WakePlan::note() const {
+  if (held_by) return (action == Action::Skip ? "skipped: " : "moved: ") + held_by->name;
+  return moved_from.empty() ? std::string() : moved_from_note(moved_from);
 }
 
 GroupSchedule group_schedule(Date date, HolidayRule rule, const HolidayCalendar* calendar) {

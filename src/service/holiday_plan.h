@@ -54,11 +54,14 @@ struct WakeWeek {
 struct WakePlan {
   enum class Action { None, Place, Skip, Move };
   Action action = Action::None;
-  std::string time;  // HH:MM: of the call placed, or of the call held
-  // The journal's note: "moved from 12/25" for a moved call placed,
-  // "skipped: " or "moved: " + the holiday's name for a call held.
-  std::string note;
+  std::string time;                 // HH:MM: of the call placed, or of the call held
+  const Holiday* held_by = nullptr; // the holiday of a call held
+  Date moved_from;                  // the holiday a call placed was moved from
   bool held() const { return action == Action::Skip || action == Action::Move; }
+  // The journal's note: "moved from 12/25" for a moved call placed,
+  // "skipped: " or "moved: " + the holiday's name for a call held, else
+  // empty (made only when written, as a pass works out a plan per record).
+  std::string note() const;
 };
 
 // The wake-up call of the record on `day` under `rule`.

@@ -57,6 +57,7 @@
 #include "service/group_claim.h"
 #include "service/note_row.h"
 #include "service/pass_fields.h"
+#include "service/record_image.h"
 #include "service/retry_plan.h"
 #include "service/queue_pass.h"
 #include "journal/claims.h"
@@ -570,7 +571,7 @@ WakePlan wake_plan(Run& r, const std::optional<std::string>& own) {
   }
   WakeWeek week;
   for (std::size_t i = 0; i < week.on.size(); ++i) {
-    week.on[i] = field_number(r.area, r.at.wake_flag[i]) == 1;
+    week.on[i] = holds_one(r.area.raw(r.at.wake_flag[i]));
     week.time[i] = r.area.raw(r.at.wake_time[i]);
   }
   if (!week.any_on(day)) return {};
@@ -620,12 +621,13 @@ Outcome place_wake_up(Run& r, const std::string& check, const WakePlan& plan) {
   if (claim == Claim::Taken) return Outcome::Done;
   if (plan.held()) {
     const std::string name = rtrim(key.name);
-    append_journal_row(ctx, holiday_row("WAKEUP", name, key.entry, key.beep_phone, plan.note));
-    note(r, "Wake-up call of " + name + " " + plan.note);
+    const std::string text = plan.note();
+    append_journal_row(ctx, holiday_row("WAKEUP", name, key.entry, key.beep_phone, text));
+    note(r, "Wake-up call of " + name + " " + text);
     return Outcome::Done;
   }
   speaker_signal(ctx);
-  const DialTag tag = service_tag(r, "WAKEUP", key.entry, plan.note);
+  const DialTag tag = service_tag(r, "WAKEUP", key.entry, plan.note());
   {
     const DialAs named(ctx, tag);
     ctx.last_dial = {};

@@ -377,7 +377,7 @@ TEST(HolidayPlan, AMondayCallOnTheHolidayAndTheDayAfter) {
   for (const auto& c : cases) {
     const WakePlan plan = wake_up_plan(week, *c.day, c.rule);
     EXPECT_EQ(plan.action, c.action) << static_cast<int>(c.rule) << " " << c.note;
-    EXPECT_EQ(plan.note, c.note);
+    EXPECT_EQ(plan.note(), c.note);
     if (plan.action != WakePlan::Action::None) EXPECT_EQ(plan.time, "07:00");
   }
 }
