@@ -5,7 +5,9 @@
 // has a wake-up call on the day, which the default rule Move holds, so each
 // record's rule is looked up in the due list and at its wake-up check; the
 // day before is a holiday too. Arguments: the number of records (100,000;
-// ZUL_BENCH_SMALL=1 runs 2,000 for CI, bench_sizes.h).
+// ZUL_BENCH_SMALL=1 runs 2,000 for CI, bench_sizes.h). Beside them, one
+// reading of the two tables into memory (tables_read_ms), which a pass makes
+// at its start.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -81,6 +83,12 @@ void BM_ServicePassOnAHoliday(benchmark::State& state) {
     const double without = one_pass(dir, nullptr);
     write_holiday_tables(dir, n);
     const double with = one_pass(dir, nullptr);
+    const double read_start = real_ms();
+    zp::HolidayCalendar calendar(dir);
+    zp::WakeRules rules(dir);
+    calendar.refresh();
+    rules.refresh();
+    state.counters["tables_read_ms"] = real_ms() - read_start;
     state.counters["without_ms"] = without;
     state.counters["with_ms"] = with;
     state.counters["with_over_without"] = without > 0 ? with / without : 0;
