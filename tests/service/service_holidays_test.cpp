@@ -19,6 +19,7 @@
 #include "journal/missed_pages.h"
 #include "platform/files.h"
 #include "service/holiday_plan.h"
+#include "service/missed_scan.h"
 #include "service_fixture.h"
 
 namespace zp {
@@ -343,6 +344,37 @@ TEST_F(Holidays, ADamagedCalendarIsNamedAndAppliesNoHoliday) {
   for (const auto& frame : frames())
     named = named || frame.cells.row_text(24).rfind("Holiday table damaged: holidays not applied", 0) == 0;
   EXPECT_TRUE(named);
+}
+
+// The missed-pages scan on the day after the holiday, no service having run:
+// a call Skip held is not listed, a moved one is listed at its new minute;
+// a group Skip cancelled is not listed, a moved one is at its new day.
+TEST_F(Holidays, TheMissedPagesScanListsWhatTheRulesLeaveDue) {
+  const struct {
+    double rule;
+    std::vector<std::pair<MissedKind, Date>> listed;  // besides the calls of the week before
+  } cases[] = {
+      {1, {}},
+      {2, {{MissedKind::WakeUp, Date{kMonday.jdn + 1}}, {MissedKind::Group, Date{kMonday.jdn + 1}}}},
+  };
+  holiday_group(*this, kMonday, 0);
+  wake_up("ADAMS", 1, "07:00");
+  clock_to(Date{kMonday.jdn + 1}, 10, 0);
+  for (const auto& c : cases) {
+    std::filesystem::remove(resolve(ctx.dir, kMissedTable));
+    settings([&](ModemSettings& mo) {
+      mo.MOWAKEHOL = c.rule;
+      mo.MOTAGH[0] = c.rule;
+    });
+    const MissedScan scan = scan_missed_pages(ctx);
+    std::vector<std::pair<MissedKind, Date>> listed;
+    for (const MissedItem& m : scan.found) {
+      EXPECT_NE(m.due_date, kMonday) << "nothing is missed on the holiday itself";
+      if (m.due_date >= kMonday) listed.emplace_back(m.kind, m.due_date);
+      if (m.due_date > kMonday) EXPECT_EQ(m.due_time, m.kind == MissedKind::WakeUp ? "07:00" : "09:00");
+    }
+    EXPECT_EQ(listed, c.listed) << "rule " << c.rule;
+  }
 }
 
 // The plan of one day alone: the holiday itself under each rule, and the
