@@ -242,6 +242,26 @@ TEST_F(Holidays, AMovedCallGoesOutWithTheBytesOfAnyWakeUpCall) {
   EXPECT_EQ(dials()[0].data, "ATDT5551000,,       4444#\r\r");
 }
 
+// A held call another service claimed first: this one neither writes a row
+// nor dials, as with a call the other placed.
+TEST_F(Holidays, AHeldCallAnotherServiceClaimedIsLeftToIt) {
+  monday_call(*this, 1);
+  clock_to(kMonday, 6, 59);
+  ClaimsTable other(ctx.dir, f.clock, {"desk2/pts/4", 200});
+  other.open(kMonday);
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::WakeUp;
+  key.name = field("ADAMS", "NAME").str();
+  key.beep_phone = field("ADAMS", "BEEP_PHONE").str();
+  key.entry = 1;
+  key.due_date = kMonday;
+  key.due_time = "07:00";
+  ASSERT_EQ(other.claim_wake_up(key), Claim::Mine);
+  run_for(ms_of(kMonday, 7, 5) - ms_of(f.clock.now()));
+  EXPECT_TRUE(dials().empty());
+  EXPECT_TRUE(rows_of("WAKEUP", "HOLIDAY").empty());
+}
+
 // Groups: group 1 of ADAMS and BAKER, its page at 09:00 of `date`, rule `rule`.
 void holiday_group(Holidays& t, Date date, double rule) {
   t.holidays({{kMonday, "Test Day"}});
