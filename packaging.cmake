@@ -41,7 +41,7 @@ add_custom_command(
 add_custom_target(package_changelog ALL DEPENDS ${ZUL_PACKAGE_DOC_DIR}/changelog.Debian.gz)
 
 install(TARGETS zulpager zulsnppd RUNTIME DESTINATION bin)
-install(TARGETS zulpager-pdf zulpager-cups LIBRARY DESTINATION libexec/zulpager)
+install(TARGETS zulpager-pdf zulpager-cups zulpager-ical LIBRARY DESTINATION libexec/zulpager)
 install(FILES ${ZUL_MAN_PAGE}.gz DESTINATION share/man/man1)
 install(FILES ${ZUL_GATEWAY_MAN_PAGE}.gz DESTINATION share/man/man8)
 # The network gateway's systemd unit, where the system's units stand.

@@ -4,6 +4,7 @@
 #include "help_file.h"
 #include "journal/claims.h"
 #include "journal/dial_journal.h"
+#include "journal/holidays.h"
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
 #include "journal/page_queue.h"
@@ -92,6 +93,11 @@ const std::vector<DeliveredFile>& delivered_files() {
       // The network gateway's queue of pages for the services: kept likewise.
       by_engine(kPageQueueTable, Upkeep::Kept,
                 [](const std::string& path, const Making&) { return create_page_queue(path); }),
+      // The holidays and the wake-up rules of the records: the operators' data.
+      by_engine(kHolidayTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_holiday_table(path); }),
+      by_engine(kWakeRuleTable, Upkeep::Kept,
+                [](const std::string& path, const Making&) { return create_wake_rule_table(path); }),
   };
   static const std::vector<DeliveredFile> with_labels = [] {
     std::vector<DeliveredFile> all = files;

@@ -7,7 +7,7 @@
 #   executables with file); test: all of it, and the test tools (groff checks
 #   the manual page, lintian the Debian package).
 set -euo pipefail
-need_build=(g++ cmake ninja-build pkg-config libncurses-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libcups2-dev libcrypt-dev)
+need_build=(g++ cmake ninja-build pkg-config libncurses-dev libcairo2-dev libfreetype-dev fonts-dejavu-core libcups2-dev libcrypt-dev libical-dev)
 need_package=(dpkg-dev file)
 need_test=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime python3 python3-dbfread python3-dbf dbview groff-base cups cups-client poppler-utils lintian)
 want=("${need_build[@]}")

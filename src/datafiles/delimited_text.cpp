@@ -47,25 +47,28 @@ std::size_t append_export_line(std::string& out, std::span<const std::string_vie
   return with_commas;
 }
 
-void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values) {
+void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values,
+                       std::string_view separators) {
   values.clear();
   const std::size_t n = line.size();
   std::size_t pos = 0;
   for (;;) {
-    std::size_t next;  // where the comma after the value stands (or n)
+    std::size_t next;  // where the separator after the value stands (or n)
     if (quote && pos < n && line[pos] == quote) {
       std::size_t i = pos + 1;
-      while (i < n && !(line[i] == quote && (i + 1 == n || line[i + 1] == ','))) ++i;
+      while (i < n && !(line[i] == quote &&
+                        (i + 1 == n || separators.find(line[i + 1]) != std::string_view::npos)))
+        ++i;
       values.push_back(line.substr(pos + 1, i - pos - 1));
       next = i < n ? i + 1 : n;
     } else {
-      std::size_t end = line.find(',', pos);
+      std::size_t end = line.find_first_of(separators, pos);
       if (end == std::string_view::npos) end = n;
       values.push_back(line.substr(pos, end - pos));
       next = end;
     }
     if (next >= n) break;
-    pos = next + 1;  // past the comma; a comma at the end gives an empty last value
+    pos = next + 1;  // past the separator; one at the end gives an empty last value
   }
 }
 

@@ -27,9 +27,11 @@ std::size_t append_export_line(std::string& out, std::span<const std::string_vie
 
 // The values of one line, as pieces of it, into `values` (emptied first). A
 // value that starts with the delimiter runs to the delimiter that is
-// followed by a comma or the end of the line, so a quote inside a value
-// stays; any other value runs to the next comma.
-void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values);
+// followed by a separator or the end of the line, so a quote inside a value
+// stays; any other value runs to the next separator (any character of
+// `separators`).
+void split_import_line(std::string_view line, char quote, std::vector<std::string_view>& values,
+                       std::string_view separators = ",");
 
 // Writes an imported value into a character field `width` bytes wide: in
 // CP437 (a value that is valid UTF-8 converted, any other taken as CP437),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options/answers_screen.h"
+#include "options/holiday_screen.h"
 #include "options/journal_screen.h"
 #include "options/missed_pages_screen.h"
 #include "options/self_test_screen.h"
@@ -62,6 +63,7 @@ const std::vector<StationOption>& station_options() {
       {" Answers from modem ", modem_answers_screen},
       {" Missed pages ", missed_pages_options},
       {" Self-test page ", self_test_screen},
+      {" Holidays ", holiday_screen},
   };
   return options;
 }

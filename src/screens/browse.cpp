@@ -11,6 +11,7 @@
 #include "runtime/widgets/menu.h"
 #include "screens/address.h"
 #include "screens/browse_commands.h"
+#include "screens/wake_holiday.h"
 #include "screens/browse_layout.h"
 #include "screens/entry_edit.h"
 #include "screens/locate.h"
@@ -84,6 +85,7 @@ void bind_browse_keys(Context& ctx) {
   rt.bind_key(C_ALT("O"), [&ctx](const std::string&, int, const std::string&) { ZULPRINTER(ctx); });
   rt.bind_key(C_ALT("H"), [&ctx](const std::string&, int, const std::string&) { HANGUP(ctx); });
   rt.bind_key(C_ALT("A"), [&ctx](const std::string&, int, const std::string&) { AUTOPICK(ctx); });
+  rt.bind_key(C_ALT("W"), [&ctx](const std::string&, int, const std::string&) { WAKE_HOLIDAY(ctx); });
 }
 
 // Steps 3 to 5 of a pass: the record as the file holds it now (another
@@ -108,12 +110,14 @@ std::string draw_pass(Context& ctx) {
   return entry_colour;
 }
 
-// Esc on the bar: the closing effect, every table closed, Alt+A free again.
+// Esc on the bar: the closing effect, every table closed, Alt+A and Alt+W
+// free again.
 void leave_browse(Context& ctx) {
   ctx.rt.con.set_colour("W");
   ZUL_TV_OFF(ctx, 1, 50);
   ctx.close_tables();
   ctx.rt.unbind_key(C_ALT("A"));
+  ctx.rt.unbind_key(C_ALT("W"));
 }
 
 }  // namespace

@@ -17,8 +17,16 @@ struct DuePlaces {
   std::array<Place, kEntries> dialed, date, time;
   std::array<Place, kTagGroups> tag;
   Place wake_flag, wake_time;
+  std::array<Place, kWeekdays> week_flag, week_time;  // every day's, for the holiday rules
+  Place name, beep_phone;
 
   DuePlaces(const DbfTable& table, int weekday) {
+    for (int d = 1; d <= kWeekdays; ++d) {
+      week_flag[static_cast<std::size_t>(d - 1)] = place(table, numbered("WD", d));
+      week_time[static_cast<std::size_t>(d - 1)] = place(table, kWakeTimeFields[static_cast<std::size_t>(d - 1)]);
+    }
+    name = place(table, "NAME");
+    beep_phone = place(table, "BEEP_PHONE");
     for (int n = 1; n <= kEntries; ++n) {
       const std::size_t i = static_cast<std::size_t>(n - 1);
       dialed[i] = place(table, numbered("DIALED", n));
@@ -56,6 +64,13 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
   const DuePlaces at(table, scope.weekday);
   const std::int64_t horizon = scope.now + kLookAheadMinutes;
   std::vector<DueItem> found;
+  const HolidayDay* holidays = scope.holidays && scope.holidays->matters() ? scope.holidays : nullptr;
+  const HolidayRule wake_default = scope.mo ? holiday_rule(scope.mo->MOWAKEHOL) : HolidayRule::Ignore;
+  const auto add_wake_up = [&](std::uint32_t record, std::string_view t) {
+    if (!valid_time_of_day(t)) return;
+    const std::int64_t m = moment_of(scope.today, t);
+    if (m >= scope.wake_from && m <= horizon) found.push_back({DueItem::Kind::WakeUp, m, record, scope.weekday});
+  };
   std::array<bool, kTagGroups> has_member{};
   const std::size_t length = table.record_length();
   const DbStatus s = table.scan_blocks(1, [&](std::uint32_t first, std::string_view block) {
@@ -68,13 +83,21 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
         const std::int64_t m = schedule_moment(date_from_dtos(at.date[i].in(image)), at.time[i].in(image));
         if (m <= horizon) found.push_back({DueItem::Kind::Entry, m, record, static_cast<int>(i) + 1});
       }
-      if (holds_one(at.wake_flag.in(image)) && !wake_up_placed(record, scope.today)) {
-        const std::string_view t = at.wake_time.in(image);
-        if (valid_time_of_day(t)) {
-          const std::int64_t m = moment_of(scope.today, t);
-          if (m >= scope.wake_from && m <= horizon)
-            found.push_back({DueItem::Kind::WakeUp, m, record, scope.weekday});
+      if (holidays) {
+        WakeWeek week;
+        for (std::size_t d = 0; d < week.on.size(); ++d) {
+          week.on[d] = holds_one(at.week_flag[d].in(image));
+          week.time[d] = at.week_time[d].in(image);
         }
+        if (week.any_on(*holidays) && !wake_up_placed(record, scope.today)) {
+          const HolidayRule rule =
+              scope.wake_rules ? scope.wake_rules->rule_for(at.name.in(image), at.beep_phone.in(image), wake_default)
+                               : wake_default;
+          const WakePlan plan = wake_up_plan(week, *holidays, rule);
+          if (plan.action != WakePlan::Action::None) add_wake_up(record, plan.time);
+        }
+      } else if (holds_one(at.wake_flag.in(image)) && !wake_up_placed(record, scope.today)) {
+        add_wake_up(record, at.wake_time.in(image));
       }
       for (std::size_t g = 0; g < at.tag.size(); ++g)
         if (!has_member[g] && holds_one(at.tag[g].in(image))) has_member[g] = true;
@@ -88,7 +111,8 @@ DbStatus DueList::build(DbfTable& table, const DueScope& scope, std::int64_t now
     const ModemSettings& mo = *scope.mo;
     for (std::size_t g = 0; g < has_member.size(); ++g) {
       if (!has_member[g] || mo.MOTAGS[g] != 1 || rtrim(mo.MOTAG[g]).empty()) continue;
-      const std::int64_t m = schedule_moment(mo.MOTAGD[g], mo.MOTAGT[g]);
+      const Date date = group_schedule(mo.MOTAGD[g], holiday_rule(mo.MOTAGH[g]), scope.calendar).date;
+      const std::int64_t m = schedule_moment(date, mo.MOTAGT[g]);
       if (m <= horizon) found.push_back({DueItem::Kind::Group, m, 0, static_cast<int>(g) + 1});
     }
   }

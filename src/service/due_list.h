@@ -31,9 +31,11 @@
 #include <tuple>
 #include <vector>
 
+#include "journal/holidays.h"
 #include "platform/db_status.h"
 #include "runtime/values/dates.h"
 #include "runtime/xbase/dbf_table.h"
+#include "service/holiday_plan.h"
 #include "service/retry_plan.h"
 #include "state/modem_settings.h"
 
@@ -69,6 +71,12 @@ struct DueScope {
   std::int64_t now = 0;        // the moment of the current minute
   std::int64_t wake_from = 0;  // wake-up calls at or after this moment
   const ModemSettings* mo = nullptr;
+  // The holidays: null, or a calendar without a day, leaves every moment
+  // as its schedule gives it. A wake-up call held by its rule is listed at
+  // the minute it would have been placed; a moved one at its new minute.
+  const HolidayCalendar* calendar = nullptr;
+  const HolidayDay* holidays = nullptr;  // today as the rules see it
+  const WakeRules* wake_rules = nullptr;
 };
 
 class DueList {

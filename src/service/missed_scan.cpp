@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -18,6 +19,8 @@
 #include "runtime/xbase/work_area.h"
 #include "service/due.h"
 #include "service/due_list.h"
+#include "service/group_claim.h"
+#include "service/holiday_plan.h"
 #include "service/missed_sources.h"
 #include "service/record_image.h"
 #include "store/pager_fields.h"
@@ -33,12 +36,6 @@ Date day_of(const DateTime& t) { return Date::from_ymd(t.year, t.month, t.day); 
 
 std::int64_t moment_of_time(const DateTime& t) {
   return day_of(t).jdn * kMinutesADay + t.hour * 60 + t.minute;
-}
-
-// The weekday row (1 = Monday .. 7 = Sunday) of a day.
-int weekday_row_of(Date d) {
-  const int w = d.weekday();
-  return w == 0 ? 7 : w;
 }
 
 // The places of the fields the scan reads, found once per walk.
@@ -132,9 +129,16 @@ MissedItem page_item(MissedKind kind, std::string name, std::string phone, int e
 
 // The walk: entries, wake-up calls, group members. False when the table
 // could not be read.
+// A wake-up call held by a holiday rule is not missed; a moved one is
+// missed at its new minute.
 bool walk_pager_table(Context& ctx, const Window& w, Date today, bool wake_ups_known, const Placed& placed,
+                      const HolidayCalendar& calendar, const WakeRules& rules,
                       Waiting& waiting, std::vector<MissedItem>& found, std::array<bool, kTagGroups>& has_member) {
   const Window wake{std::max(w.from, w.to - kLookBackDays * kMinutesADay), w.to};
+  std::array<HolidayDay, kLookBackDays + 1> days;
+  for (int back = 0; back < kLookBackDays + 1; ++back)
+    days[static_cast<std::size_t>(back)] = holiday_day(calendar, Date{today.jdn - back});
+  const HolidayRule wake_default = holiday_rule(ctx.st.mo.MOWAKEHOL);
   DbStatus walked;
   const DbStatus looked = look_at_table(ctx, kPagerTable, "", [&](WorkArea& area) {
     DbfTable& table = area.table();
@@ -167,11 +171,30 @@ bool walk_pager_table(Context& ctx, const Window& w, Date today, bool wake_ups_k
                                     text_of(at.send_phone[i].in(image))));
         }
         if (wake_ups_known) {
+          std::optional<WakeWeek> week;
+          HolidayRule rule = wake_default;
           for (int back = 0; back < kLookBackDays + 1; ++back) {
-            const Date day{today.jdn - back};
+            const HolidayDay& hday = days[static_cast<std::size_t>(back)];
+            const Date day = hday.day;
             const std::size_t d = static_cast<std::size_t>(weekday_row_of(day) - 1);
-            if (!holds_one(at.wake_flag[d].in(image))) continue;
-            const std::string_view time = at.wake_time[d].in(image);
+            std::string time;  // a time of day fits in the string itself
+            if (!hday.matters()) {
+              if (!holds_one(at.wake_flag[d].in(image))) continue;
+              time = at.wake_time[d].in(image);
+            } else {
+              if (!week) {
+                week.emplace();
+                for (std::size_t k = 0; k < week->on.size(); ++k) {
+                  week->on[k] = holds_one(at.wake_flag[k].in(image));
+                  week->time[k] = at.wake_time[k].in(image);
+                }
+                owner();
+                rule = rules.rule_for(name, phone, wake_default);
+              }
+              const WakePlan plan = wake_up_plan(*week, hday, rule);
+              if (plan.action != WakePlan::Action::Place) continue;
+              time = plan.time;
+            }
             if (!valid_time_of_day(time)) continue;
             const std::int64_t m = moment_of(day, time);
             if (!wake.contains(m)) continue;
@@ -196,20 +219,25 @@ bool walk_pager_table(Context& ctx, const Window& w, Date today, bool wake_ups_k
   return looked.ok() && walked.ok();
 }
 
+// A group page a holiday rule cancels is not missed; a moved one is missed
+// at its new moment.
 void find_groups(const ModemSettings& mo, const Window& w, const std::array<bool, kTagGroups>& has_member,
-                 Waiting& waiting, std::vector<MissedItem>& found) {
+                 const HolidayCalendar* calendar, Waiting& waiting, std::vector<MissedItem>& found) {
   for (std::size_t g = 0; g < has_member.size(); ++g) {
     if (mo.MOTAGS[g] != 1 || rtrim(mo.MOTAG[g]).empty()) continue;
+    const GroupSchedule schedule = group_schedule_of(mo, static_cast<int>(g), calendar);
+    if (schedule.skipped) continue;
+    const Date date = schedule.date;
     const std::string_view time = std::string_view(mo.MOTAGT[g]).substr(0, 5);
     for (std::size_t k = 0; k < waiting.rows.size(); ++k) {
       const MissedItem& r = waiting.rows[k];
-      if (r.kind == MissedKind::Group && r.entry == static_cast<int>(g) + 1 && r.due_date == mo.MOTAGD[g] &&
+      if (r.kind == MissedKind::Group && r.entry == static_cast<int>(g) + 1 && r.due_date == date &&
           r.due_time.substr(0, 5) == time && rtrim(r.name) == rtrim(mo.MOTAGNAM[g]) &&
           rtrim(r.beep_phone) == rtrim(mo.MOTAG[g]))
         waiting.still[k] = true;
     }
-    if (!has_member[g] || mo.MOTAGD[g].empty() || !valid_time_of_day(time)) continue;
-    const std::int64_t m = moment_of(mo.MOTAGD[g], time);
+    if (!has_member[g] || date.empty() || !valid_time_of_day(time)) continue;
+    const std::int64_t m = moment_of(date, time);
     if (!w.contains(m)) continue;
     found.push_back(page_item(MissedKind::Group, rtrim(mo.MOTAGNAM[g]), rtrim(mo.MOTAG[g]),
                               static_cast<int>(g) + 1, m, rtrim(mo.MOTAG[g])));
@@ -287,14 +315,18 @@ MissedScan scan_missed_pages(Context& ctx) {
     Placed placed;
     const bool known = read_placed_wake_ups(ctx, Date{today.jdn - kLookBackDays}, placed);
     std::array<bool, kTagGroups> has_member{};
-    if (!walk_pager_table(ctx, window, today, known, placed, waiting, found, has_member)) {
+    HolidayCalendar calendar(ctx.dir, &ctx.rt.clock);
+    WakeRules rules(ctx.dir, &ctx.rt.clock);
+    calendar.refresh();
+    rules.refresh();
+    if (!walk_pager_table(ctx, window, today, known, placed, calendar, rules, waiting, found, has_member)) {
       // The pager table cannot be read now: nothing is listed, and the
       // rows waiting stay as they are.
       found.clear();
       waiting.still.assign(waiting.rows.size(), true);
     } else {
       if (modem_settings_changed(ctx.dir, ctx.st.mo_seen)) read_modem_settings(ctx);
-      find_groups(ctx.st.mo, window, has_member, waiting, found);
+      find_groups(ctx.st.mo, window, has_member, calendar.empty() ? nullptr : &calendar, waiting, found);
     }
   }
   for (const MissedSource& source : missed_sources()) source(ctx, out.from, out.to, found);

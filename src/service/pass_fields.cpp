@@ -10,6 +10,7 @@ namespace zp {
 PassFields::PassFields(const WorkArea& area) {
   name = area.field_index("NAME");
   from = area.field_index("FROM");
+  beep_phone = area.field_index("BEEP_PHONE");
   for (int n = 1; n <= kEntries; ++n) {
     const std::size_t i = static_cast<std::size_t>(n - 1);
     dialed[i] = area.field_index(numbered("DIALED", n));

@@ -19,7 +19,7 @@ namespace zp {
 
 struct PassFields {
   explicit PassFields(const WorkArea& area);
-  int name = -1, from = -1;
+  int name = -1, from = -1, beep_phone = -1;
   std::array<int, kEntries> dialed{}, date{}, time{}, send_name{};
   std::array<int, kWeekdays> wake_flag{}, wake_time{};  // Monday first
   std::array<int, kTagGroups> tag{};

@@ -19,6 +19,13 @@
 // that died is finished by another. A group's status is set to 0 and the
 // settings saved after its page.
 //
+// On a holiday (journal/holidays.h) a wake-up call or a group page may be
+// held by its rule (holiday_plan.h): at the minute it would have gone out it
+// is claimed as a placed one would be, and the station that has the claim
+// writes its "HOLIDAY" row to the journal instead of dialing; a moved call
+// or page goes out at its new moment, claimed as any other. With no holiday
+// or every rule at Ignore, nothing of the passes changes.
+//
 // The service never waits for an operator: a record locked by another
 // station is passed over and tried again a minute later, and a record
 // without a pager number is passed over; the note row (note_row.h) says so.
@@ -51,9 +58,12 @@
 #include "service/group_claim.h"
 #include "service/note_row.h"
 #include "service/pass_fields.h"
+#include "service/record_image.h"
 #include "service/retry_plan.h"
 #include "service/queue_pass.h"
 #include "journal/claims.h"
+#include "journal/holidays.h"
+#include "service/holiday_plan.h"
 #include "journal/missed_pages.h"
 #include "journal/service_presence.h"
 #include "service/missed_scan.h"
@@ -75,6 +85,7 @@ constexpr int kSilenceTicks = 50;
 constexpr std::int64_t kWakeUpPauseMs = 1000;
 constexpr int kColourTextMode = 3;  // 80 x 25 colour text
 constexpr std::int64_t kBusyNoteMs = 60'000;  // a record busy this long is named
+constexpr std::int64_t kFaultShownMs = 1000;   // a damaged holiday table named on row 24
 
 // Weekday names as C_SYSDAY gives them, Monday first as WD1 .. WD7 count.
 constexpr std::array<const char*, kWeekdays> kWeekdayNames = {
@@ -125,6 +136,8 @@ struct Run {
         presence(c.dir, c.rt.clock, this_claimant()),
         missed(c.dir, c.rt.clock),
         missed_list(c.dir, c.rt.clock),
+        holidays(c.dir, &c.rt.clock),
+        wake_rules(c.dir, &c.rt.clock),
         queue(c.dir, this_claimant().station) {
     ctx.rt.set_before_refresh([this] { area.pause_batch(); });
     ctx.rt.keys.set_before_wait([this] { area.pause_batch(); });
@@ -152,6 +165,10 @@ struct Run {
   ServicePresence presence;  // this station's row of the presence table
   MissedHolds missed;        // the missed pages waiting for a decision, and those to send late
   MissedList missed_list;
+  HolidayCalendar holidays;
+  WakeRules wake_rules;
+  HolidayDay holiday_today;  // today as the holiday rules see it
+  bool holiday_fault_told = false, wake_rules_fault_told = false;
   QueuePass queue;  // the pages the network gateway queued
   VisitLog visits;
   DueList due;
@@ -185,6 +202,35 @@ void show_claims_fault(Run& r) {
   if (fault.empty()) return;
   fault.resize(80, ' ');
   r.ctx.rt.con.say(24, 0, fault);
+}
+
+// The calendar the rules look at; null while it has no holiday.
+const HolidayCalendar* calendar(const Run& r) { return r.holidays.empty() ? nullptr : &r.holidays; }
+
+// The holiday and rule tables read again when they changed; a damaged one
+// counts as empty and is named once, on row 24.
+void refresh_holidays(Run& r) {
+  r.holidays.refresh();
+  r.wake_rules.refresh();
+  // Held for a second so that it is seen before the pass writes over it.
+  const auto tell = [&](const std::string& fault, bool& told, const char* text) {
+    if (fault.empty() || told) return;
+    told = true;
+    std::string line = text;
+    line.resize(80, ' ');
+    r.ctx.rt.con.say(24, 0, line);
+    r.area.pause_batch();
+    r.ctx.rt.pause_ms(kFaultShownMs);
+  };
+  tell(r.holidays.fault(), r.holiday_fault_told, "Holiday table damaged: holidays not applied");
+  tell(r.wake_rules.fault(), r.wake_rules_fault_told, "Wake-up rule table damaged: the default rule applied");
+  r.holiday_today = holiday_day(r.holidays, r.ctx.rt.today());
+}
+
+// Today as the holiday rules see it, worked out again on a new day.
+const HolidayDay& holidays_today(Run& r) {
+  if (r.holiday_today.day != r.ctx.rt.today()) r.holiday_today = holiday_day(r.holidays, r.ctx.rt.today());
+  return r.holiday_today;
 }
 
 // Where a page that the visible pass did not reach leaves from, and comes
@@ -520,13 +566,52 @@ void draw_wake_up(Context& ctx, const std::string& day, const std::optional<std:
 
 enum class Outcome { Done, Later };
 
-// The wake-up call of the current record at `time`, due now: claimed, then
-// the tone and the call, and remembered as placed today. Later when it was
-// passed over (no pager number, the claims table busy); a call another
-// station claimed is done with here.
-Outcome place_wake_up(Run& r, const std::string& check, const std::string& time) {
+// Today's wake-up call of the current record, whose own call today is at
+// `own` (as wake_up_time gives it): that call, unless a holiday rule holds
+// it or moves one here.
+WakePlan wake_plan(Run& r, const std::optional<std::string>& own) {
+  const HolidayDay& day = holidays_today(r);
+  if (!day.matters()) {
+    WakePlan plan;
+    if (own) plan.action = WakePlan::Action::Place, plan.time = *own;
+    return plan;
+  }
+  WakeWeek week;
+  for (std::size_t i = 0; i < week.on.size(); ++i) {
+    week.on[i] = holds_one(r.area.raw(r.at.wake_flag[i]));
+    week.time[i] = r.area.raw(r.at.wake_time[i]);
+  }
+  if (!week.any_on(day)) return {};
+  const HolidayRule rule = r.wake_rules.rule_for(r.area.raw(r.at.name), r.area.raw(r.at.beep_phone),
+                                                 holiday_rule(r.ctx.st.mo.MOWAKEHOL));
+  return wake_up_plan(week, day, rule);
+}
+
+std::optional<std::string> planned_time(const WakePlan& plan) {
+  return plan.action == WakePlan::Action::None ? std::nullopt : std::optional<std::string>(plan.time);
+}
+
+// The journal's row of a call or page that a holiday rule held: no dial.
+JournalRow holiday_row(const char* kind, std::string name, int entry, std::string beep_phone, std::string text) {
+  JournalRow row;
+  row.kind = kind;
+  row.name = rtrim(name);
+  row.entry = entry;
+  row.beep_phone = rtrim(beep_phone);
+  row.result = kHolidayResult;
+  row.note = std::move(text);
+  return row;
+}
+
+// The wake-up call of the current record as planned, due now: claimed, then
+// the tone and the call (or, for a call a holiday rule holds, its journal
+// row), and remembered as placed today. Later when it was passed over (no
+// pager number, the claims table busy); a call another station claimed is
+// done with here.
+Outcome place_wake_up(Run& r, const std::string& check, const WakePlan& plan) {
   Context& ctx = r.ctx;
-  if (passed_without_number(r)) return Outcome::Later;
+  const std::string& time = plan.time;
+  if (!plan.held() && passed_without_number(r)) return Outcome::Later;
   const Date today = ctx.rt.today();
   ClaimKey key;
   key.kind = ClaimKey::Kind::WakeUp;
@@ -541,8 +626,15 @@ Outcome place_wake_up(Run& r, const std::string& check, const std::string& time)
   r.due.placed_wake_up(r.area.recno(), today);
   r.visits.visit(r.area.recno(), {today, check});
   if (claim == Claim::Taken) return Outcome::Done;
+  if (plan.held()) {
+    const std::string name = rtrim(key.name);
+    const std::string text = plan.note();
+    append_journal_row(ctx, holiday_row("WAKEUP", name, key.entry, key.beep_phone, text));
+    note(r, "Wake-up call of " + name + " " + text);
+    return Outcome::Done;
+  }
   speaker_signal(ctx);
-  const DialTag tag = service_tag(r, "WAKEUP", key.entry);
+  const DialTag tag = service_tag(r, "WAKEUP", key.entry, plan.note());
   {
     const DialAs named(ctx, tag);
     ctx.last_dial = {};
@@ -592,7 +684,8 @@ void wake_up_check(Run& r, const std::string& check) {
   rt.con.say(24, 0, "Wake-up Calls                   ");
   pass_pause(r, kWakeUpPauseMs);
   const std::string day = C_SYSDAY(rt.clock);
-  const std::optional<std::string> time = wake_up_time(r, day);
+  const WakePlan plan = wake_plan(r, wake_up_time(r, day));
+  const std::optional<std::string> time = planned_time(plan);
   draw_wake_up(ctx, day, time);
   pass_pause(r, kWakeUpPauseMs);
   const Date today = rt.today();
@@ -600,7 +693,7 @@ void wake_up_check(Run& r, const std::string& check) {
   const bool due = time && !r.due.wake_up_placed(record, today) &&
                    wake_up_due(*time, r.visits.last(record), today, check);
   r.visits.visit(record, {today, check});
-  if (due) place_wake_up(r, check, *time);
+  if (due) place_wake_up(r, check, plan);
   send_late_calls(r);
 }
 
@@ -754,6 +847,39 @@ void save_group_statuses(Run& r) {
     note(r, "Settings not saved: " + s.message + " (tried again in a minute)");
 }
 
+// The claim of group n's page, by the date the operator typed.
+ClaimKey group_key(const ModemSettings& mo, int n) {
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  ClaimKey key;
+  key.kind = ClaimKey::Kind::Group;
+  key.name = mo.MOTAGNAM[i];
+  key.beep_phone = mo.MOTAG[i];
+  key.entry = n;
+  key.due_date = mo.MOTAGD[i];
+  key.due_time = mo.MOTAGT[i];
+  return key;
+}
+
+// Group n's page, cancelled at its moment by its holiday rule: claimed as
+// its page would be, so that of several services one writes its "HOLIDAY"
+// row and none pages it; its status set to 0 and the settings saved.
+Outcome skip_group(Run& r, int n, const Holiday& holiday) {
+  ModemSettings& mo = r.ctx.st.mo;
+  const std::size_t i = static_cast<std::size_t>(n - 1);
+  const GroupClaim claim = r.claims.claim_group(group_key(mo, n));
+  show_claims_fault(r);
+  if (claim.claim == Claim::Taken || claim.claim == Claim::Busy) return Outcome::Later;
+  append_journal_row(r.ctx, holiday_row("GROUP", mo.MOTAGNAM[i], n, mo.MOTAG[i], "skipped: " + holiday.name));
+  r.claims.group_done(claim);
+  show_claims_fault(r);
+  note(r, "Group " + rtrim(mo.MOTAGNAM[i]) + " skipped: " + holiday.name);
+  mo.MOTAGS[i] = 0;
+  r.unsaved[i] = true;
+  save_group_statuses(r);
+  make_group_texts(r);
+  return Outcome::Done;
+}
+
 // Group n's page, due now: claimed; its members in name order (after the
 // member a dead station paged last, when its claim is taken over), each
 // passed over without a pager number; then its status set to 0 and the
@@ -765,13 +891,15 @@ Outcome page_group(Run& r, int n) {
   const std::size_t i = static_cast<std::size_t>(n - 1);
   reread_settings(r);
   ModemSettings& mo = ctx.st.mo;
-  if (!group_due(ctx.rt, mo, n - 1)) return Outcome::Done;
+  if (!group_due(ctx.rt, mo, n - 1, calendar(r))) return Outcome::Done;
+  const GroupSchedule schedule = group_schedule_of(mo, n - 1, calendar(r));
+  if (schedule.skipped) return skip_group(r, n, *schedule.skipped);
   MissedItem as_missed;
   as_missed.kind = MissedKind::Group;
   as_missed.name = rtrim(mo.MOTAGNAM[i]);
   as_missed.beep_phone = rtrim(mo.MOTAG[i]);
   as_missed.entry = n;
-  as_missed.due_date = mo.MOTAGD[i];
+  as_missed.due_date = schedule.date;  // a moved page is missed at its new moment
   as_missed.due_time = mo.MOTAGT[i].substr(0, 5);
   const bool held = r.missed.held(as_missed);
   show_missed_fault(r);
@@ -781,15 +909,10 @@ Outcome page_group(Run& r, int n) {
   }
   const MissedItem* late = send_late_row(r, as_missed);
   const std::optional<MissedItem> late_row = late ? std::optional<MissedItem>(*late) : std::nullopt;
-  const std::string group_note = late_row ? late_note(r, *late_row) : as_missed.name;
-  ClaimKey key;
-  key.kind = ClaimKey::Kind::Group;
-  key.name = mo.MOTAGNAM[i];
-  key.beep_phone = mo.MOTAG[i];
-  key.entry = n;
-  key.due_date = mo.MOTAGD[i];
-  key.due_time = mo.MOTAGT[i];
-  const GroupClaim claim = r.claims.claim_group(key);
+  const std::string group_note = late_row          ? late_note(r, *late_row)
+                                 : schedule.moved ? moved_from_note(mo.MOTAGD[i])
+                                                  : as_missed.name;
+  const GroupClaim claim = r.claims.claim_group(group_key(mo, n));
   show_claims_fault(r);
   if (claim.claim == Claim::Taken || claim.claim == Claim::Busy) return Outcome::Later;
   std::vector<std::uint32_t> members;
@@ -859,7 +982,8 @@ bool group_pass(Run& r) {
     show_carried_note(r);
     draw_group_record(r);
     const auto to_page = [&](int n) {
-      return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) && group_due(ctx.rt, ctx.st.mo, n - 1);
+      return !r.looked_at[static_cast<std::size_t>(n - 1)] && member(r, n) &&
+             group_due(ctx.rt, ctx.st.mo, n - 1, calendar(r));
     };
     bool any_to_page = false;
     for (int n = 1; n <= kTagGroups && !any_to_page; ++n) any_to_page = to_page(n);
@@ -899,6 +1023,10 @@ void refresh_due_list(Run& r) {
   scope.now = now_moment(ctx.rt);
   scope.wake_from = r.started;
   scope.mo = &ctx.st.mo;
+  refresh_holidays(r);
+  scope.calendar = calendar(r);
+  scope.holidays = &r.holiday_today;
+  scope.wake_rules = &r.wake_rules;
   const DbStatus s = r.due.build(r.area.table(), scope, now_ms(r));
   if (!s.ok()) note(r, "Due pages not read: " + s.message);
 }
@@ -940,7 +1068,8 @@ void page_listed_wake_up(Run& r, const DueItem& item) {
   Context& ctx = r.ctx;
   const std::string check = check_time(ctx.rt);
   const std::string day = C_SYSDAY(ctx.rt.clock);
-  const std::optional<std::string> time = wake_up_time(r, day);
+  const WakePlan plan = wake_plan(r, wake_up_time(r, day));
+  const std::optional<std::string> time = planned_time(plan);
   const Date today = ctx.rt.today();
   if (!time || !valid_time_of_day(*time) || check < *time ||
       r.due.wake_up_placed(item.record, today)) {
@@ -950,7 +1079,7 @@ void page_listed_wake_up(Run& r, const DueItem& item) {
   draw_record_header(r, check);
   ctx.rt.con.say(24, 0, "Wake-up Calls                   ");
   draw_wake_up(ctx, day, time);
-  if (place_wake_up(r, check, *time) == Outcome::Done)
+  if (place_wake_up(r, check, plan) == Outcome::Done)
     r.due.done(item);
   else
     r.due.retry_later(item, now_ms(r));

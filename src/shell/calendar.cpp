@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kWeekRows = 6;
 constexpr const char* kFrameColour = "w+/b";
+constexpr const char* kHolidayColour = "GR+/B";
+constexpr const char* kMonochromeHolidayColour = "U";
 
 // One weekday on, or back, within 1-7.
 int next_weekday(int day) { return day == 7 ? 1 : day + 1; }
@@ -137,12 +139,24 @@ int CALCMONTH(Context& ctx, CalendarState& cal) {
 int DISPDAYS(Context& ctx, CalendarState& cal) {
   Console& con = ctx.rt.con;
   const int days = GETDAYS(cal, cal.U_MONTH);
+  if (cal.holidays) cal.holidays->refresh();
+  const char* holiday_colour = C_GETVIDEO(ctx.rt) == 0 ? kMonochromeHolidayColour : kHolidayColour;
   int weekday = 1, week = 0;
   int day = 1 - (cal.SDAY - 1);  // the cells before the first stay blank
   while (week < kWeekRows) {
     char cell[4] = "  ";
-    if (day >= 1 && day <= days) std::snprintf(cell, sizeof cell, "%2d", day);
-    con.say(cal.SR + 3 + 2 * week, cal.SC + 2 + 5 * (weekday - 1), cell);
+    const bool in_month = day >= 1 && day <= days;
+    if (in_month) std::snprintf(cell, sizeof cell, "%2d", day);
+    const int row = cal.SR + 3 + 2 * week, col = cal.SC + 2 + 5 * (weekday - 1);
+    if (in_month && cal.holidays &&
+        cal.holidays->is_holiday(Date::from_ymd(cal.U_YEAR, cal.U_MONTH, day))) {
+      const std::string colour = con.colour();
+      con.set_colour(holiday_colour);
+      con.say(row, col, cell);
+      con.set_colour(colour);
+    } else {
+      con.say(row, col, cell);
+    }
     ++day;
     if (weekday == 7) {
       weekday = 1;
@@ -176,6 +190,7 @@ int CALENDAR(Context& ctx, int month, int year) {
   CalendarState cal;
   cal.U_MONTH = month;
   cal.U_YEAR = year;
+  cal.holidays = std::make_unique<HolidayCalendar>(ctx.dir, &ctx.rt.clock);
   cal.handle = C_WSAVE(ctx.rt, ctx.windows, cal.SR, cal.SC, cal.ER, cal.EC);
   if (cal.handle == 0) return 0;  // nothing could be kept to put back: no window
   draw_window(ctx, cal);

@@ -9,8 +9,10 @@
 // Monday), always wrapping within 1-7.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "journal/holidays.h"
 #include "state/context.h"
 
 namespace zp {
@@ -24,6 +26,9 @@ struct CalendarState {
   int U_MONTH = 1, U_YEAR = 1990;
   int SYEAR = 1990, SDAY = 2;
   int handle = 0;  // the saved window: what lies under the calendar
+  // The holidays whose cells are marked: read when the calendar opens and
+  // again only when the table changed; none in a calendar drawn without one.
+  std::unique_ptr<HolidayCalendar> holidays;
 };
 
 // The hot-key call, with the three values of the key binding (not used):
@@ -43,7 +48,8 @@ int CALCYEAR(Context& ctx, CalendarState& cal);
 int CALCMONTH(Context& ctx, CalendarState& cal);
 // The number of days of the month in the year SYEAR.
 int GETDAYS(const CalendarState& cal, int month);
-// Fills the day grid of the month U_MONTH starting on weekday SDAY.
+// Fills the day grid of the month U_MONTH starting on weekday SDAY. The cell
+// of a holiday is written in "GR+/B" (underlined on a monochrome display).
 int DISPDAYS(Context& ctx, CalendarState& cal);
 // "Jan" .. "Dec"; empty outside 1-12.
 std::string GETMN(int month);

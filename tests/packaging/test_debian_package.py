@@ -57,7 +57,7 @@ class DebianPackage(unittest.TestCase):
         entries = {line.split()[-1]: line.split()[0] for line in listing}
         self.assertTrue(entries.get("./usr/bin/zulpager", "").startswith("-rwx"), entries)
         self.assertIn("./usr/share/man/man1/zulpager.1.gz", entries)
-        for module in ("zulpager-pdf.so", "zulpager-cups.so"):
+        for module in ("zulpager-pdf.so", "zulpager-cups.so", "zulpager-ical.so"):
             self.assertIn(f"./usr/libexec/zulpager/{module}", entries)
         for name in os.listdir(SHARE):
             self.assertIn(f"./usr/share/zulpager/{name}", entries)

@@ -3,7 +3,9 @@
 // screen's edges, and the screen put back exactly.
 #include <gtest/gtest.h>
 
+#include "journal/holidays.h"
 #include "platform/keys.h"
+#include "runtime/xbase/work_area.h"
 #include "shell/calendar.h"
 #include "support/station_fixture.h"
 
@@ -72,6 +74,45 @@ TEST(Calendar, DayGridOnTheScreen) {
       ASSERT_EQ(day_cell(s, shot, 7, 22, cell / 7, cell % 7 + 1), want) << "cell " << cell;
       EXPECT_EQ(shot.at(7 + 3 + 2 * (cell / 7), 22 + 2 + 5 * (cell % 7)).attr, 0x1F);  // "w+/b"
     }
+  }
+}
+
+// The cells of holidays in the holiday colour, every other cell and text as
+// without them; on a monochrome display the holiday cells are underlined.
+TEST(Calendar, MarksTheHolidaysOfTheMonth) {
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    StationFixture plain{kScreenStation}, marked{kScreenStation};
+    plain.f.display.colour = marked.f.display.colour = colour;
+    const std::string table = marked.dir.path() + "/" + kHolidayTable;
+    ASSERT_TRUE(create_holiday_table(table).ok());
+    {
+      WorkArea a;
+      ASSERT_TRUE(a.use(table, OpenMode::Exclusive).ok());
+      for (const auto& [d, every_year] : {std::pair{Date::from_ymd(2020, 12, 25), 1},
+                                          std::pair{Date::from_ymd(2026, 12, 26), 0},
+                                          std::pair{Date::from_ymd(2025, 12, 31), 0}})
+        ASSERT_TRUE(a.append_record({{"HDATE", Value::date(d)}, {"HNAME", Value::text("Holiday")},
+                                     {"EVERYYEAR", Value::number(every_year)}})
+                        .ok());
+      a.close();
+    }
+    run_calendar(plain, 12, 2026, {{}});
+    run_calendar(marked, 12, 2026, {{}});
+    const Cells& without = plain.snapshots.at(0);
+    const Cells& with = marked.snapshots.at(0);
+    // December 1, 2026 is a Tuesday: the 25th is a Friday of week row 3,
+    // the 26th the Saturday beside it.
+    const auto cell_col = [](int weekday) { return 22 + 2 + 5 * (weekday - 1); };
+    const std::uint8_t holiday_attr = colour ? 0x1E : 0x01;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const bool holiday_cell = r == 7 + 3 + 2 * 3 && (c == cell_col(6) || c == cell_col(6) + 1 ||
+                                                         c == cell_col(7) || c == cell_col(7) + 1);
+        ASSERT_EQ(with.at(r, c).ch, without.at(r, c).ch) << r << "," << c;
+        ASSERT_EQ(with.at(r, c).attr, holiday_cell ? holiday_attr : without.at(r, c).attr)
+            << r << "," << c;
+      }
   }
 }
 

@@ -36,10 +36,4 @@ class PrintBackend {
 std::unique_ptr<PrintBackend> make_print_backend(const PrintTarget& target, PdfRunFiles& run,
                                                  std::string& error);
 
-// What the operator is told when a module did not load: "`purpose` needs
-// PACKAGE: " and the loader's reason, PACKAGE being the Debian package of the
-// library the reason names, else `main_package`.
-std::string print_module_failure(std::string_view purpose, std::string_view main_package,
-                                 std::string_view loader_error);
-
 }  // namespace zp

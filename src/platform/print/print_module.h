@@ -21,12 +21,9 @@ using PrintModuleEntry = PrintBackend* (*)(const PrintTarget& target, PdfRunFile
 // The entry point's symbol in every module.
 inline constexpr const char* kPrintModuleEntry = "zulpager_print_backend";
 
-// The modules' file names, looked for beside the executable, then in
-// ../libexec/zulpager beside it (the installed layout, which the build tree
-// keeps as well).
+// The modules' file names, found by the module loader (platform/modules.h).
 inline constexpr const char* kPdfModule = "zulpager-pdf.so";
 inline constexpr const char* kCupsModule = "zulpager-cups.so";
-inline constexpr const char* kPrintModuleDir = "../libexec/zulpager";
 
 }  // namespace zp
 

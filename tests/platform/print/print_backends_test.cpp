@@ -1,7 +1,8 @@
-// The print modules' loader: what the operator is told when a module or a
+// The modules' loader: what the operator is told when a module or a
 // library it needs cannot be loaded.
 #include <gtest/gtest.h>
 
+#include "platform/modules.h"
 #include "platform/print/print_backends.h"
 
 namespace zp {
@@ -31,7 +32,7 @@ TEST(PrintModules, AFailedLoadNamesThePackageOfTheMissingLibrary) {
        "Printing to PDF needs libcairo2: libpixman-1.so.0: cannot open shared object file"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(print_module_failure(c.purpose, c.main_package, c.loader_error), c.told) << c.loader_error;
+    EXPECT_EQ(module_failure(c.purpose, c.main_package, c.loader_error), c.told) << c.loader_error;
 }
 
 TEST(PrintModules, EveryPrintDestinationHasItsModuleAndOthersHaveNone) {
