@@ -19,7 +19,7 @@
 
 namespace zp::gen {
 
-inline constexpr int kHelpTopics = 24;
+inline constexpr int kHelpTopics = 25;
 inline constexpr std::string_view kTopicMarker = "]]]]]]]";
 
 // Where the viewer ends a page that starts at `start`: the offset after the

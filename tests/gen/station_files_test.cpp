@@ -68,17 +68,17 @@ struct HelpFile {
 
 TEST(StationFiles, HelpFileHasEveryTopicAtItsMarker) {
   const HelpFile help(station_file("HM.DAT"));
-  ASSERT_EQ(help.markers.size(), 24u);
+  ASSERT_EQ(help.markers.size(), 25u);
   // No marker text stands anywhere but on a block boundary.
   for (std::size_t at = help.bytes.find(kMarker); at != std::string::npos;
        at = help.bytes.find(kMarker, at + 1))
     EXPECT_EQ(at % 7, 0u) << "marker text at offset " << at;
 
-  for (int k = 1; k <= 24; ++k) {
+  for (int k = 1; k <= 25; ++k) {
     const std::string text = help.topic(k);
     ASSERT_FALSE(text.empty()) << "topic " << k << " has no closing [";
     EXPECT_EQ(text.find('['), text.size() - 1) << "topic " << k;
-    if (k < 24) {
+    if (k < 25) {
       // After the "[" only the blanks and line end before the next marker.
       const std::size_t after = help.markers[k - 1] + 7 + text.size();
       EXPECT_EQ(help.bytes.find_first_not_of(" \r\n", after), help.markers[k]) << "topic " << k;
@@ -96,10 +96,11 @@ TEST(StationFiles, HelpTopicsBelongToTheirScreens) {
                             "BATCH CALLS",      "MANUAL PAGING",   "SOFTWARE SETUP",
                             "DATA FILES",       "PAGING GROUPS",   "DETAIL REPORT AND MAILING LABELS",
                             "ALIGNING THE LABELS", "STATION OPTIONS", "DIAL JOURNAL",
-                            "ANSWERS FROM MODEM", "MISSED PAGES",     "SELF-TEST PAGE"};
+                            "ANSWERS FROM MODEM", "MISSED PAGES",     "SELF-TEST PAGE",
+                            "HOLIDAYS"};
   const HelpFile help(station_file("HM.DAT"));
-  ASSERT_EQ(help.markers.size(), 24u);
-  for (int k = 1; k <= 24; ++k)
+  ASSERT_EQ(help.markers.size(), 25u);
+  for (int k = 1; k <= 25; ++k)
     EXPECT_TRUE(help.topic(k).starts_with("\r\n" + std::string(headings[k - 1]) + "\r\n")) << "topic " << k;
 }
 
@@ -132,7 +133,7 @@ TEST(StationFiles, DocumentationCoversTheCommandLineAndTheFiles) {
         "DEVICES.CFG", "ZULPAGER.NGA", "ZULPAGER.SRT", "ZULMODEM.DAT", "INIT.DAT", "HM.DAT",
         "PAG2BKUP.FIL", "ZUL00002.000", "LABELS1.DBF", "LABELS2.DBF", "LABELS3.DBF", "IMPORTED.NGA",
         "ZULCLAIM.DBF", "ZULSERV.DBF", "ZULMISS.DBF", "PAGER.ZUL", ".DLM", "zulpage2.FRM", "PAGEHELP.ASC", "MEMORY.ASC",
-        "ZULPAGER.DGP", "DELPAGE.DGP", "Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-O", "Alt-H", "Alt-J", "Alt-E", "F1", "Tel-Bug",
+        "ZULPAGER.DGP", "DELPAGE.DGP", "Alt-C", "Alt-T", "Alt-S", "Alt-G", "Alt-A", "Alt-O", "Alt-H", "Alt-J", "Alt-E", "Alt-W", "ZULHOLID.DBF", "ZULWAKEH.DBF", "F1", "Tel-Bug",
         "ZULJOURN.DBF", "MOANSWERS", "MORETRIES", "MORETRYGAP", "MOJRNMAX"})
     EXPECT_NE(doc.find(word), std::string::npos) << word;
 }
