@@ -31,7 +31,7 @@ FLOORS = {
     "ui": 40, "sys": 40,
     "runtime/widgets": 33, "runtime": 32, "runtime/xbase": 31, "runtime/values": 30,
     "platform": 10, "platform/posix": 10, "platform/terminal": 10, "platform/picture": 10,
-    "platform/print": 10, "platform/net": 10,
+    "platform/print": 10, "platform/net": 10, "platform/ical": 10,
 }
 # Floors whose folders meet only through a links header.
 LINKED_FLOORS = {80, 60, 40}
