@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/values/value.h"
@@ -25,21 +26,7 @@ std::string kind_text(const ClaimKey& key) {
   return {};
 }
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
-std::string time_text(const DateTime& t) { return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second); }
-
-// Seconds from a date and an "HH:MM:SS" text; a time that cannot be read
-// counts as the start of the day.
-std::int64_t seconds_of(Date day, std::string_view hhmmss) {
-  auto digits = [&](std::size_t at) {
-    if (hhmmss.size() < at + 2) return 0;
-    const char a = hhmmss[at], b = hhmmss[at + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
-    return (a - '0') * 10 + (b - '0');
-  };
-  return day.jdn * 86400LL + digits(0) * 3600 + digits(3) * 60 + digits(6);
-}
 
 }  // namespace
 
@@ -158,7 +145,7 @@ DbStatus ClaimsTable::append(const ClaimKey& key, std::uint32_t& row) {
       {"STATION", Value::text(me_.station)},
       {"PID", Value::number(static_cast<double>(me_.pid))},
       {"SEENDATE", Value::date(Date::from_ymd(t.year, t.month, t.day))},
-      {"SEENTIME", Value::text(time_text(t))},
+      {"SEENTIME", Value::text(clock_time_text(t))},
       {"DONE", Value::number(0)},
   }));
   row = area_.recno();
@@ -234,7 +221,7 @@ DbStatus ClaimsTable::take_over(std::uint32_t row, GroupClaim& out) {
   DbStatus s = area_.put("STATION", Value::text(me_.station));
   if (s.ok()) s = area_.put("PID", Value::number(static_cast<double>(me_.pid)));
   if (s.ok()) s = area_.put("SEENDATE", Value::date(Date::from_ymd(t.year, t.month, t.day)));
-  if (s.ok()) s = area_.put("SEENTIME", Value::text(time_text(t)));
+  if (s.ok()) s = area_.put("SEENTIME", Value::text(clock_time_text(t)));
   if (s.ok()) s = area_.commit();
   const DbStatus u = area_.unlock();
   ZP_TRY(s);
@@ -256,7 +243,7 @@ DbStatus ClaimsTable::write_seen(std::uint32_t row, const std::string* last_name
   const DateTime t = clock_.now();
   if (last_name) s = area_.put("LASTNAME", Value::text(*last_name));
   if (s.ok()) s = area_.put("SEENDATE", Value::date(Date::from_ymd(t.year, t.month, t.day)));
-  if (s.ok()) s = area_.put("SEENTIME", Value::text(time_text(t)));
+  if (s.ok()) s = area_.put("SEENTIME", Value::text(clock_time_text(t)));
   if (s.ok() && done) s = area_.put("DONE", Value::number(1));
   if (s.ok()) s = area_.commit();
   const DbStatus u = area_.unlock();

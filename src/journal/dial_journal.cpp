@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/values/value.h"
@@ -26,11 +27,8 @@ const char* const kDialing = "DIALING";
 const char* const kInterrupted = "INTERRUPTED";
 const char* const kFaultPrefix = "Journal not written: ";
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
 
-std::string time_text(const DateTime& t) { return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second); }
 
-Date day_of(const DateTime& t) { return Date::from_ymd(t.year, t.month, t.day); }
 
 // A text as the journal keeps it: no control character, cut to its field.
 std::string field_text(std::string_view s, std::size_t width) { return without_controls(s).substr(0, width); }
@@ -57,7 +55,7 @@ void clean(JournalRow& row) {
 JournalRow prepared(Context& ctx, JournalRow row) {
   const DateTime now = ctx.rt.clock.now();
   if (row.dial_date.empty()) row.dial_date = day_of(now);
-  if (row.dial_time.empty()) row.dial_time = time_text(now);
+  if (row.dial_time.empty()) row.dial_time = clock_time_text(now);
   if (row.station.empty()) row.station = station_id();
   clean(row);
   return row;
@@ -174,9 +172,9 @@ void rotate(Context& ctx) {
   // rotated it between our look and now.
   if (!rotation_due(ctx, whole, year)) return;
   const std::string path = journal_path(ctx);
-  const std::string yy = two(year % 100);
+  const std::string yy = two_digits(year % 100);
   for (int n = 1; n <= kRotationNames; ++n) {
-    const std::string target = resolve(ctx.dir, "ZULJ" + yy + two(n) + ".DBF");
+    const std::string target = resolve(ctx.dir, "ZULJ" + yy + two_digits(n) + ".DBF");
     if (file_exists(target)) continue;
     if (!rename_file(path, target)) return;
     // The empty journal goes in place while the old one is still held
@@ -211,16 +209,6 @@ DbStatus open_for_append(Context& ctx, WorkArea& area) {
     ctx.journal_backlog.pop_front();
   }
   return DbStatus::success();
-}
-
-std::int64_t seconds_of(Date day, std::string_view hhmmss) {
-  auto digits = [&](std::size_t at) {
-    if (hhmmss.size() < at + 2) return 0;
-    const char a = hhmmss[at], b = hhmmss[at + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
-    return (a - '0') * 10 + (b - '0');
-  };
-  return day.jdn * 86400LL + digits(0) * 3600 + digits(3) * 60 + digits(6);
 }
 
 }  // namespace
@@ -365,7 +353,7 @@ DbStatus JournalReader::read(std::uint32_t recno, JournalRow& out) {
 std::string shown_result(const JournalRow& row, const DateTime& now) {
   const std::string result = rtrim(row.result);
   if (result != kDialing) return result;
-  const std::int64_t age = seconds_of(day_of(now), time_text(now)) - seconds_of(row.dial_date, row.dial_time);
+  const std::int64_t age = seconds_of(day_of(now), clock_time_text(now)) - seconds_of(row.dial_date, row.dial_time);
   return age > kInterruptedAfterSeconds ? kInterrupted : result;
 }
 

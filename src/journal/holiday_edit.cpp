@@ -214,9 +214,14 @@ HolidayEdit set_wake_rule(const std::string& dir, Clock* clock, const std::strin
   return s.ok() ? HolidayEdit::Done : failed(s, error);
 }
 
-void prune_wake_rules(const std::string& dir, Clock* clock,
-                      const std::function<bool(const std::string&, const std::string&)>& live) {
-  const std::string path = resolve(dir, kWakeRuleTable);
+namespace {
+
+// Opens `file` of `dir` for itself, marks deleted the live rows that
+// `drop` names, and packs it when any row is marked; nothing when the file
+// is missing or another station has it open.
+void pack_alone(const std::string& dir, const char* file, Clock* clock,
+                const std::function<bool(const WorkArea&)>& drop) {
+  const std::string path = resolve(dir, file);
   if (!file_exists(path)) return;
   WorkArea area(clock);
   TableOptions options;
@@ -225,26 +230,24 @@ void prune_wake_rules(const std::string& dir, Clock* clock,
   if (!area.use(path, options).ok()) return;  // another station has it open
   bool any = false;
   for (DbStatus s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1)) {
-    if (!area.deleted() && !live(area.get("NAME").str(), area.get("BEEP_PHONE").str()))
-      area.delete_record();
+    if (!area.deleted() && drop(area)) area.delete_record();
     any = any || area.deleted();
   }
-  if (any) area.pack();
+  if (any) area.pack();  // a failed pack leaves the rows, marked
   area.close();
 }
 
+}  // namespace
+
+void prune_wake_rules(const std::string& dir, Clock* clock,
+                      const std::function<bool(const std::string&, const std::string&)>& live) {
+  pack_alone(dir, kWakeRuleTable, clock, [&live](const WorkArea& area) {
+    return !live(area.get("NAME").str(), area.get("BEEP_PHONE").str());
+  });
+}
+
 void pack_holidays_if_alone(const std::string& dir, Clock* clock) {
-  const std::string path = resolve(dir, kHolidayTable);
-  if (!file_exists(path)) return;
-  WorkArea area(clock);
-  TableOptions options;
-  options.clock = clock;
-  options.mode = OpenMode::Exclusive;
-  if (!area.use(path, options).ok()) return;  // another station has it open
-  bool any = false;
-  for (DbStatus s = area.go_top(); s.ok() && !area.eof(); s = area.skip(1)) any = any || area.deleted();
-  if (any) area.pack();  // a failed pack leaves the rows, marked
-  area.close();
+  pack_alone(dir, kHolidayTable, clock, [](const WorkArea&) { return false; });
 }
 
 }  // namespace zp

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/dbf_table.h"
@@ -20,9 +21,6 @@ constexpr int kLockWaitMs = 50;
 constexpr std::array<const char*, 5> kKinds = {"ENTRY", "WAKEUP", "GROUP", "RETRY", "SNPP"};
 constexpr std::array<const char*, 5> kStatuses = {"WAITING", "SEND", "SENT", "SKIPPED", "CHANGED"};
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
-std::string time_text(const DateTime& t) { return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second); }
-Date day_of(const DateTime& t) { return Date::from_ymd(t.year, t.month, t.day); }
 
 MissedItem item_of(const WorkArea& area) {
   MissedItem m;
@@ -197,7 +195,7 @@ bool MissedList::add_new(std::vector<MissedItem>& items, const std::string& stat
     if (!s.ok()) break;
     if (!listed.insert(page_key(item)).second) continue;  // listed already
     item.found_date = day_of(t);
-    item.found_time = time_text(t);
+    item.found_time = clock_time_text(t);
     item.station = station;
     item.status = MissedStatus::Waiting;
     batch.add_blank();
@@ -249,7 +247,7 @@ bool MissedList::change_status(const MissedItem& item, MissedStatus from, Missed
       if (s.ok() && to != MissedStatus::Send && to != MissedStatus::Waiting) {
         const DateTime t = clock_.now();
         s = area.put("DONEDATE", Value::date(day_of(t)));
-        if (s.ok()) s = area.put("DONETIME", Value::text(time_text(t)));
+        if (s.ok()) s = area.put("DONETIME", Value::text(clock_time_text(t)));
       }
       if (s.ok()) s = area.commit();
       changed = s.ok();

@@ -1,5 +1,6 @@
 #include "journal/page_queue.h"
 
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/dbf_table.h"
@@ -8,7 +9,6 @@ namespace zp {
 
 namespace {
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
 constexpr int kLockTries = 20;  // 50 ms apart: a second at most
 constexpr int kLockWaitMs = 50;
@@ -55,7 +55,7 @@ DbStatus append_queued_page(const std::string& dir, const QueuedPage& page, Cloc
   const DateTime t = clock.now();
   DbStatus s = area.append_record({
       {"QDATE", Value::date(Date::from_ymd(t.year, t.month, t.day))},
-      {"QTIME", Value::text(two(t.hour) + ":" + two(t.minute) + ":" + two(t.second))},
+      {"QTIME", Value::text(two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second))},
       {"KIND", Value::text(page.kind == QueuedPage::Kind::Entry ? kQueueEntry : kQueueNumber)},
       {"NAME", Value::text(page.name)},
       {"BEEP_PHONE", Value::text(page.beep_phone)},
@@ -113,7 +113,7 @@ DbStatus mark_queued_done(WorkArea& queue, Clock& clock, const std::string& stat
   const DateTime t = clock.now();
   DbStatus s = queue.put("STATE", Value::number(kQueueDone));
   if (s.ok()) s = queue.put("DONEDATE", Value::date(Date::from_ymd(t.year, t.month, t.day)));
-  if (s.ok()) s = queue.put("DONETIME", Value::text(two(t.hour) + ":" + two(t.minute) + ":" + two(t.second)));
+  if (s.ok()) s = queue.put("DONETIME", Value::text(two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second)));
   if (s.ok()) s = queue.put("STATION", Value::text(station.substr(0, 20)));
   if (s.ok()) s = queue.commit();
   return s;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/dbf_table.h"
@@ -15,20 +16,11 @@ constexpr std::size_t kStationWidth = 20;
 constexpr int kLockTries = 20;  // 50 ms apart: a second at most
 constexpr int kLockWaitMs = 50;
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
-std::string time_text(const DateTime& t) { return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second); }
-Date day_of(const DateTime& t) { return Date::from_ymd(t.year, t.month, t.day); }
-
 int digits(std::string_view s, std::size_t at) {
   if (s.size() < at + 2 || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return 0;
   return (s[at] - '0') * 10 + (s[at + 1] - '0');
 }
 
-// Seconds since the start of the day count; an unreadable time is the
-// start of the day.
-std::int64_t seconds_of(Date day, std::string_view hhmmss) {
-  return day.jdn * 86400LL + digits(hhmmss, 0) * 3600 + digits(hhmmss, 3) * 60 + digits(hhmmss, 6);
-}
 std::int64_t seconds_of(const DateTime& t) {
   return day_of(t).jdn * 86400LL + t.hour * 3600 + t.minute * 60 + t.second;
 }
@@ -133,7 +125,7 @@ void ServicePresence::write(Write what) {
     s = area.append_record({{"STATION", Value::text(me_.station)},
                             {"PID", Value::number(static_cast<double>(me_.pid))},
                             {"STARTDATE", Value::date(day_of(t))},
-                            {"STARTTIME", Value::text(time_text(t))}});
+                            {"STARTTIME", Value::text(clock_time_text(t))}});
     if (s.ok()) row = area.recno();
   }
   if (s.ok()) s = area.go_to(row);
@@ -146,16 +138,16 @@ void ServicePresence::write(Write what) {
   }
   if (s.ok()) {
     std::vector<std::pair<const char*, Value>> puts = {{"SEENDATE", Value::date(day_of(t))},
-                                                      {"SEENTIME", Value::text(time_text(t))}};
+                                                      {"SEENTIME", Value::text(clock_time_text(t))}};
     if (what == Write::Start) {
       puts.push_back({"PID", Value::number(static_cast<double>(me_.pid))});
       puts.push_back({"STARTDATE", Value::date(day_of(t))});
-      puts.push_back({"STARTTIME", Value::text(time_text(t))});
+      puts.push_back({"STARTTIME", Value::text(clock_time_text(t))});
       puts.push_back({"ENDDATE", Value::date(Date{})});
       puts.push_back({"ENDTIME", Value::text("")});
     } else if (what == Write::End) {
       puts.push_back({"ENDDATE", Value::date(day_of(t))});
-      puts.push_back({"ENDTIME", Value::text(time_text(t))});
+      puts.push_back({"ENDTIME", Value::text(clock_time_text(t))});
     }
     for (const auto& [name, value] : puts)
       if (s.ok()) s = area.put(name, value);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "journal/page_queue.h"
+#include "journal/table_times.h"
 #include "platform/files.h"
 #include "runtime/values/value.h"
 #include "runtime/xbase/dbf_table.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr const char* kNotAvailable = "pager table not available";
 
-std::string two(int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
 // Opens the pager table shared, a few attempts apart; with `indexed` its
 // index as well, with the open check (a damaged one is refused).
@@ -260,7 +260,7 @@ PageOutcome TableDesk::arm_entry(const PageOrder& order) {
   }
   const DateTime& w = order.when;
   s = area.put(numbered("DATE2CALL", entry), Value::date(Date::from_ymd(w.year, w.month, w.day)));
-  if (s.ok()) s = area.put(numbered("TIME2CALL", entry), Value::text(two(w.hour) + ":" + two(w.minute)));
+  if (s.ok()) s = area.put(numbered("TIME2CALL", entry), Value::text(two_digits(w.hour) + ":" + two_digits(w.minute)));
   if (s.ok()) s = area.put(numbered("SENDPHONE", entry), Value::text(order.return_number));
   if (s.ok()) s = area.put(numbered("SENDNAME", entry), Value::text(order.sender));
   if (s.ok()) s = area.commit();
@@ -293,7 +293,7 @@ PageOutcome TableDesk::queue_number(const PageOrder& order) {
   p.send_phone = order.return_number;
   p.send_name = order.sender;
   p.due_date = Date::from_ymd(order.when.year, order.when.month, order.when.day);
-  p.due_time = two(order.when.hour) + ":" + two(order.when.minute);
+  p.due_time = two_digits(order.when.hour) + ":" + two_digits(order.when.minute);
   p.source = order.source;
   if (const DbStatus s = append_queued_page(dir_, p, clock_); !s.ok()) {
     if (log_) log_("zulsnppd: page queue: " + s.message);
@@ -313,7 +313,7 @@ void TableDesk::queue(const PageOrder& order, int entry) {
   p.send_phone = order.return_number;
   p.send_name = order.sender;
   p.due_date = Date::from_ymd(order.when.year, order.when.month, order.when.day);
-  p.due_time = two(order.when.hour) + ":" + two(order.when.minute);
+  p.due_time = two_digits(order.when.hour) + ":" + two_digits(order.when.minute);
   p.source = order.source;
   p.recno = order.target.recno;
   if (const DbStatus s = append_queued_page(dir_, p, clock_); !s.ok() && log_)
