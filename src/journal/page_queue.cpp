@@ -152,4 +152,38 @@ int close_queued_pages(const std::string& dir, Clock& clock, const std::string& 
   return closed;
 }
 
+bool requeue_queued_number(const std::string& dir, Clock& clock, const std::string& station,
+                           const std::string& beep_phone, const std::string& pdelay,
+                           const std::string& send_phone) {
+  WorkArea area(&clock);
+  if (!file_exists(resolve(dir, kPageQueueTable)) || !open_queue(area, dir, clock).ok()) return false;
+  const auto matches = [&] {
+    const QueuedPage p = queued_page_of(area);
+    return !area.deleted() && area.get("STATE").num() == kQueueDone && p.kind == QueuedPage::Kind::Number &&
+           p.beep_phone == beep_phone && p.pdelay == pdelay && p.send_phone == send_phone &&
+           rtrim(area.get("STATION").str()) == station.substr(0, 20);
+  };
+  bool requeued = false;
+  for (std::uint32_t r = area.reccount(); r >= 1 && !requeued; --r) {
+    if (!area.go_to(r).ok() || !matches()) continue;
+    DbStatus s = area.lock_record();
+    for (int i = 0; i < kLockTries && s.code == DbCode::LockFailed; ++i) {
+      db_wait_ms(&clock, kLockWaitMs);
+      s = area.lock_record();
+    }
+    if (!s.ok()) continue;
+    if (matches()) {
+      s = area.put("STATE", Value::number(kQueueWaiting));
+      if (s.ok()) s = area.put("DONEDATE", Value::date(Date{}));
+      if (s.ok()) s = area.put("DONETIME", Value::text(""));
+      if (s.ok()) s = area.put("STATION", Value::text(""));
+      if (s.ok()) s = area.commit();
+      requeued = s.ok();
+    }
+    area.unlock();
+  }
+  area.close();
+  return requeued;
+}
+
 }  // namespace zp

@@ -81,4 +81,13 @@ std::vector<QueuedPage> waiting_queued_pages(const std::string& dir, Clock& cloc
 int close_queued_pages(const std::string& dir, Clock& clock, const std::string& station,
                        const std::function<bool(const QueuedPage&)>& match);
 
+// Sets waiting again the newest done NUMBER row that `station` dialed to
+// `beep_phone` with this delay and return number, its due moment kept, so
+// that the next service dials it (a retry of it was still planned when the
+// service ended); under its record lock (a few tries). Whether a row was
+// set waiting.
+bool requeue_queued_number(const std::string& dir, Clock& clock, const std::string& station,
+                           const std::string& beep_phone, const std::string& pdelay,
+                           const std::string& send_phone);
+
 }  // namespace zp

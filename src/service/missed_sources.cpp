@@ -31,6 +31,9 @@ void find_dropped_retries(Context& ctx, const DateTime&, const DateTime& to, std
     if (!reader.read(recno, row).ok()) break;
     if (!row.dial_date.empty() && row.dial_date < since) break;
     if (rtrim(row.result) != "DROPPED") continue;
+    // A queued number's retry has no record to be sent from: its queue row
+    // was set waiting again and is listed from the queue.
+    if (rtrim(row.kind) == "SNPP") continue;
     MissedItem m;
     m.kind = MissedKind::Retry;
     m.name = rtrim(row.name);

@@ -99,6 +99,9 @@ void QueuePass::serve(Context& ctx, std::int64_t now_moment, const QueueHooks& h
   options.clock = &clock;
   options.mode = OpenMode::Shared;
   const std::string path = path_.empty() ? resolve(dir_, kPageQueueTable) : path_;
+  // The stamp before the rows are counted: a row appended while this look
+  // dials makes the next look read the queue again.
+  const FileStamp before = file_stamp(path);
   const DbStatus opened = queue.use(path, options);
   if (!opened.ok()) {
     // A queue held by the gateway's clean-up a moment, or damaged: looked at
@@ -148,7 +151,7 @@ void QueuePass::serve(Context& ctx, std::int64_t now_moment, const QueueHooks& h
   }
   queue.close();
   read_once_ = true;
-  seen_ = file_stamp(path);
+  seen_ = before;
   next_waiting_ = next;
 }
 

@@ -1310,14 +1310,20 @@ std::vector<PlannedRetry> plans_left_in_journal(Context& ctx) {
 
 // The service ends before these retries: a "DROPPED" row for each that is
 // claimed here (none for a retry another station's service claimed, which
-// dials it).
+// dials it). A queued number has no record whose visit could send it late,
+// so its queue row is set waiting again, for the next service to dial.
 void drop_plans(Context& ctx, const std::vector<PlannedRetry>& plans) {
   if (std::all_of(plans.begin(), plans.end(), [](const PlannedRetry& p) { return self_test_kind(p.tag.kind); }))
     return;
-  ClaimsTable claims(ctx.dir, ctx.rt.clock, this_claimant());
+  const Claimant me = this_claimant();
+  ClaimsTable claims(ctx.dir, ctx.rt.clock, me);
   claims.open(ctx.rt.today());
-  for (const PlannedRetry& plan : plans)
-    if (!self_test_kind(plan.tag.kind) && claims.claim_retry(retry_claim(plan)) != Claim::Taken) append_journal_row(ctx, dropped_row(plan));
+  for (const PlannedRetry& plan : plans) {
+    if (self_test_kind(plan.tag.kind) || claims.claim_retry(retry_claim(plan)) == Claim::Taken) continue;
+    append_journal_row(ctx, dropped_row(plan));
+    if (plan.tag.kind == "SNPP")
+      requeue_queued_number(ctx.dir, ctx.rt.clock, me.station, plan.beep_phone, plan.pdelay, plan.send_phone);
+  }
 }
 
 }  // namespace

@@ -202,5 +202,39 @@ TEST_P(QueueDials, WriteTheirRowsAndRetryABusyLine) {
 INSTANTIATE_TEST_SUITE_P(Rows, QueueDials, ::testing::ValuesIn(kQueueDials),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A queued number has no record whose visit could send a dropped retry
+// late: when the service ends before the retry, the row waits again with
+// its own due moment, the missed-pages scan lists it from the queue (not as
+// a retry of the journal), and the next service dials it.
+TEST_F(ServiceQueue, ARetryOfANumberLeftAtTheEndPutsItsRowBackToWaiting) {
+  make_table({"Anna"});
+  modem_answers("\r\nBUSY\r\n");
+  queue(number_row("5550000"));
+  run_for(60'000);  // ended in the gap before the first retry
+  EXPECT_EQ(journal(), (std::vector<std::string>{"SNPP BUSY 0 SNPP nagios",
+                                                 "SNPP DROPPED 1 service ended before retry"}));
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().at(0), (std::pair<int, std::string>{kQueueWaiting, ""}));
+  const std::vector<QueuedPage> waiting = waiting_queued_pages(ctx.dir, f.clock);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].due_time, "10:00") << "its due moment kept";
+
+  f.clock.advance_ms(5 * 60'000);
+  serial.rules.front().reply = "\r\nOK\r\n";
+  const std::size_t before = dials().size();
+  ctx.st.NONSTOP = 1;  // unattended: the scan's policy sends it late
+  run_for(60'000);
+  EXPECT_EQ(dials().size(), before + 1) << f.dump();
+  EXPECT_EQ(rows().at(0).first, kQueueDone);
+  std::vector<MissedItem> listed;
+  MissedList(ctx.dir, f.clock).read_all(listed);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].kind, MissedKind::Snpp) << "listed from the queue, not as a retry only a record could send";
+  EXPECT_EQ(listed[0].beep_phone, "5550000");
+  const std::vector<std::string> rows_now = journal();
+  ASSERT_EQ(rows_now.size(), 3u);
+  EXPECT_EQ(rows_now[2].rfind("SNPP OK 0 late by", 0), 0u) << rows_now[2];
+}
+
 }  // namespace
 }  // namespace zp
