@@ -205,6 +205,11 @@ struct Child {
     Child c;
     c.pid = ::fork();
     if (c.pid == 0) {
+      // The program starts with every signal let through, whatever this
+      // process blocks, so the SIGTERM of stop() ends it.
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
       const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (err >= 0) ::dup2(err, 2);
       std::vector<char*> args;

@@ -50,15 +50,22 @@ SocketNetwork::SocketNetwork() {
   struct sigaction sa {};
   sa.sa_handler = on_stop;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  sigaction(SIGTERM, &sa, &saved_term_);
+  sigaction(SIGINT, &sa, &saved_int_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &saved_pipe_);
   const sigset_t set = stop_signals();
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigprocmask(SIG_BLOCK, &set, &saved_mask_);
 }
 
 SocketNetwork::~SocketNetwork() {
   for (auto& [handle, fd] : fds_) ::close(fd);
+  sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
+  sigaction(SIGTERM, &saved_term_, nullptr);
+  sigaction(SIGINT, &saved_int_, nullptr);
+  sigaction(SIGPIPE, &saved_pipe_, nullptr);
 }
 
 int SocketNetwork::fd_of(int handle) const {

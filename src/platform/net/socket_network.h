@@ -3,6 +3,8 @@
 // waits, so a stop request never falls between a check and a wait.
 #pragma once
 
+#include <signal.h>
+
 #include <map>
 
 #include "platform/network.h"
@@ -11,7 +13,10 @@ namespace zp {
 
 class SocketNetwork : public Network {
  public:
-  // Installs the stop handlers and blocks the two signals outside polls.
+  // Installs the stop handlers and blocks the two signals outside polls;
+  // the destructor puts back the handlers and the mask it found, so a
+  // process that goes on (a test, a benchmark) and the programs it starts
+  // get their signals again.
   SocketNetwork();
   ~SocketNetwork() override;
   int listen(const NetAddress& at, std::string& error) override;
@@ -27,6 +32,8 @@ class SocketNetwork : public Network {
   // Handle -> descriptor. Handles grow, so a closed one is never reused.
   std::map<int, int> fds_;
   int next_ = 1;
+  sigset_t saved_mask_{};
+  struct sigaction saved_term_{}, saved_int_{}, saved_pipe_{};
   int fd_of(int handle) const;
 };
 
