@@ -34,29 +34,6 @@ bool load_form(Context& ctx, const WorkArea& area, ReportForm& form, std::string
   return true;
 }
 
-// Each line goes to the print destination; the first line of a page stands
-// on the page's first line, every other one on the line below the one
-// before.
-class PrinterOutput : public ReportOutput {
- public:
-  explicit PrinterOutput(Context& ctx) : ctx_(ctx), at_top_(ctx.print.row() == 0 && ctx.print.col() == 0) {}
-  void line(std::string_view text) override {
-    if (at_top_)
-      ctx_.print.say(0, 0, text);
-    else
-      ctx_.print.qout(text);
-    at_top_ = false;
-  }
-  void eject() override {
-    ctx_.print.eject();
-    at_top_ = true;
-  }
-
- private:
-  Context& ctx_;
-  bool at_top_;
-};
-
 // The row of the current record with the fields its result is shown from.
 JournalRow result_fields(const WorkArea& area) {
   JournalRow row;
@@ -117,7 +94,7 @@ bool print_journal_report(Context& ctx, const JournalReportChoice& choice) {
   rows.shown = [&](const WorkArea& a, int index, const Value& stored) {
     return index == result_field ? Value::text(shown_result(result_fields(a), now)) : stored;
   };
-  PrinterOutput out(ctx);
+  PrintedReportLines out(ctx, false);
   const DbStatus s = print_report_form(area, form, ctx.rt.today_text(), ctx.rt.set.century, out, rows);
   area.close();
   const bool printed = finish_print_job(ctx);

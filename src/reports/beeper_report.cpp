@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "reports/print_destination.h"
 #include "reports/reports.h"
+#include "reports/reports_links.h"
 #include "runtime/xbase/frm_print.h"
 #include "store/store_fault.h"
 #include "ui/error_window.h"
@@ -36,33 +37,6 @@ bool load_form(Context& ctx, ReportForm& form, std::string& error) {
   return true;
 }
 
-// Each line goes to the screen and the printer. On paper the first line of
-// a page stands on the page's first line (after a form feed, or where the
-// print head stands at the top of a page when the report begins), and every
-// other line on the line below the one before, so a page of the form's
-// "lines per page" takes that many lines of the paper.
-class ScreenAndPrinter : public ReportOutput {
- public:
-  explicit ScreenAndPrinter(Context& ctx)
-      : ctx_(ctx), at_top_(ctx.print.row() == 0 && ctx.print.col() == 0) {}
-  void line(std::string_view text) override {
-    ctx_.rt.con.qout(text);
-    if (at_top_)
-      ctx_.print.say(0, 0, text);
-    else
-      ctx_.print.qout(text);
-    at_top_ = false;
-  }
-  void eject() override {
-    ctx_.print.eject();
-    at_top_ = true;
-  }
-
- private:
-  Context& ctx_;
-  bool at_top_;
-};
-
 }  // namespace
 
 bool beeper_number_report(Context& ctx) {
@@ -74,7 +48,7 @@ bool beeper_number_report(Context& ctx) {
       return false;
     }
   }
-  ScreenAndPrinter out(ctx);
+  PrintedReportLines out(ctx, true);
   const DbStatus s = print_report_form(ctx.areas.current(), form, ctx.rt.today_text(),
                                        ctx.rt.set.century, out);
   ctx.print.eject();
